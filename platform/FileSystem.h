@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Files as the game expects them on its original platform: backslashes are
+// separators, names ignore case, folder listings come in case-insensitive
+// order, and text files read in text mode ("\r\n" -> "\n"). Relative paths
+// are relative to the working directory (the game folder).
+class FileSystem {
+public:
+    // Backslashes become slashes; then, when the path does not exist exactly,
+    // each component is matched without regard to case. Returns the path as it
+    // exists on disk, or the slash-converted path when nothing matches.
+    static std::string Resolve(const std::string& path);
+
+    static bool Exists(const std::string& path);
+    static bool IsDirectory(const std::string& path);
+
+    // Whole file, bytes as stored. False when it cannot be opened or read.
+    static bool ReadBinary(const std::string& path, std::vector<uint8_t>& out);
+    // Whole file in text mode: every "\r\n" becomes "\n". Bytes are kept as
+    // they are (no encoding conversion).
+    static bool ReadText(const std::string& path, std::string& out);
+
+    // Names (not paths) of the entries of a folder, files only or all,
+    // sorted by case-insensitive comparison of the names.
+    static std::vector<std::string> ListFolder(const std::string& folder, bool filesOnly);
+
+    static bool CreateDirectories(const std::string& path);
+    static bool Remove(const std::string& path);
+
+    // Writes data to tempPath, checks every write, flushes and fsyncs it, then
+    // renames it over finalPath. The old file is never removed first: on any
+    // failure it is left byte-identical, the temporary file is removed and the
+    // result is false.
+    static bool ReplaceFile(const std::string& finalPath, const std::string& tempPath,
+                            const std::string& data);
+
+    // A name or relative path from a data file or a profile that is to become
+    // part of a path: refused when empty, absolute, or when any component is
+    // "..".
+    static bool IsSafeRelativeName(const std::string& name);
+};
