@@ -1,1 +1,14 @@
-int main() { return 0; }
+#include <cstdio>
+
+#include "game/Application.h"
+#include "game/Game.h"
+
+int main() {
+    Application app;
+    if (!app.CreateGameWindow()) {
+        std::fprintf(stderr, "morvalene: %s\n", app.GetStartError().c_str());
+        Game::DeleteGame();
+        return 1;
+    }
+    return app.Run();
+}

@@ -42,4 +42,13 @@ public:
     // part of a path: refused when empty, absolute, or when any component is
     // "..".
     static bool IsSafeRelativeName(const std::string& name);
+
+    // The order folder listings come in: names compared with ASCII letters
+    // upper-cased (as NTFS orders its index), ties broken by the raw bytes.
+    static bool NameLess(const std::string& a, const std::string& b);
+
+    // Test seam for ReplaceFile: the nth write (counting from 1, over all later
+    // calls) fails as on a full disk; 0 turns it off. maxChunk > 0 hands at most
+    // that many bytes to one write, so that short writes are exercised.
+    static void SetWriteFaultForTest(int failAtWrite, size_t maxChunk = 0);
 };

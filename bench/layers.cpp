@@ -1,0 +1,234 @@
+// Layer drawing costs: the software compositor against SDL's own software
+// renderer, the software compositor with a small moving sprite, and writing
+// and submitting many quads to the hardware device. Run with
+// SDL_VIDEODRIVER=offscreen.
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/Layer.h"
+#include "engine/LayerManager.h"
+#include "tests/support/LayerTestScene.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double g_compositorMedianMs = 0;
+double g_sdlMedianMs = 0;
+
+double Median(std::vector<double>& samples) {
+    if (samples.empty()) return 0;
+    std::sort(samples.begin(), samples.end());
+    return samples[samples.size() / 2];
+}
+
+double MsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// A full-screen translucent picture: varying colours and alpha 64..191.
+Image TranslucentPicture(int seed) {
+    Image image = LayerTestScene::Solid(1024, 768, 0);
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const uint32_t a = 64u + static_cast<uint32_t>((x * 7 + y * 3 + seed * 31) % 128);
+            const uint32_t r = static_cast<uint32_t>((x + seed * 50) & 0xFF);
+            const uint32_t g = static_cast<uint32_t>((y + seed * 90) & 0xFF);
+            const uint32_t b = static_cast<uint32_t>((x ^ y) & 0xFF);
+            image.texels[static_cast<size_t>(y) * image.width + x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+    return image;
+}
+
+Image OpaquePicture(int width, int height, int seed) {
+    Image image = TranslucentPicture(seed);
+    Image out = LayerTestScene::Solid(width, height, 0);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            out.texels[static_cast<size_t>(y) * width + x] =
+                image.texels[static_cast<size_t>(y % 768) * 1024 + x % 1024] | 0xFF000000u;
+        }
+    }
+    return out;
+}
+
+void ReportMedian(benchmark::State& state, std::vector<double>& samples, double* keep = nullptr) {
+    const double median = Median(samples);
+    state.counters["median_ms"] = median;
+    if (keep) *keep = median;
+}
+
+// Three full-screen translucent layers composited again from scratch.
+void BM_SoftwareFullRecomposite(benchmark::State& state) {
+    LayerTestScene scene(LayerTestScene::Options{});
+    if (!scene.Ready()) {
+        state.SkipWithError(scene.Problem().c_str());
+        return;
+    }
+    for (int i = 0; i < 3; ++i) {
+        Layer* layer = scene.AddPictureLayer("BENCH", "Layer" + std::to_string(i), TranslucentPicture(i));
+        layer->AddQuad(0, 0, 1024, 768, 0, 0, 1, 1, 0);
+    }
+    LayerManager& manager = scene.Manager();
+    std::vector<double> samples;
+    for (auto _ : state) {
+        manager.GetMasks().MarkAll();
+        const auto start = Clock::now();
+        manager.BeginFrame();
+        manager.DrawLayers();
+        manager.EndFrame();
+        samples.push_back(MsSince(start));
+    }
+    ReportMedian(state, samples, &g_compositorMedianMs);
+}
+BENCHMARK(BM_SoftwareFullRecomposite)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The same three pictures blended by SDL's software renderer into a surface.
+void BM_SdlSoftwareRendererSameScene(benchmark::State& state) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    if (!renderer) {
+        state.SkipWithError(SDL_GetError());
+        if (surface) SDL_FreeSurface(surface);
+        return;
+    }
+    std::vector<SDL_Texture*> textures;
+    for (int i = 0; i < 3; ++i) {
+        const Image picture = TranslucentPicture(i);
+        SDL_Texture* texture =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1024, 768);
+        SDL_UpdateTexture(texture, nullptr, picture.texels.data(), 1024 * 4);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        textures.push_back(texture);
+    }
+    std::vector<double> samples;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        for (SDL_Texture* texture : textures) {
+            SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+        }
+        SDL_RenderFlush(renderer);
+        samples.push_back(MsSince(start));
+    }
+    ReportMedian(state, samples, &g_sdlMedianMs);
+    for (SDL_Texture* texture : textures) SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+BENCHMARK(BM_SdlSoftwareRendererSameScene)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// One 128 x 128 sprite moving over a static full-screen scene of three
+// layers; the masks limit the work to the sprite's old and new places. The
+// device's present (a copy to the screen) is left out; the masks are cleared
+// as present clears them.
+void BM_SoftwareMovingSprite(benchmark::State& state) {
+    LayerTestScene scene(LayerTestScene::Options{});
+    if (!scene.Ready()) {
+        state.SkipWithError(scene.Problem().c_str());
+        return;
+    }
+    Layer* back = scene.AddPictureLayer("BENCH", "BackLayer", OpaquePicture(1024, 768, 5));
+    back->AddQuad(0, 0, 1024, 768, 0, 0, 1, 1, 0);
+    for (int i = 0; i < 2; ++i) {
+        Layer* layer = scene.AddPictureLayer("BENCH", "Static" + std::to_string(i), TranslucentPicture(i));
+        layer->AddQuad(0, 0, 1024, 768, 0, 0, 1, 1, 0);
+    }
+    Layer* sprite = scene.AddPictureLayer("BENCH", "SpriteLayer", TranslucentPicture(9));
+    const int id = sprite->AddQuad(0, 0, 128, 128, 0, 0, 0.125f, 0.166f, 0);
+    LayerManager& manager = scene.Manager();
+    manager.BeginFrame();
+    manager.DrawLayers();
+    manager.EndFrame();
+    manager.GetMasks().ClearAll();
+    std::vector<double> samples;
+    int frame = 0;
+    for (auto _ : state) {
+        const float x = static_cast<float>((frame * 7) % 880);
+        const float y = static_cast<float>((frame * 3) % 620);
+        ++frame;
+        const auto start = Clock::now();
+        sprite->MoveQuad(id, x, y, x + 128, y + 128, 0);
+        manager.BeginFrame();
+        manager.DrawLayers();
+        manager.EndFrame();
+        manager.GetMasks().ClearAll();
+        samples.push_back(MsSince(start));
+    }
+    ReportMedian(state, samples);
+}
+BENCHMARK(BM_SoftwareMovingSprite)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// 50 layers of 200 quads of 32 x 32: every quad written again, then every
+// layer submitted to the hardware device. Present is left out.
+void BM_HardwareFiftyLayersOf200Quads(benchmark::State& state) {
+    LayerTestScene::Options options;
+    options.device = LayerTestScene::Device::Hardware;
+    LayerTestScene scene(options);
+    if (!scene.Ready()) {
+        state.SkipWithError(scene.Problem().c_str());
+        return;
+    }
+    std::vector<Layer*> layers;
+    std::vector<std::vector<int>> ids(50);
+    for (int l = 0; l < 50; ++l) {
+        Layer* layer = scene.AddPictureLayer("BENCH", "Layer" + std::to_string(l), OpaquePicture(64, 64, l));
+        layers.push_back(layer);
+        for (int q = 0; q < 200; ++q) {
+            const float x = static_cast<float>((q * 37 + l * 11) % 992);
+            const float y = static_cast<float>((q * 23 + l * 17) % 736);
+            ids[l].push_back(layer->AddQuad(x, y, x + 32, y + 32, 0, 0, 0.5f, 0.5f, 0));
+        }
+    }
+    LayerManager& manager = scene.Manager();
+    std::vector<double> samples;
+    int frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        const auto start = Clock::now();
+        for (int l = 0; l < 50; ++l) {
+            for (int q = 0; q < 200; ++q) {
+                const float x = static_cast<float>((q * 37 + l * 11 + frame) % 992);
+                const float y = static_cast<float>((q * 23 + l * 17 + frame) % 736);
+                layers[l]->SetQuad(ids[l][q], x, y, x + 32, y + 32, 0, 0, 0.5f, 0.5f,
+                                   static_cast<float>(q % 8) * 0.1f);
+            }
+        }
+        manager.BeginFrame();
+        manager.DrawLayers();
+        manager.EndFrame();
+        samples.push_back(MsSince(start));
+        state.PauseTiming();
+        manager.Present();
+        state.ResumeTiming();
+    }
+    ReportMedian(state, samples);
+    SDL_RendererInfo info{};
+    SDL_Renderer* renderer = SDL_GetRenderer(static_cast<SDL_Window*>(scene.GetWindow().NativeHandle()));
+    if (renderer && SDL_GetRendererInfo(renderer, &info) == 0) {
+        state.SetLabel(std::string("renderer ") + info.name);
+    }
+}
+BENCHMARK(BM_HardwareFiftyLayersOf200Quads)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_compositorMedianMs > 0 && g_sdlMedianMs > 0) {
+        std::printf("full recomposite, 3 translucent 1024 x 768 layers: layers %.3f ms, "
+                    "SDL software renderer %.3f ms, ratio %.2f x\n",
+                    g_compositorMedianMs, g_sdlMedianMs, g_sdlMedianMs / g_compositorMedianMs);
+    }
+    return 0;
+}

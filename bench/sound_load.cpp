@@ -1,0 +1,101 @@
+// Loading a 60 s stereo 44.1 kHz Ogg Vorbis file through the sound manager
+// against decoding the same file with vorbisfile alone; the manager may cost
+// at most 1.1 times as much.
+#include <benchmark/benchmark.h>
+#include <vorbis/vorbisfile.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/SoundManager.h"
+#include "platform/OpenALAudioDevice.h"
+#include "tests/support/FakeAudioDevice.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/SoundWriter.h"
+
+namespace {
+
+std::string g_path;
+
+void VorbisfileAlone(benchmark::State& state)
+{
+    for (auto _ : state) {
+        OggVorbis_File vorbis;
+        if (ov_fopen(g_path.c_str(), &vorbis) != 0) {
+            state.SkipWithError("ov_fopen failed");
+            return;
+        }
+        std::vector<char> pcm(static_cast<size_t>(ov_pcm_total(&vorbis, -1)) * 4);
+        size_t at = 0;
+        int section = 0;
+        long got = 0;
+        while (at < pcm.size() &&
+               (got = ov_read(&vorbis, pcm.data() + at, static_cast<int>(std::min<size_t>(65536, pcm.size() - at)), 0, 2, 1,
+                              &section)) > 0)
+            at += static_cast<size_t>(got);
+        ov_clear(&vorbis);
+        benchmark::DoNotOptimize(pcm.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+void SoundManagerLoad(benchmark::State& state)
+{
+    // OpenAL (its null driver in CI) as the game uses it; the recording fake
+    // only where OpenAL cannot open.
+    std::unique_ptr<AudioDevice> device = OpenALAudioDevice::Open();
+    if (!device) device = std::make_unique<FakeAudioDevice>();
+    SoundManager manager(std::move(device));
+    for (auto _ : state) {
+        const int id = manager.Load(g_path.c_str(), 1);
+        if (id <= 0) {
+            state.SkipWithError("load failed");
+            return;
+        }
+        manager.Remove(id);
+    }
+}
+
+BENCHMARK(VorbisfileAlone)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(SoundManagerLoad)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Keeps the medians for the ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.aggregate_name == "median") medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> medians;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    ScratchFolder dir;
+    g_path = dir / "music.ogg";
+    const auto ogg = SoundWriter::EncodeOgg(SoundWriter::Tone(440, 60.0, 44100, 2), 0.4f);
+    if (ogg.empty() || !SoundWriter::WriteFile(g_path, ogg)) {
+        std::fprintf(stderr, "could not write the test file\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const double alone = reporter.medians["VorbisfileAlone"];
+    const double manager = reporter.medians["SoundManagerLoad"];
+    if (alone <= 0 || manager <= 0) return 0;  // filtered out
+    const double ratio = manager / alone;
+    std::printf("vorbisfile alone %.2f ms, SoundManager::Load %.2f ms, ratio %.3f (limit 1.100)\n", alone, manager,
+                ratio);
+    return ratio <= 1.1 ? 0 : 1;
+}

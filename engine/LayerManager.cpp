@@ -1,0 +1,452 @@
+#include "engine/LayerManager.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "engine/Layer.h"
+#include "platform/Clock.h"
+
+void DirtyMasks::Resize(int newWidth, int newHeight) {
+    width = std::max(newWidth, 0);
+    height = std::max(newHeight, 0);
+    pixels.assign(static_cast<size_t>(width) * height, 0);
+    rows.assign(static_cast<size_t>(height), 0);
+    rowLeft.assign(static_cast<size_t>(height), width);
+    rowRight.assign(static_cast<size_t>(height), 0);
+    rowSolid.assign(static_cast<size_t>(height), 0);
+}
+
+void DirtyMasks::MarkAll() {
+    std::fill(pixels.begin(), pixels.end(), uint8_t{1});
+    std::fill(rows.begin(), rows.end(), uint8_t{1});
+    std::fill(rowLeft.begin(), rowLeft.end(), 0);
+    std::fill(rowRight.begin(), rowRight.end(), width);
+    std::fill(rowSolid.begin(), rowSolid.end(), uint8_t{1});
+}
+
+void DirtyMasks::ClearAll() {
+    // Every marked pixel lies inside its row's span, so only spans are wiped.
+    for (int y = 0; y < height; ++y) {
+        if (rows[y] == 0) {
+            continue;
+        }
+        if (rowLeft[y] < rowRight[y]) {
+            std::memset(pixels.data() + static_cast<size_t>(y) * width + rowLeft[y], 0,
+                        static_cast<size_t>(rowRight[y] - rowLeft[y]));
+        }
+        rows[y] = 0;
+        rowLeft[y] = width;
+        rowRight[y] = 0;
+        rowSolid[y] = 0;
+    }
+}
+
+void DirtyMasks::Mark(int left, int top, int right, int bottom) {
+    for (int y = top; y < bottom; ++y) {
+        rows[y] = 1;
+        if (left >= right) {
+            continue;
+        }
+        std::memset(pixels.data() + static_cast<size_t>(y) * width + left, 1,
+                    static_cast<size_t>(right - left));
+        const int oldLeft = rowLeft[y];
+        const int oldRight = rowRight[y];
+        if (oldLeft >= oldRight) {
+            rowSolid[y] = 1;
+        } else if (left <= oldLeft && right >= oldRight) {
+            rowSolid[y] = 1;
+        } else if (left > oldRight || right < oldLeft) {
+            rowSolid[y] = 0;  // a gap between the two
+        }
+        rowLeft[y] = std::min(oldLeft, left);
+        rowRight[y] = std::max(oldRight, right);
+    }
+}
+
+LayerManager::LayerManager(Window& window, bool fullScreen, bool desktopResolution)
+    : window_(window), fullScreen_(fullScreen), desktopResolution_(desktopResolution) {
+    clientRect_ = window_.GetClientRect();
+    CreateDevice();
+    ResetMasks();
+}
+
+LayerManager::~LayerManager() {
+    layers_.clear();
+    device_.reset();
+}
+
+bool LayerManager::BuildFullName(const std::string& group, const std::string& name,
+                                 std::string& out) {
+    // A longer name would have been cut to fit and could collide with another.
+    if (group.size() + 1 + name.size() > static_cast<size_t>(kMaxNameLength)) {
+        return false;
+    }
+    out = group;
+    out += '_';
+    out += name;
+    return true;
+}
+
+int LayerManager::IndexOf(const std::string& fullName) const {
+    for (size_t i = 0; i < layers_.size(); ++i) {
+        if (layers_[i]->GetName() == fullName) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+int LayerManager::AppendLayer(std::unique_ptr<Layer> layer) {
+    if (layer == nullptr || static_cast<int>(layers_.size()) >= kMaxLayers ||
+        IndexOf(layer->GetName()) >= 0) {
+        return -1;
+    }
+    layers_.push_back(std::move(layer));
+    return 0;
+}
+
+int LayerManager::AddImageLayer(const std::string& group, const std::string& name,
+                                const std::string& imageFile) {
+    std::string fullName;
+    if (!BuildFullName(group, name, fullName) || IndexOf(fullName) >= 0 ||
+        static_cast<int>(layers_.size()) >= kMaxLayers) {
+        return -1;
+    }
+    auto layer = std::make_unique<Layer>(this, fullName, imageFile);
+    if (!layer->IsEnabled()) {
+        return -1;
+    }
+    return AppendLayer(std::move(layer));
+}
+
+Layer* LayerManager::FindLayer(const std::string& group, const std::string& name) const {
+    std::string fullName;
+    if (!BuildFullName(group, name, fullName)) {
+        return nullptr;
+    }
+    const int index = IndexOf(fullName);
+    return index < 0 ? nullptr : layers_[index].get();
+}
+
+Layer* LayerManager::GetLayerAt(int index) const {
+    if (index < 0 || index >= static_cast<int>(layers_.size())) {
+        return nullptr;
+    }
+    return layers_[index].get();
+}
+
+int LayerManager::RemoveLayer(const std::string& group, const std::string& name) {
+    return RemoveLayerByPointer(FindLayer(group, name));
+}
+
+int LayerManager::RemoveLayerByPointer(Layer* layer) {
+    if (layer == nullptr) {
+        return 0;
+    }
+    for (auto it = layers_.begin(); it != layers_.end(); ++it) {
+        if (it->get() == layer) {
+            layers_.erase(it);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int LayerManager::SetLayerVisible(const std::string& group, const std::string& name,
+                                  bool visible) {
+    Layer* layer = FindLayer(group, name);
+    if (layer == nullptr) {
+        return -1;
+    }
+    layer->SetVisible(visible);
+    return 0;
+}
+
+int LayerManager::SetLayerDepth(const std::string& group, const std::string& name, int depth) {
+    Layer* layer = FindLayer(group, name);
+    if (layer == nullptr) {
+        return -1;
+    }
+    layer->SetDepth(depth);
+    // This exact double loop, not a stable sort: layers of equal depth may
+    // change places from one sort to the next, and the screens rely on the
+    // order it gives.
+    const size_t n = layers_.size();
+    for (size_t i = 0; i < n; ++i) {
+        for (size_t j = 0; j < n; ++j) {
+            if (layers_[i]->GetDepth() < layers_[j]->GetDepth()) {
+                std::swap(layers_[i], layers_[j]);
+            }
+        }
+    }
+    return 0;
+}
+
+DisplayMapping LayerManager::ComputeDisplayMapping(bool fullScreen, bool desktopResolution,
+                                                   int clientWidth, int clientHeight,
+                                                   int desktopWidth, int desktopHeight) {
+    DisplayMapping m;
+    if (!fullScreen) {
+        // Only the width sets the scale.
+        m.windowed = true;
+        m.backBufferWidth = clientWidth;
+        m.backBufferHeight = clientHeight;
+        m.scale = static_cast<float>(clientWidth) / static_cast<float>(kLogicalWidth);
+        return m;
+    }
+    m.windowed = false;
+    if (desktopResolution || desktopHeight < kLogicalHeight) {
+        m.backBufferWidth = desktopWidth;
+        m.backBufferHeight = desktopHeight;
+        m.scale = static_cast<float>(desktopHeight) / static_cast<float>(kLogicalHeight);
+        if (static_cast<int>(static_cast<float>(kLogicalWidth) * m.scale) > desktopWidth) {
+            m.scale = static_cast<float>(desktopWidth) / static_cast<float>(kLogicalWidth);
+            m.offsetX = 0;
+            m.offsetY = (desktopHeight -
+                         static_cast<int>(static_cast<float>(kLogicalHeight) * m.scale)) /
+                        2;
+        } else {
+            m.offsetX =
+                (desktopWidth - static_cast<int>(static_cast<float>(kLogicalWidth) * m.scale)) /
+                2;
+            m.offsetY = 0;
+        }
+        return m;
+    }
+    m.backBufferWidth = kLogicalWidth;
+    m.backBufferHeight = kLogicalHeight;
+    return m;
+}
+
+int LayerManager::ComputeLetterboxBars(const DisplayMapping& mapping, WindowRect bars[2]) {
+    const int width = mapping.backBufferWidth;
+    const int height = mapping.backBufferHeight;
+    const int pictureWidth = static_cast<int>(static_cast<float>(kLogicalWidth) * mapping.scale);
+    const int pictureHeight =
+        static_cast<int>(static_cast<float>(kLogicalHeight) * mapping.scale);
+    if (mapping.offsetX < 1) {
+        if (mapping.offsetY < 1) {
+            return 0;
+        }
+        bars[0] = WindowRect{0, 0, width, mapping.offsetY};
+        bars[1] = WindowRect{0, mapping.offsetY + pictureHeight, width, height};
+        return 2;
+    }
+    bars[0] = WindowRect{0, 0, mapping.offsetX, height};
+    bars[1] = WindowRect{mapping.offsetX + pictureWidth, 0, width, height};
+    return 2;
+}
+
+WindowPlacement LayerManager::ComputeWindowPlacement(const WindowRect& workArea,
+                                                     const FrameMetrics& metrics) {
+    const int w = workArea.Width();
+    const int h = workArea.Height();
+    const float availableWidth = static_cast<float>(w - 2 * metrics.cxDlgFrame);
+    const float availableHeight =
+        static_cast<float>(h - (metrics.cyCaption + 2 * metrics.cyDlgFrame + 5));
+    float clientWidth;
+    float clientHeight;
+    if (availableWidth / availableHeight < 1.32f) {
+        clientWidth = availableWidth;
+        clientHeight = availableWidth * 3.0f / 4.0f;
+    } else {
+        clientHeight = availableHeight;
+        clientWidth = availableHeight * 4.0f / 3.0f;
+    }
+    WindowPlacement p;
+    p.clientWidth = static_cast<int>(clientWidth);
+    p.clientHeight = static_cast<int>(clientHeight);
+    p.x = workArea.left + (w - p.clientWidth) / 2;
+    p.y = workArea.top + 5;
+    p.width = static_cast<int>(static_cast<float>(2 * metrics.cxDlgFrame) + clientWidth);
+    p.height = static_cast<int>(
+        static_cast<float>(2 * metrics.cyDlgFrame + metrics.cyCaption) + clientHeight);
+    return p;
+}
+
+int LayerManager::BuildPresentParameters(bool desktopResolution) {
+    int width = desktopWidth_;
+    int height = desktopHeight_;
+    if (Window::GetDesktopMode(width, height)) {
+        desktopWidth_ = width;
+        desktopHeight_ = height;
+    }
+    params_ = PresentParameters{};
+    mapping_ = ComputeDisplayMapping(fullScreen_, desktopResolution, clientRect_.Width(),
+                                     clientRect_.Height(), desktopWidth_, desktopHeight_);
+    params_.windowed = mapping_.windowed;
+    params_.backBufferWidth = mapping_.backBufferWidth;
+    params_.backBufferHeight = mapping_.backBufferHeight;
+    params_.vsync = true;
+    params_.lockableBackBuffer = false;
+    return 0;
+}
+
+int LayerManager::CreateDevice() {
+    software_ = false;
+    if (!Window::GetDesktopMode(desktopWidth_, desktopHeight_)) {
+        return -1;
+    }
+    lowDesktop_ = desktopHeight_ < kLogicalHeight;
+    BuildPresentParameters(desktopResolution_);
+    device_ = RenderDevice::Create(window_, RenderDevice::Kind::Hardware, params_);
+    if (device_ == nullptr && desktopResolution_) {
+        BuildPresentParameters(false);
+        device_ = RenderDevice::Create(window_, RenderDevice::Kind::Hardware, params_);
+    }
+    if (device_ == nullptr) {
+        return CreateSoftwareDevice();
+    }
+    if (fullScreen_) {
+        window_.SetPopupStyle(true);
+    }
+    return 1;
+}
+
+int LayerManager::CreateSoftwareDevice() {
+    software_ = true;
+    BuildPresentParameters(false);
+    params_.vsync = false;
+    params_.lockableBackBuffer = true;
+    device_ = RenderDevice::Create(window_, RenderDevice::Kind::Software, params_);
+    return device_ == nullptr ? -1 : 0;
+}
+
+void LayerManager::ResetMasks() {
+    if (device_ == nullptr || !software_) {
+        masks_.Resize(0, 0);
+        return;
+    }
+    if (masks_.width != device_->BackBufferWidth() ||
+        masks_.height != device_->BackBufferHeight()) {
+        masks_.Resize(device_->BackBufferWidth(), device_->BackBufferHeight());
+    }
+    masks_.MarkAll();
+}
+
+void LayerManager::BeginFrame() {
+    if (device_ == nullptr) {
+        return;
+    }
+    if (!software_) {
+        device_->Clear(0x00000000u);
+    }
+    device_->BeginScene();
+}
+
+void LayerManager::DrawLayers() {
+    if (device_ == nullptr || layers_.empty()) {
+        return;
+    }
+    if (!software_) {
+        for (auto& layer : layers_) {
+            layer->Draw();
+        }
+    } else if (device_->LockBackBuffer(backBufferLock_)) {
+        for (auto& layer : layers_) {
+            layer->Draw();
+        }
+        device_->UnlockBackBuffer();
+        backBufferLock_ = BackBufferLock{};
+    }
+    // After the layers, so that quads reaching outside the logical screen are
+    // cut off. Not when only a low desktop forced the desktop size.
+    if (fullScreen_ && desktopResolution_) {
+        WindowRect bars[2];
+        const int count = ComputeLetterboxBars(mapping_, bars);
+        for (int i = 0; i < count; ++i) {
+            device_->ClearRect(bars[i].left, bars[i].top, bars[i].right, bars[i].bottom,
+                               0x00000000u);
+        }
+    }
+}
+
+void LayerManager::EndFrame() {
+    if (device_ == nullptr) {
+        return;
+    }
+    for (auto& layer : layers_) {
+        layer->UnlockVertices();
+    }
+    device_->EndScene();
+}
+
+void LayerManager::Present() {
+    if (device_ == nullptr) {
+        return;
+    }
+    const DeviceResult result = device_->Present();
+    if (software_) {
+        masks_.ClearAll();
+    }
+    if (result == DeviceResult::Ok) {
+        return;
+    }
+    TryReset(false);
+}
+
+bool LayerManager::TryReset(bool force) {
+    Clock::SleepMs(kLostDeviceWaitMs);
+    for (auto& layer : layers_) {
+        layer->Disable();
+    }
+    if (device_ == nullptr) {
+        return false;
+    }
+    if (!force && device_->TestCooperativeLevel() != DeviceResult::DeviceNotReset) {
+        return false;
+    }
+    BuildPresentParameters(desktopResolution_);
+    if (software_) {
+        params_.vsync = false;
+        params_.lockableBackBuffer = true;
+    }
+    if (!device_->Reset(params_)) {
+        return false;
+    }
+    for (auto& layer : layers_) {
+        layer->Enable();
+    }
+    ResetMasks();
+    return true;
+}
+
+int LayerManager::ResetDevice(bool force) {
+    return TryReset(force) ? 1 : 0;
+}
+
+int LayerManager::SetDisplayMode(bool fullScreen, bool desktopResolution) {
+    fullScreen_ = fullScreen;
+    desktopResolution_ = desktopResolution;
+    if (fullScreen) {
+        window_.SetPopupStyle(true);
+    } else {
+        window_.SetPopupStyle(false);
+        window_.Show();
+    }
+    bool reset = false;
+    for (int attempt = 0; attempt < kModeChangeAttempts && !reset; ++attempt) {
+        reset = ResetDevice(true) == 1;
+    }
+    if (!reset) {
+        return -1;
+    }
+    PlaceWindow();
+    return 1;
+}
+
+void LayerManager::PlaceWindow() {
+    WindowRect workArea;
+    if (!Window::GetWorkArea(workArea)) {
+        return;
+    }
+    const WindowPlacement p = ComputeWindowPlacement(workArea, Window::GetFrameMetrics());
+    window_.SetPosition(p.x, p.y, p.width, p.height);
+    window_.Show();
+    if (fullScreen_) {
+        window_.Minimize();
+        window_.ShowMaximized();
+        window_.Activate();
+    }
+}

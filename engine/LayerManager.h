@@ -1,0 +1,155 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/RenderDevice.h"
+#include "platform/Window.h"
+
+class Layer;
+
+// Software device only: which back-buffer pixels must be composited again.
+// Pixels (row-major, one byte each) and rows cover the whole back buffer; each
+// row also keeps the span of columns marked in it, so that the compositor can
+// skip the unmarked part of a row without reading its bytes.
+struct DirtyMasks {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;
+    std::vector<uint8_t> rows;
+    std::vector<int> rowLeft;   // first marked column of a row
+    std::vector<int> rowRight;  // one past the last marked column
+    std::vector<uint8_t> rowSolid;  // every pixel of the span is marked
+
+    void Resize(int newWidth, int newHeight);
+    void MarkAll();
+    void ClearAll();
+    // Columns [left, right) of rows [top, bottom), already clipped.
+    void Mark(int left, int top, int right, int bottom);
+};
+
+// How the 1024 x 768 logical screen lands on the back buffer.
+struct DisplayMapping {
+    bool windowed = true;
+    int backBufferWidth = 1024;
+    int backBufferHeight = 768;
+    float scale = 1.0f;
+    int offsetX = 0;
+    int offsetY = 0;
+};
+
+// The outer window and its client area as the placement rule computes them.
+struct WindowPlacement {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    int clientWidth = 0;
+    int clientHeight = 0;
+};
+
+// Owns the render device and up to 200 named layers kept in depth order, runs
+// the frame (begin, draw, end, present), recovers a lost device, switches
+// display modes and places the window.
+class LayerManager {
+public:
+    static constexpr int kMaxLayers = 200;
+    static constexpr int kMaxNameLength = 255;
+    static constexpr int kLogicalWidth = 1024;
+    static constexpr int kLogicalHeight = 768;
+    static constexpr int kModeChangeAttempts = 10;
+    static constexpr uint32_t kLostDeviceWaitMs = 500;
+
+    LayerManager(Window& window, bool fullScreen, bool desktopResolution);
+    ~LayerManager();
+    LayerManager(const LayerManager&) = delete;
+    LayerManager& operator=(const LayerManager&) = delete;
+
+    // 0, or -1 when the name is taken, too long, the list is full, or the
+    // image layer could not be made.
+    int AddImageLayer(const std::string& group, const std::string& name,
+                      const std::string& imageFile);
+    Layer* FindLayer(const std::string& group, const std::string& name) const;
+    int RemoveLayer(const std::string& group, const std::string& name);
+    int RemoveLayerByPointer(Layer* layer);
+    int SetLayerVisible(const std::string& group, const std::string& name, bool visible);
+    int SetLayerDepth(const std::string& group, const std::string& name, int depth);
+    int GetLayerCount() const { return static_cast<int>(layers_.size()); }
+    // Layers in drawing order.
+    Layer* GetLayerAt(int index) const;
+
+    float GetScale() const { return mapping_.scale; }
+    int GetOffsetX() const { return mapping_.offsetX; }
+    int GetOffsetY() const { return mapping_.offsetY; }
+    const DisplayMapping& GetMapping() const { return mapping_; }
+    RenderDevice* GetDevice() const { return device_.get(); }
+    bool IsHardware() const { return !software_; }
+    bool IsLowDesktop() const { return lowDesktop_; }
+    bool IsFullScreen() const { return fullScreen_; }
+    bool IsDesktopResolution() const { return desktopResolution_; }
+    const BackBufferLock& GetBackBufferLock() const { return backBufferLock_; }
+    DirtyMasks& GetMasks() { return masks_; }
+    void SetWindowSize(int width, int height) {
+        windowWidth_ = width;
+        windowHeight_ = height;
+    }
+
+    // 1, or -1 after ten failed resets.
+    int SetDisplayMode(bool fullScreen, bool desktopResolution);
+    void PlaceWindow();
+
+    void BeginFrame();
+    void DrawLayers();
+    void EndFrame();
+    void Present();
+    // Disables the layers, resets the device and enables them again; without
+    // force only when the device says a reset can be tried. 1 after a reset.
+    int ResetDevice(bool force);
+
+    // The display-mode rule: windowed at the client size; full screen at the
+    // desktop size with letterbox offsets (chosen, or forced by a desktop under
+    // 768 pixels high); else full screen at 1024 x 768.
+    static DisplayMapping ComputeDisplayMapping(bool fullScreen, bool desktopResolution,
+                                                int clientWidth, int clientHeight,
+                                                int desktopWidth, int desktopHeight);
+    // The letterbox bars around the picture, reaching the back buffer's edges.
+    // Returns how many (0 or 2) were written.
+    static int ComputeLetterboxBars(const DisplayMapping& mapping, WindowRect bars[2]);
+    // The work-area rule of the game window (4:3 client, centred, 5 pixels
+    // below the top); the application shell uses it too.
+    static WindowPlacement ComputeWindowPlacement(const WindowRect& workArea,
+                                                  const FrameMetrics& metrics);
+    static bool BuildFullName(const std::string& group, const std::string& name,
+                              std::string& out);
+
+private:
+    int CreateDevice();
+    int CreateSoftwareDevice();
+    int BuildPresentParameters(bool desktopResolution);
+    bool TryReset(bool force);
+    // Appends a made layer; -1 (and the layer is deleted) when its name is
+    // taken or the list is full.
+    int AppendLayer(std::unique_ptr<Layer> layer);
+    int IndexOf(const std::string& fullName) const;
+    void ResetMasks();
+
+    Window& window_;
+    WindowRect clientRect_;
+    bool software_ = false;
+    std::unique_ptr<RenderDevice> device_;
+    PresentParameters params_;
+    BackBufferLock backBufferLock_;
+    // Declared after the device: layers release their textures first.
+    std::vector<std::unique_ptr<Layer>> layers_;
+    bool fullScreen_;
+    DisplayMapping mapping_;
+    DirtyMasks masks_;
+    bool desktopResolution_;
+    int windowWidth_ = 0;
+    int windowHeight_ = 0;
+    int desktopWidth_ = 0;
+    int desktopHeight_ = 0;
+    bool lowDesktop_ = false;
+};

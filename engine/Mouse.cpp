@@ -1,0 +1,80 @@
+#include "engine/Mouse.h"
+
+#include <climits>
+#include <cstring>
+
+namespace {
+
+// Truncation toward zero; a quotient outside the int range (a zero scale)
+// gives INT_MIN as the x86 conversion does, not undefined behaviour.
+int TruncToward0(float f) {
+    if (f >= -2147483648.0f && f < 2147483648.0f) {
+        return static_cast<int>(f);
+    }
+    return INT_MIN;
+}
+
+int Scaled(int pixels, float scale) {
+    return TruncToward0(static_cast<float>(pixels) / scale);
+}
+
+}  // namespace
+
+Mouse::Mouse(Window& window, bool fullScreen, bool desktopResolution)
+    : window_(window), desktopResolution_(desktopResolution) {
+    mapping_.fullScreen = fullScreen;
+    ready_ = Init() == 0;
+}
+
+int Mouse::Init() {
+    ready_ = true;
+    // The first poll, before any callback is set, records where the pointer
+    // starts and which buttons are held.
+    Update();
+    return 0;
+}
+
+void Mouse::ToLogical(const Mapping& mapping, int cursorX, int cursorY,
+                      const WindowRect& windowRect, const FrameMetrics& frame, int& x, int& y) {
+    if (mapping.fullScreen) {
+        x = Scaled(cursorX - mapping.offsetX, mapping.scale);
+        y = Scaled(cursorY - mapping.offsetY, mapping.scale);
+        return;
+    }
+    x = Scaled(cursorX - windowRect.left - frame.cxDlgFrame, mapping.scale);
+    y = Scaled(cursorY - windowRect.top - frame.cyCaption - frame.cyDlgFrame, mapping.scale);
+}
+
+int Mouse::Update() {
+    if (!ready_) {
+        return -1;
+    }
+    int dx = 0;
+    int dy = 0;
+    uint8_t buttons[8] = {};
+    if (!window_.Input().ReadMouse(dx, dy, buttons)) {
+        return -1;
+    }
+    int cursorX = 0;
+    int cursorY = 0;
+    window_.GetCursorPos(cursorX, cursorY);
+    int x = 0;
+    int y = 0;
+    const WindowRect rect = mapping_.fullScreen ? WindowRect{} : window_.GetWindowRect();
+    ToLogical(mapping_, cursorX, cursorY, rect, Window::GetFrameMetrics(), x, y);
+
+    if (onMove_ && hasPrevious_ && (x != x_ || y != y_)) {
+        onMove_(x - x_, y - y_);
+    }
+    if (onLeft_ && (buttons[0] & 0x80) != (buttons_[0] & 0x80)) {
+        onLeft_(buttons[0] >> 7);
+    }
+    if (onRight_ && (buttons[1] & 0x80) != (buttons_[1] & 0x80)) {
+        onRight_(buttons[1] >> 7);
+    }
+    x_ = x;
+    y_ = y;
+    std::memcpy(buttons_, buttons, sizeof(buttons_));
+    hasPrevious_ = true;
+    return 0;
+}

@@ -1,0 +1,95 @@
+#include "game/Application.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "engine/LayerManager.h"
+#include "game/Game.h"
+#include "platform/Clock.h"
+#include "platform/Window.h"
+
+namespace {
+const char kWindowTitle[] = "Morvalene - Dunmarrow Town";
+constexpr int kCloseCommand = 105;
+}  // namespace
+
+Application::Application() = default;
+
+Application::~Application() = default;
+
+bool Application::CreateGameWindow(int clientWidth, int clientHeight) {
+    WindowRect work;
+    if (!Window::GetWorkArea(work)) {
+        work = WindowRect{0, 0, 1024, 768};
+    }
+    const FrameMetrics metrics = Window::GetFrameMetrics();
+    WindowPlacement place = LayerManager::ComputeWindowPlacement(work, metrics);
+    if (clientWidth > 0 && clientHeight > 0) {
+        place.clientWidth = clientWidth;
+        place.clientHeight = clientHeight;
+        place.width = clientWidth + 2 * metrics.cxDlgFrame;
+        place.height = clientHeight + metrics.cyCaption + 2 * metrics.cyDlgFrame;
+    }
+    window_ = Window::Create(kWindowTitle, place.x, place.y, place.width, place.height);
+    if (!window_) {
+        startError_ = "cannot open the game window (no video device)";
+        return false;
+    }
+
+    Game* game = Game::Instance();
+    game->SetWindowSize(place.clientWidth, place.clientHeight);
+    if (!game->Init(window_.get())) {
+        std::error_code ec;
+        const std::string folder = std::filesystem::current_path(ec).string();
+        startError_ = "cannot read the game sequence ./GameSequence.msf in " + folder +
+                      " (missing or malformed)";
+        return false;
+    }
+
+    // Init applied the player's cursor option; one more hide leaves the
+    // system pointer visible only when the game cursor is off.
+    Window::ShowCursor(false);
+    window_->Show();
+    return true;
+}
+
+void Application::HandleMessage(int type, int param) {
+    Game* game = Game::Instance();
+    switch (static_cast<WindowMessageType>(type)) {
+    case WindowMessageType::Destroy:
+        game->SetRunning(false);
+        break;
+    case WindowMessageType::Deactivate:
+        windowActive_ = false;
+        break;
+    case WindowMessageType::Activate:
+        windowActive_ = true;
+        break;
+    case WindowMessageType::Command:
+        if (param == kCloseCommand && window_) window_->Destroy();
+        break;
+    default:
+        break;
+    }
+}
+
+int Application::Run(Hooks* hooks) {
+    Game* game = Game::Instance();
+    int frame = 0;
+    while (game->IsRunning()) {
+        if (hooks) hooks->BeforeFrame(frame, *window_);
+        WindowMessage message;
+        if (window_->PeekMessage(message)) HandleMessage(static_cast<int>(message.type), message.param);
+        if (!game->IsRunning()) break;
+        if (windowActive_) {
+            game->Frame();
+            if (hooks) hooks->AfterFrame(frame, *window_);
+            ++frame;
+        } else {
+            Clock::SleepMs(10);
+        }
+    }
+    game->Shutdown();
+    Game::DeleteGame();
+    return 0;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+class Window;
+
+// The program's outer shell: the window, its message handling and the
+// message loop around the Game's frame.
+class Application {
+public:
+    // Lets the headless runner and tests act between passes of the loop.
+    class Hooks {
+    public:
+        virtual ~Hooks() = default;
+        // Before the pass that runs frame number `frame` (0-based).
+        virtual void BeforeFrame(int frame, Window& window) = 0;
+        // After that frame ran (drawn, presented and updated).
+        virtual void AfterFrame(int frame, Window& window) = 0;
+    };
+
+    Application();
+    ~Application();
+
+    // The window by the work-area rule (or of the given client size when both
+    // are above 0), then Game::Init. False when either fails.
+    bool CreateGameWindow(int clientWidth = 0, int clientHeight = 0);
+    // The message loop until the game stops running, then shutdown. Returns
+    // the program's exit code.
+    int Run(Hooks* hooks = nullptr);
+    void HandleMessage(int type, int param);
+
+    // Why CreateGameWindow failed, as one line for stderr.
+    const std::string& GetStartError() const { return startError_; }
+
+    Window* GetWindow() const { return window_.get(); }
+    bool IsWindowActive() const { return windowActive_; }
+
+private:
+    std::unique_ptr<Window> window_;
+    bool windowActive_ = true;
+    std::string startError_;
+};

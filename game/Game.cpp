@@ -1,0 +1,284 @@
+#include "game/Game.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "engine/LayerManager.h"
+#include "engine/Keyboard.h"
+#include "engine/Mouse.h"
+#include "engine/SoundManager.h"
+#include "game/Profile.h"
+#include "game/ProfileManager.h"
+#include "game/StringBank.h"
+#include "platform/Clock.h"
+#include "platform/FileSystem.h"
+#include "platform/UrlOpener.h"
+#include "platform/Window.h"
+
+namespace {
+Game* g_instance = nullptr;
+
+const char* const kUISoundFiles[Game::kUISoundCount] = {
+    "./data/sfx/Common/ButtonClick.ogg",
+    "./data/sfx/Common/ButtonHighlight.ogg",
+    "./data/sfx/Common/WindowOpen.ogg",
+    "./data/sfx/Common/WindowClose.ogg",
+    "./data/sfx/Common/Transition.ogg",
+};
+}  // namespace
+
+Game* Game::Instance() {
+    if (!g_instance) g_instance = new Game();
+    return g_instance;
+}
+
+void Game::DeleteGame() {
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+Game::Game() = default;
+Game::~Game() = default;
+
+const SequenceEntry* Game::GetEntry(int index) const {
+    if (index < 0 || index >= GetEntryCount()) return nullptr;
+    return &entries_[static_cast<size_t>(index)];
+}
+
+bool Game::ParseGameSequence(const std::string& text, std::vector<SequenceEntry>& entries) {
+    struct Block {
+        const char* begin;
+        const char* end;
+        int kind;
+    };
+    static const Block kBlocks[] = {
+        {"LEVEL_BEGIN", "LEVEL_END", SequenceEntry::kLevel},
+        {"CINEMATIC_BEGIN", "CINEMATIC_END", SequenceEntry::kCinematic},
+        {"CHAPTER_BEGIN", "CHAPTER_END", SequenceEntry::kChapter},
+    };
+    entries.clear();
+    std::istringstream in(text);
+    std::string token;
+    while (in >> token) {
+        const Block* block = nullptr;
+        for (const Block& b : kBlocks) {
+            if (token == b.begin) block = &b;
+        }
+        if (!block) continue;  // stray tokens between blocks are skipped
+        std::string file, path, number, end;
+        in >> file >> path >> number >> end;  // a missing token stays empty
+        if (file != "File" || end != block->end) return false;
+        // A longer path would have been cut into another name.
+        if (path.size() > static_cast<size_t>(kMaxPathLength)) return false;
+        if (entries.size() >= static_cast<size_t>(kMaxSequenceEntries)) continue;
+        SequenceEntry entry;
+        entry.kind = block->kind;
+        entry.number = std::atoi(number.c_str());
+        entry.path = path;
+        entries.push_back(std::move(entry));
+    }
+    return true;
+}
+
+bool Game::LoadGameSequence() {
+    std::string text;
+    if (!FileSystem::ReadText("./GameSequence.msf", text)) return false;
+    std::vector<SequenceEntry> entries;
+    if (!ParseGameSequence(text, entries)) return false;
+    entries_ = std::move(entries);
+    return true;
+}
+
+void Game::SelectFirstChapter() {
+    sequenceIndex_ = -1;
+    if (!profileManager_ || !profileManager_->GetCurrentProfile()) return;
+    for (int i = 0; i < GetEntryCount(); ++i) {
+        if (entries_[static_cast<size_t>(i)].path == "./data/Chapters/Garden.chp") sequenceIndex_ = i;
+    }
+}
+
+bool Game::Init(Window* window) {
+    if (!LoadGameSequence()) return false;
+
+    profileManager_ = std::make_unique<ProfileManager>();
+    if (profileManager_->Init()) {
+        if (Profile* profile = profileManager_->GetCurrentProfile()) {
+            fullScreen_ = profile->IsFullScreen();
+            desktopResolution_ = profile->IsDesktopResolution();
+            SetGameCursor(profile->IsCustomCursor());
+            SelectFirstChapter();
+        }
+    }
+
+    window_ = window;
+    layerManager_ = std::make_unique<LayerManager>(*window_, fullScreen_, desktopResolution_);
+    layerManager_->SetWindowSize(windowWidth_, windowHeight_);
+    layerManager_->AddImageLayer("GAMEMAIN", "TransitionBackgroundLayer", "./data/gfx/Common/Dark.jpg");
+    layerManager_->SetLayerDepth("GAMEMAIN", "TransitionBackgroundLayer", 5000);
+
+    mouse_ = std::make_unique<Mouse>(*window_, fullScreen_, desktopResolution_);
+    mouse_->SetWindowSize(windowWidth_, windowHeight_);
+    mouse_->SetOffset(layerManager_->GetOffsetX(), layerManager_->GetOffsetY());
+    mouse_->SetScale(layerManager_->GetScale());
+
+    keyboard_ = std::make_unique<Keyboard>(*window_);
+
+    soundManager_ = std::make_unique<SoundManager>(window_);
+    LoadUISounds();
+
+    if (profileManager_->GetCurrentProfile()) {
+        int music = 0, effects = 0, voice = 0;
+        profileManager_->GetCurrentProfile()->GetVolumes(music, effects, voice);
+        soundManager_->SetChannelVolume(1, music);
+        soundManager_->SetChannelVolume(3, effects);
+        soundManager_->SetChannelVolume(4, voice);
+    }
+
+    stringBank_ = std::make_unique<StringBank>();
+    playTimeMs_ = 0;
+    return true;
+}
+
+int Game::Frame() {
+    const uint32_t now = Clock::NowMs();
+    if (previousTick_ != 0) frameMs_ = now - previousTick_;
+    previousTick_ = now;
+
+    playTimeMs_ += frameMs_;
+    if (playTimeMs_ % 60000u < 20u && profileManager_ && profileManager_->GetCurrentProfile()) {
+        Step("autosave");
+        profileManager_->SaveCurrent();
+    }
+
+    if (frameMs_ > 100) frameMs_ = 100;
+    const float dt = static_cast<float>(frameMs_) / 16.6f;
+    lastDt_ = dt;
+
+    Step("sound");
+    if (soundManager_) soundManager_->Update(dt);
+
+    Step("draw");
+    if (layerManager_) {
+        layerManager_->BeginFrame();
+        layerManager_->DrawLayers();
+        layerManager_->EndFrame();
+        layerManager_->Present();
+    }
+
+    Step("input");
+    if (mouse_) mouse_->Update();
+    if (keyboard_) keyboard_->Update();
+
+    // The slot is emptied before the call, so a callback may queue the next one.
+    if (callbackPending_) {
+        callbackPending_ = false;
+        Callback callback = pendingCallback_;
+        pendingCallback_ = nullptr;
+        if (callback) {
+            Step("callback");
+            callback();
+        }
+    }
+
+    Step("flow");
+    return 1;
+}
+
+int Game::Shutdown() {
+    if (profileManager_ && soundManager_) {
+        const int music = soundManager_->GetChannelVolume(1);
+        const int voice = soundManager_->GetChannelVolume(4);
+        const int effects = soundManager_->GetChannelVolume(3);
+        if (Profile* profile = profileManager_->GetCurrentProfile()) {
+            profile->SetVolumes(music, effects, voice);
+            profile->SetFullScreen(fullScreen_);
+            profile->SetDesktopResolution(desktopResolution_);
+            profile->SetCustomCursor(gameCursor_);
+            profileManager_->SaveCurrent();
+            profileManager_->SaveList();
+        }
+    }
+    entries_.clear();
+    mouse_.reset();
+    keyboard_.reset();
+    layerManager_.reset();
+    if (profileManager_) {
+        profileManager_->Clear();
+        profileManager_.reset();
+    }
+    soundManager_.reset();
+    stringBank_.reset();
+    OpenExitAddress();
+    return 1;
+}
+
+void Game::OpenExitAddress() {
+    std::string text;
+    if (!FileSystem::ReadText("URL.xms", text)) return;
+    std::istringstream in(text);
+    std::string address;
+    in >> address;
+    if (address.size() > 1023) return;
+    // Only a web address is handed on, and never through a shell.
+    if (UrlOpener::Open(address)) Clock::SleepMs(5000);
+}
+
+void Game::SetDisplayOptions(bool fullScreen, bool desktopResolution) {
+    fullScreen_ = fullScreen;
+    desktopResolution_ = desktopResolution;
+    if (!fullScreen && window_) {
+        const WindowRect client = window_->GetClientRect();
+        windowWidth_ = client.Width();
+        windowHeight_ = client.Height();
+    }
+    if (profileManager_) {
+        if (Profile* profile = profileManager_->GetCurrentProfile()) {
+            profile->SetFullScreen(fullScreen);
+            profile->SetDesktopResolution(desktopResolution);
+        }
+    }
+}
+
+void Game::SetGameCursor(bool on) {
+    gameCursor_ = on;
+    if (on) {
+        while (Window::ShowCursor(false) >= 0) {
+        }
+    } else {
+        while (Window::ShowCursor(true) < 0) {
+        }
+    }
+    if (profileManager_) {
+        if (Profile* profile = profileManager_->GetCurrentProfile()) profile->SetCustomCursor(on);
+    }
+}
+
+void Game::SetPendingCallback(Callback callback) {
+    pendingCallback_ = callback;
+    callbackPending_ = true;
+}
+
+void Game::LoadUISounds() {
+    if (!soundManager_) return;
+    for (int i = 0; i < kUISoundCount; ++i) uiSounds_[static_cast<size_t>(i)] = soundManager_->Load(kUISoundFiles[i], 3);
+    soundManager_->SetVolume(uiSounds_[1], 50);
+}
+
+void Game::PlayUISound(int index) {
+    if (index < 1 || index > kUISoundCount || !soundManager_) return;
+    soundManager_->Play(uiSounds_[static_cast<size_t>(index - 1)]);
+}
+
+int Game::FormatClueText(const char* itemName, std::string& out, int count, const char* suffixKey) {
+    auto lookup = [this](const std::string& key) -> std::string {
+        return stringBank_ ? std::string(stringBank_->Lookup(key.c_str())) : key;
+    };
+    if (count == 1) {
+        out = lookup(itemName) + " " + lookup(suffixKey);
+    } else {
+        const std::string middle = (count >= 2 && count <= 15) ? "X " + std::to_string(count) : "";
+        out = lookup(itemName) + " " + lookup(middle) + " " + lookup(suffixKey);
+    }
+    return static_cast<int>(out.size());
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/SequenceEntry.h"
+
+class Window;
+class LayerManager;
+class Mouse;
+class Keyboard;
+class SoundManager;
+class ProfileManager;
+class StringBank;
+
+// The one object that owns the managers and runs start-up, the frame and
+// shutdown. Reached from everywhere through Game::Instance.
+class Game {
+public:
+    using Callback = void (*)();
+
+    static constexpr int kMaxSequenceEntries = 1000;
+    static constexpr int kMaxPathLength = 255;
+    static constexpr int kUISoundCount = 5;
+
+    static Game* Instance();
+    // Deletes the singleton; the managers were released by Shutdown before.
+    static void DeleteGame();
+
+    bool Init(Window* window);
+    int Frame();
+    int Shutdown();
+
+    LayerManager* GetLayerManager() const { return layerManager_.get(); }
+    Mouse* GetMouse() const { return mouse_.get(); }
+    Keyboard* GetKeyboard() const { return keyboard_.get(); }
+    SoundManager* GetSoundManager() const { return soundManager_.get(); }
+    ProfileManager* GetProfileManager() const { return profileManager_.get(); }
+    StringBank* GetStringBank() const { return stringBank_.get(); }
+    Window* GetWindow() const { return window_; }
+    bool IsFullScreen() const { return fullScreen_; }
+    bool IsDesktopResolution() const { return desktopResolution_; }
+    bool IsGameCursor() const { return gameCursor_; }
+
+    void SetDisplayOptions(bool fullScreen, bool desktopResolution);
+    void SetGameCursor(bool on);
+    void SetPendingCallback(Callback callback);
+    void LoadUISounds();
+    void PlayUISound(int index);
+    // One line of a clue list; returns the length written.
+    int FormatClueText(const char* itemName, std::string& out, int count, const char* suffixKey);
+
+    // The game sequence.
+    bool LoadGameSequence();
+    // Parses the sequence file's text; false on a malformed block.
+    static bool ParseGameSequence(const std::string& text, std::vector<SequenceEntry>& entries);
+    void SelectFirstChapter();
+    int GetEntryCount() const { return static_cast<int>(entries_.size()); }
+    const SequenceEntry* GetEntry(int index) const;
+    int GetSequenceIndex() const { return sequenceIndex_; }
+
+    bool IsRunning() const { return running_; }
+    void SetRunning(bool running) { running_ = running; }
+
+    // Shell state: the client size chosen for the window.
+    int GetWindowWidth() const { return windowWidth_; }
+    int GetWindowHeight() const { return windowHeight_; }
+    void SetWindowSize(int width, int height) { windowWidth_ = width; windowHeight_ = height; }
+
+    uint32_t GetPlayTimeMs() const { return playTimeMs_; }
+    uint32_t GetFrameMs() const { return frameMs_; }
+    float GetLastDt() const { return lastDt_; }
+
+    // Observers of the frame's steps, for the headless runner and tests.
+    class FrameObserver {
+    public:
+        virtual ~FrameObserver() = default;
+        virtual void OnFrameStep(const char* step) = 0;
+    };
+    void SetFrameObserver(FrameObserver* observer) { observer_ = observer; }
+
+private:
+    Game();
+    ~Game();
+    void Step(const char* step) {
+        if (observer_) observer_->OnFrameStep(step);
+    }
+    void OpenExitAddress();
+
+    Window* window_ = nullptr;
+    std::unique_ptr<LayerManager> layerManager_;
+    std::unique_ptr<Mouse> mouse_;
+    std::unique_ptr<Keyboard> keyboard_;
+    std::unique_ptr<SoundManager> soundManager_;
+    std::unique_ptr<ProfileManager> profileManager_;
+    std::unique_ptr<StringBank> stringBank_;
+
+    std::vector<SequenceEntry> entries_;
+    int sequenceIndex_ = -1;
+    int currentEntryNumber_ = 0;
+
+    std::array<int, kUISoundCount> uiSounds_{};
+    uint32_t previousTick_ = 0;
+    uint32_t frameMs_ = 16;
+    float lastDt_ = 0.0f;
+    bool callbackPending_ = false;
+    Callback pendingCallback_ = nullptr;
+    uint32_t playTimeMs_ = 0;
+    bool gameCursor_ = true;
+    bool running_ = true;
+    bool fullScreen_ = true;
+    bool desktopResolution_ = true;
+    int windowWidth_ = 0;
+    int windowHeight_ = 0;
+
+    FrameObserver* observer_ = nullptr;
+};

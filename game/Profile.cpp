@@ -1,0 +1,376 @@
+#include "game/Profile.h"
+
+#include <charconv>
+#include <string_view>
+
+#include "platform/FileSystem.h"
+
+namespace {
+
+const char kNoFlags[] = "0000000000000000000000000000000";  // 31 zeros
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+std::string Fit(const std::string& text, size_t capacity) {
+    return text.size() > capacity ? text.substr(0, capacity) : text;
+}
+
+std::string SpacesFromUnderscores(std::string text) {
+    for (char& c : text) {
+        if (c == '_') c = ' ';
+    }
+    return text;
+}
+
+std::string PathOf(const std::string& folder, const std::string& fileName, const char* suffix) {
+    return folder + "\\" + fileName + suffix;
+}
+
+// Scene names end up in level paths: a name read from a file is refused when
+// it is absolute, climbs with "..", or holds a separator.
+bool IsSceneName(const std::string& name) {
+    if (name.empty()) return true;
+    return FileSystem::IsSafeRelativeName(name) && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos;
+}
+
+// The saved scene is written back cut, so the cut form must pass too.
+bool IsSavedSceneName(const std::string& name) { return IsSceneName(name) && IsSceneName(Profile::CutVersion(name)); }
+
+class ProfileWriter {
+public:
+    void Number(int32_t value) { Line(std::to_string(value)); }
+    void Flag(bool value) { Line(value ? "1" : "0"); }
+    // A text never shifts the values after it: an empty one takes the
+    // placeholder token and every whitespace character becomes '_'.
+    void Text(const std::string& text) {
+        if (text.empty()) {
+            Line(Profile::kEmptyText);
+            return;
+        }
+        std::string token = text;
+        for (char& c : token) {
+            if (IsSpace(c)) c = '_';
+        }
+        Line(token);
+    }
+    std::string Take() { return std::move(out_); }
+
+private:
+    void Line(const std::string& value) {
+        out_ += value;
+        out_ += "\r\n";
+    }
+    std::string out_;
+};
+
+class ProfileReader {
+public:
+    explicit ProfileReader(const std::string& bytes) {
+        size_t i = 0;
+        while (i < bytes.size()) {
+            while (i < bytes.size() && IsSpace(bytes[i])) ++i;
+            size_t start = i;
+            while (i < bytes.size() && !IsSpace(bytes[i])) ++i;
+            if (i > start) tokens_.emplace_back(bytes.data() + start, i - start);
+        }
+    }
+
+    bool Number(int32_t& out) {
+        std::string_view token;
+        if (!Next(token)) return false;
+        const char* first = token.data();
+        const char* last = token.data() + token.size();
+        if (first != last && *first == '+') ++first;
+        int32_t value = 0;
+        auto [end, error] = std::from_chars(first, last, value);
+        if (error != std::errc() || end != last || first == last) return false;
+        out = value;
+        return true;
+    }
+    bool Flag(bool& out) {
+        int32_t value = 0;
+        if (!Number(value)) return false;
+        out = value != 0;
+        return true;
+    }
+    bool Text(std::string& out, size_t capacity) {
+        std::string_view token;
+        if (!Next(token)) return false;
+        if (token == Profile::kEmptyText) {
+            out.clear();
+            return true;
+        }
+        if (token.size() > capacity) return false;
+        out.assign(token);
+        return true;
+    }
+    // A count no larger than the tokens left can hold.
+    bool Count(size_t tokensPerRecord, size_t& out) {
+        int32_t value = 0;
+        if (!Number(value) || value < 0) return false;
+        if (static_cast<size_t>(value) > (tokens_.size() - next_) / tokensPerRecord) return false;
+        out = static_cast<size_t>(value);
+        return true;
+    }
+
+private:
+    bool Next(std::string_view& out) {
+        if (next_ >= tokens_.size()) return false;
+        out = tokens_[next_++];
+        return true;
+    }
+    std::vector<std::string_view> tokens_;
+    size_t next_ = 0;
+};
+
+}  // namespace
+
+Profile::Profile(const std::string& name) : name_(Fit(name, kNameCapacity)) {}
+
+void Profile::SetName(const std::string& name) { name_ = Fit(name, kNameCapacity); }
+
+void Profile::SetVolumes(unsigned int music, unsigned int effects, unsigned int voice) {
+    if (music <= 100) musicVolume_ = static_cast<int32_t>(music);
+    if (effects <= 100) effectsVolume_ = static_cast<int32_t>(effects);
+    if (voice <= 100) voiceVolume_ = static_cast<int32_t>(voice);
+}
+
+void Profile::GetVolumes(int& music, int& effects, int& voice) const {
+    music = musicVolume_;
+    effects = effectsVolume_;
+    voice = voiceVolume_;
+}
+
+void Profile::SetSavedScene(const std::string& scene, const std::string& entry) {
+    if (scene.size() <= kTextCapacity) savedScene_ = scene;
+    if (entry.size() <= kTextCapacity) savedEntry_ = entry;
+}
+
+void Profile::MarkItemPicked(const std::string& key) {
+    for (ItemRecord& item : items_) {
+        if (item.name == key) {
+            item.state = 4;
+            return;
+        }
+    }
+}
+
+void Profile::MarkItemUsed(const std::string& key) {
+    for (ItemRecord& item : items_) {
+        if (item.name == key) item.state = 6;
+    }
+}
+
+int Profile::GetLevelStage(const std::string& name) const {
+    for (const SceneRecord& scene : scenes_) {
+        if (scene.name == name) return scene.stage;
+    }
+    return 0;
+}
+
+void Profile::SetLevelStage(const std::string& name, int stage) {
+    for (SceneRecord& scene : scenes_) {
+        if (scene.name == name) scene.stage = stage;
+    }
+}
+
+void Profile::SetLevelFlags(const std::string& name, const std::string& text) {
+    std::string base = CutVersion(name);
+    for (SceneRecord& scene : scenes_) {
+        if (scene.name == base) {
+            scene.stateText = Fit(text, kStateTextCapacity);
+            return;
+        }
+    }
+}
+
+std::string Profile::GetLevelFlags(const std::string& name) const {
+    std::string base = CutVersion(name);
+    for (const SceneRecord& scene : scenes_) {
+        if (scene.name == base) return scene.stateText;
+    }
+    return kNoFlags;
+}
+
+void Profile::CompleteLevel(const std::string& name) {
+    std::string base = CutVersion(name);
+    for (SceneRecord& scene : scenes_) {
+        if (scene.name == base) {
+            if (scene.stage == 1) scene.stage = 3;
+            else if (scene.stage == 2) scene.stage = 4;
+            break;
+        }
+    }
+    SetLevelFlags(base, kNoFlags);
+}
+
+void Profile::UnlockLevel(const std::string& name) {
+    std::string base = CutVersion(name);
+    for (SceneRecord& scene : scenes_) {
+        if (scene.name == base) {
+            if (scene.stage == 0) scene.stage = 1;
+            else if (scene.stage == 3) scene.stage = 2;
+            return;
+        }
+    }
+}
+
+void Profile::AddObjective(const std::string& key, const std::string& text) {
+    objectives_.push_back({false, Fit(key, kTextCapacity), Fit(text, kTextCapacity)});
+}
+
+void Profile::AddTask(const std::string& id, const std::string& text) {
+    tasks_.push_back({false, Fit(id, kTextCapacity), Fit(text, kTaskTextCapacity)});
+}
+
+void Profile::AddCaseEntry(const std::string& id) { entries_.push_back({false, false, Fit(id, kTextCapacity)}); }
+
+void Profile::SetObjectiveDone(const std::string& key) {
+    for (ObjectiveRecord& objective : objectives_) {
+        if (objective.key == key) objective.done = true;
+    }
+}
+
+void Profile::SetTaskDone(const std::string& id) {
+    for (TaskRecord& task : tasks_) {
+        if (task.id == id) task.done = true;
+    }
+}
+
+void Profile::FlagCaseEntry(const std::string& id) {
+    for (EntryRecord& entry : entries_) {
+        if (entry.id == id) {
+            entry.flagged = true;
+            return;
+        }
+    }
+}
+
+std::string Profile::CutVersion(const std::string& name) {
+    if (name.size() >= 2 && name[name.size() - 2] == 'V') return name.substr(0, name.size() - 2);
+    return name;
+}
+
+std::string Profile::Format() const {
+    ProfileWriter w;
+    w.Text(name_);
+    w.Number(musicVolume_);
+    w.Number(effectsVolume_);
+    w.Number(voiceVolume_);
+    w.Flag(fullScreen_);
+    w.Flag(desktopResolution_);
+    w.Flag(customCursor_);
+    w.Flag(hardMode_);
+    w.Number(fingerprints_);
+    w.Number(jewelryPieces_);
+    w.Text(CutVersion(savedScene_));
+    w.Text(CutVersion(savedEntry_));
+    w.Number(static_cast<int32_t>(items_.size()));
+    for (const ItemRecord& item : items_) {
+        w.Text(item.name);
+        w.Number(item.state);
+    }
+    w.Number(static_cast<int32_t>(scenes_.size()));
+    for (const SceneRecord& scene : scenes_) {
+        w.Text(scene.name);
+        w.Number(scene.extra);
+        w.Number(scene.stage);
+        w.Text(scene.stateText);
+    }
+    w.Number(static_cast<int32_t>(objectives_.size()));
+    for (const ObjectiveRecord& objective : objectives_) {
+        w.Text(objective.key);
+        w.Text(objective.text);
+        w.Flag(objective.done);
+    }
+    w.Number(static_cast<int32_t>(tasks_.size()));
+    for (const TaskRecord& task : tasks_) {
+        w.Text(task.id);
+        w.Text(task.text);
+        w.Flag(task.done);
+    }
+    w.Number(static_cast<int32_t>(entries_.size()));
+    for (const EntryRecord& entry : entries_) {
+        w.Text(entry.id);
+        w.Flag(entry.flagged);
+        w.Flag(entry.skip);
+    }
+    return w.Take();
+}
+
+bool Profile::Parse(const std::string& bytes) {
+    ProfileReader r(bytes);
+    Profile p("");
+    if (!r.Text(p.name_, kNameCapacity) || !r.Number(p.musicVolume_) || !r.Number(p.effectsVolume_) ||
+        !r.Number(p.voiceVolume_) || !r.Flag(p.fullScreen_) || !r.Flag(p.desktopResolution_) ||
+        !r.Flag(p.customCursor_) || !r.Flag(p.hardMode_) || !r.Number(p.fingerprints_) ||
+        !r.Number(p.jewelryPieces_) || !r.Text(p.savedScene_, kTextCapacity) ||
+        !r.Text(p.savedEntry_, kTextCapacity) || !IsSavedSceneName(p.savedScene_) ||
+        !IsSavedSceneName(p.savedEntry_)) {
+        return false;
+    }
+
+    size_t count = 0;
+    if (!r.Count(2, count)) return false;
+    p.items_.resize(count);
+    for (ItemRecord& item : p.items_) {
+        if (!r.Text(item.name, kTextCapacity) || !r.Number(item.state)) return false;
+    }
+    if (!r.Count(4, count)) return false;
+    p.scenes_.resize(count);
+    for (SceneRecord& scene : p.scenes_) {
+        if (!r.Text(scene.name, kTextCapacity) || !IsSceneName(scene.name) || !r.Number(scene.extra) ||
+            !r.Number(scene.stage) || !r.Text(scene.stateText, kStateTextCapacity)) {
+            return false;
+        }
+    }
+    if (!r.Count(3, count)) return false;
+    p.objectives_.resize(count);
+    for (ObjectiveRecord& objective : p.objectives_) {
+        if (!r.Text(objective.key, kTextCapacity) || !r.Text(objective.text, kTextCapacity) ||
+            !r.Flag(objective.done)) {
+            return false;
+        }
+        objective.key = SpacesFromUnderscores(objective.key);
+        objective.text = SpacesFromUnderscores(objective.text);
+    }
+    if (!r.Count(3, count)) return false;
+    p.tasks_.resize(count);
+    for (TaskRecord& task : p.tasks_) {
+        if (!r.Text(task.id, kTextCapacity) || !r.Text(task.text, kTaskTextCapacity) || !r.Flag(task.done)) {
+            return false;
+        }
+        task.id = SpacesFromUnderscores(task.id);
+        task.text = SpacesFromUnderscores(task.text);
+    }
+    if (!r.Count(3, count)) return false;
+    p.entries_.resize(count);
+    for (EntryRecord& entry : p.entries_) {
+        if (!r.Text(entry.id, kTextCapacity) || !r.Flag(entry.flagged) || !r.Flag(entry.skip)) return false;
+    }
+
+    *this = std::move(p);
+    return true;
+}
+
+bool Profile::Save(const std::string& folder, const std::string& fileName) const {
+    return FileSystem::ReplaceFile(PathOf(folder, fileName, ".upf"), PathOf(folder, fileName, "_tmp.upf"),
+                                   Format());
+}
+
+bool Profile::Load(const std::string& folder, const std::string& fileName) {
+    std::vector<uint8_t> bytes;
+    if (!FileSystem::ReadBinary(PathOf(folder, fileName, ".upf"), bytes)) return false;
+    return Parse(std::string(bytes.begin(), bytes.end()));
+}
+
+bool Profile::LoadTemplate() { return Load(".\\data", "Blank"); }
+
+void Profile::ApplyToGame() {
+    restoring_ = true;
+    // ... tutorial steps and hard mode, the inventory's items and objectives
+    // and the case file's tasks and entries are rebuilt here once those parts
+    // exist.
+    restoring_ = false;
+}

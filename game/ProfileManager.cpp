@@ -1,0 +1,159 @@
+#include "game/ProfileManager.h"
+
+#include <cstring>
+
+#include "platform/FileSystem.h"
+#include "platform/UserFolders.h"
+
+namespace {
+
+const char kListName[] = "7719380.plf";
+const char kListTempName[] = "7719380_tmp.plf";
+
+}  // namespace
+
+ProfileManager::ProfileManager() = default;
+
+ProfileManager::~ProfileManager() = default;
+
+bool ProfileManager::Init() {
+    std::string base = UserFolders::RoamingAppData();
+    if (base.empty()) base = UserFolders::Documents();
+    if (base.empty()) base = UserFolders::LocalAppData();
+    FileSystem::CreateDirectories(base + "\\MVDTN");
+    FileSystem::CreateDirectories(base + "\\MVDTN\\OVLEN");
+    folder_ = base + "\\MVDTN\\OVLEN\\Profiles";
+    FileSystem::CreateDirectories(folder_);
+
+    if (!LoadList() || names_.empty()) return false;
+    if (static_cast<uint32_t>(currentIndex_) >= names_.size()) currentIndex_ = static_cast<int32_t>(names_.size()) - 1;
+    current_ = std::make_unique<Profile>(names_[currentIndex_]);
+    if (!current_->Load(folder_, ProfileFileName(names_[currentIndex_]))) {
+        current_.reset();
+        currentIndex_ = 0;
+    }
+    return current_ != nullptr;
+}
+
+int ProfileManager::FindName(const std::string& name) const {
+    for (size_t i = 0; i < names_.size(); ++i) {
+        if (names_[i] == name) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool ProfileManager::Select(const std::string& name) {
+    current_.reset();
+    int found = FindName(name);
+    if (found < 0) return false;
+    auto profile = std::make_unique<Profile>(name);
+    if (!profile->Load(folder_, ProfileFileName(name))) return false;
+    current_ = std::move(profile);
+    // ... the game's sequence goes back to the first chapter here.
+    currentIndex_ = found;
+    return true;
+}
+
+bool ProfileManager::SelectOrCreate(const std::string& name) {
+    if (FindName(name) >= 0) return Select(name);
+    if (name.size() > kMaxNameLength || name.find('\0') != std::string::npos) return false;
+    if (GetCount() >= kMaxPlayers) return false;
+
+    current_ = std::make_unique<Profile>(name);
+    current_->LoadTemplate();  // without it the profile keeps its defaults
+    current_->SetName(name);
+    if (current_->Save(folder_, ProfileFileName(name))) {
+        names_.push_back(name);
+        currentIndex_ = GetCount() - 1;
+    } else {
+        current_.reset();
+    }
+    SaveList();
+    // ... the game's sequence goes back to the first chapter here.
+    return current_ != nullptr;
+}
+
+bool ProfileManager::Delete(const std::string& name) {
+    int found = FindName(name);
+    if (found >= 0) {
+        names_.erase(names_.begin() + found);
+        // The index follows the player it pointed at.
+        if (found < currentIndex_) --currentIndex_;
+    }
+    return SaveList();
+}
+
+bool ProfileManager::RestartCurrent() {
+    if (!current_) return false;
+    std::string name = current_->GetName();
+    Delete(name);
+    return SelectOrCreate(name);
+}
+
+bool ProfileManager::SaveCurrent() {
+    if (!current_) return false;
+    return current_->Save(folder_, ProfileFileName(current_->GetName()));
+}
+
+bool ProfileManager::LoadList() {
+    std::vector<uint8_t> bytes;
+    if (!FileSystem::ReadBinary(folder_ + "\\" + kListName, bytes) &&
+        !FileSystem::ReadBinary(folder_ + "\\" + kListTempName, bytes)) {
+        return false;
+    }
+    int32_t index = 0;
+    std::vector<std::string> names;
+    if (!ParseList(bytes, index, names)) return false;
+    currentIndex_ = index;
+    names_ = std::move(names);
+    return true;
+}
+
+bool ProfileManager::SaveList() {
+    if (current_) SaveCurrent();
+    return FileSystem::ReplaceFile(folder_ + "\\" + kListName, folder_ + "\\" + kListTempName,
+                                   FormatList(currentIndex_, names_));
+}
+
+void ProfileManager::Clear() {
+    names_.clear();
+    current_.reset();
+}
+
+uint32_t ProfileManager::HashName(const std::string& name) {
+    uint32_t h = 0;
+    for (char c : name) {
+        // The original platform's char is signed: bytes above 127 count as negative.
+        h = h * 65599u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c)));
+    }
+    return h & 0x7FFFFFFFu;
+}
+
+std::string ProfileManager::ProfileFileName(const std::string& name) { return std::to_string(HashName(name)); }
+
+std::string ProfileManager::FormatList(int32_t index, const std::vector<std::string>& names) {
+    std::string out;
+    uint32_t u = static_cast<uint32_t>(index);
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
+    for (const std::string& name : names) {
+        std::string slot(kSlotSize, '\0');
+        std::memcpy(slot.data(), name.data(), std::min(name.size(), kMaxNameLength));
+        out += slot;
+    }
+    return out;
+}
+
+bool ProfileManager::ParseList(const std::vector<uint8_t>& bytes, int32_t& index, std::vector<std::string>& names) {
+    if (bytes.size() < 4) return false;
+    uint32_t u = 0;
+    for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(bytes[i]) << (8 * i);
+    index = static_cast<int32_t>(u);
+    names.clear();
+    for (size_t at = 4; at + kSlotSize <= bytes.size(); at += kSlotSize) {
+        const uint8_t* slot = bytes.data() + at;
+        const void* zero = std::memchr(slot, 0, kSlotSize);
+        if (!zero) continue;
+        names.emplace_back(reinterpret_cast<const char*>(slot), static_cast<const uint8_t*>(zero) - slot);
+    }
+    return true;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/Profile.h"
+
+// The player list, the player played last, the current profile and the
+// folder they are kept in: "MVDTN/OVLEN/Profiles" under the first per-user
+// folder that is known (roaming data, documents, local data). The list file
+// "7719380.plf" is a little-endian int32 index followed by one 11-byte slot
+// per name; each profile lies beside it under the hash of its name.
+class ProfileManager {
+public:
+    static constexpr int kMaxPlayers = 5;
+    static constexpr size_t kSlotSize = 11;
+    static constexpr size_t kMaxNameLength = kSlotSize - 1;
+
+    ProfileManager();
+    ~ProfileManager();
+    ProfileManager(const ProfileManager&) = delete;
+    ProfileManager& operator=(const ProfileManager&) = delete;
+
+    // Finds and creates the folder, reads the list and the current player's
+    // profile; true when a current profile exists afterwards.
+    bool Init();
+
+    Profile* GetCurrentProfile() const { return current_.get(); }
+    int GetCount() const { return static_cast<int>(names_.size()); }
+    std::vector<std::string> GetNames() const { return names_; }
+    int GetCurrentIndex() const { return currentIndex_; }
+    const std::string& GetFolder() const { return folder_; }
+
+    // A profile that does not load leaves no current profile behind.
+    bool Select(const std::string& name);
+    // Selects a listed player, else makes a new one from the template; a sixth
+    // player or a name too long for its slot is refused. True when a current
+    // profile exists afterwards.
+    bool SelectOrCreate(const std::string& name);
+    // Takes the name off the list (its profile file stays) and saves the list.
+    bool Delete(const std::string& name);
+    // Starts the current player over from the template, at the end of the list.
+    bool RestartCurrent();
+
+    bool SaveCurrent();
+    bool LoadList();
+    // Saves the current profile first, then the list.
+    bool SaveList();
+    void Clear();
+
+    // The sdbm hash of the name's bytes taken as signed chars, low 31 bits.
+    static uint32_t HashName(const std::string& name);
+    // The decimal text of the hash: the profile's file name without ".upf".
+    static std::string ProfileFileName(const std::string& name);
+
+    // The list file's bytes, and reading them: slots hold the bytes up to the
+    // first zero; a slot without one, and a partial last slot, are dropped.
+    static std::string FormatList(int32_t index, const std::vector<std::string>& names);
+    static bool ParseList(const std::vector<uint8_t>& bytes, int32_t& index, std::vector<std::string>& names);
+
+private:
+    int FindName(const std::string& name) const;
+
+    std::vector<std::string> names_;
+    int32_t currentIndex_ = 0;
+    std::unique_ptr<Profile> current_;
+    std::string folder_;
+};

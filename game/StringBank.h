@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Display texts by English key, from one text file of key and value lines.
+// An unknown key shows as itself, so the file is optional.
+class StringBank {
+public:
+    static constexpr const char* kDefaultPath = "./data/StringBank.txt";
+    static constexpr int kCapacity = 10000;
+
+    explicit StringBank(const char* path = kDefaultPath);
+
+    void Load(const char* path);
+    // The same from the file's bytes as stored.
+    void LoadBytes(std::string_view bytes);
+
+    // The value of the first pair whose key equals this one byte for byte,
+    // else the caller's own pointer.
+    const char* Lookup(const char* key) const;
+
+    bool IsLoaded() const { return loaded; }
+    int GetCount() const { return static_cast<int>(pairs.size()); }
+
+private:
+    struct Pair {
+        std::string key;
+        std::string value;
+    };
+
+    bool loaded = false;
+    std::vector<Pair> pairs;
+};

@@ -1,0 +1,288 @@
+#include "platform/FileSystem.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+namespace {
+
+struct WriteFault {
+    int failAt = 0;
+    int writes = 0;
+    size_t maxChunk = 0;
+};
+
+WriteFault& Fault() {
+    static WriteFault fault;
+    return fault;
+}
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool EqualNoCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (Upper(a[i]) != Upper(b[i])) return false;
+    }
+    return true;
+}
+
+// A path with a zero byte would be cut short by the system calls and name
+// some other file.
+bool HasNul(const std::string& path) { return path.find('\0') != std::string::npos; }
+
+std::string Slashes(const std::string& path) {
+    std::string s = path;
+    std::replace(s.begin(), s.end(), '\\', '/');
+    return s;
+}
+
+bool EntryExists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The entry of folder whose name equals name without regard to case; the
+// first in listing order when several do. Empty when there is none.
+std::string FindNoCase(const std::string& folder, const std::string& name) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return {};
+    std::string best;
+    bool found = false;
+    while (dirent* e = ::readdir(dir)) {
+        std::string entry = e->d_name;
+        if (entry == "." || entry == "..") continue;
+        if (!EqualNoCase(entry, name)) continue;
+        if (!found || FileSystem::NameLess(entry, best)) {
+            best = entry;
+            found = true;
+        }
+    }
+    ::closedir(dir);
+    return best;
+}
+
+std::string ParentFolder(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+bool WriteAll(int fd, const std::string& data) {
+    WriteFault& fault = Fault();
+    const char* p = data.data();
+    size_t left = data.size();
+    while (left > 0) {
+        size_t chunk = left;
+        if (fault.maxChunk > 0 && chunk > fault.maxChunk) chunk = fault.maxChunk;
+        ssize_t written;
+        if (fault.failAt > 0 && ++fault.writes == fault.failAt) {
+            errno = ENOSPC;
+            written = -1;
+        } else {
+            written = ::write(fd, p, chunk);
+        }
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (written == 0) return false;
+        p += written;
+        left -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool FileSystem::NameLess(const std::string& a, const std::string& b) {
+    size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char ca = static_cast<unsigned char>(Upper(a[i]));
+        unsigned char cb = static_cast<unsigned char>(Upper(b[i]));
+        if (ca != cb) return ca < cb;
+    }
+    if (a.size() != b.size()) return a.size() < b.size();
+    return a < b;
+}
+
+std::string FileSystem::Resolve(const std::string& path) {
+    std::string s = Slashes(path);
+    if (s.empty() || HasNul(s) || EntryExists(s)) return s;
+
+    // Matched as far as the folders exist; the rest is kept as written, so a
+    // new file in a folder spelt with another case lands in that folder.
+    std::string out;
+    size_t pos = 0;
+    if (s[0] == '/') {
+        out = "/";
+        pos = 1;
+    }
+    bool matching = true;
+    while (true) {
+        size_t slash = s.find('/', pos);
+        std::string part = s.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
+        if (matching && !part.empty() && part != "." && part != "..") {
+            if (!EntryExists(out + part)) {
+                std::string found = FindNoCase(out.empty() ? "." : out, part);
+                if (found.empty()) {
+                    matching = false;
+                } else {
+                    part = found;
+                }
+            }
+        }
+        out += part;
+        if (slash == std::string::npos) break;
+        out += '/';
+        pos = slash + 1;
+    }
+    return out;
+}
+
+bool FileSystem::Exists(const std::string& path) {
+    std::string p = Resolve(path);
+    struct stat st;
+    return !p.empty() && !HasNul(p) && ::stat(p.c_str(), &st) == 0;
+}
+
+bool FileSystem::IsDirectory(const std::string& path) {
+    std::string p = Resolve(path);
+    struct stat st;
+    return !p.empty() && !HasNul(p) && ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool FileSystem::ReadBinary(const std::string& path, std::vector<uint8_t>& out) {
+    std::string p = Resolve(path);
+    if (p.empty() || HasNul(p)) return false;
+    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    std::vector<uint8_t> data;
+    uint8_t buffer[65536];
+    while (true) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        data.insert(data.end(), buffer, buffer + n);
+    }
+    ::close(fd);
+    out = std::move(data);
+    return true;
+}
+
+bool FileSystem::ReadText(const std::string& path, std::string& out) {
+    std::vector<uint8_t> bytes;
+    if (!ReadBinary(path, bytes)) return false;
+    std::string text;
+    text.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+        text.push_back(static_cast<char>(bytes[i]));
+    }
+    out = std::move(text);
+    return true;
+}
+
+std::vector<std::string> FileSystem::ListFolder(const std::string& folder, bool filesOnly) {
+    std::vector<std::string> names;
+    std::string p = Resolve(folder);
+    if (p.empty() || HasNul(p)) return names;
+    DIR* dir = ::opendir(p.c_str());
+    if (!dir) return names;
+    while (dirent* e = ::readdir(dir)) {
+        std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        if (filesOnly) {
+            struct stat st;
+            if (::stat((p + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        }
+        names.push_back(std::move(name));
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end(), NameLess);
+    return names;
+}
+
+bool FileSystem::CreateDirectories(const std::string& path) {
+    std::string p = Resolve(path);
+    if (p.empty() || HasNul(p)) return false;
+    for (size_t pos = p.find('/', 1); pos != std::string::npos; pos = p.find('/', pos + 1)) {
+        ::mkdir(p.substr(0, pos).c_str(), 0755);
+    }
+    ::mkdir(p.c_str(), 0755);
+    struct stat st;
+    return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool FileSystem::Remove(const std::string& path) {
+    std::string p = Resolve(path);
+    if (p.empty() || HasNul(p)) return false;
+    return std::remove(p.c_str()) == 0;
+}
+
+bool FileSystem::ReplaceFile(const std::string& finalPath, const std::string& tempPath,
+                             const std::string& data) {
+    std::string final = Resolve(finalPath);
+    std::string temp = Resolve(tempPath);
+    if (final.empty() || temp.empty() || HasNul(final) || HasNul(temp) || final == temp) return false;
+
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = WriteAll(fd, data);
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(temp.c_str(), final.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // The new file is in place; making the rename itself durable is best
+    // effort (not every file system syncs folders).
+    int dir = ::open(ParentFolder(final).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+bool FileSystem::IsSafeRelativeName(const std::string& name) {
+    if (name.empty() || HasNul(name)) return false;
+    std::string s = Slashes(name);
+    if (s[0] == '/') return false;
+    if (s.size() >= 2 && s[1] == ':' &&
+        ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z'))) {
+        return false;
+    }
+    size_t pos = 0;
+    while (true) {
+        size_t slash = s.find('/', pos);
+        if (s.compare(pos, slash == std::string::npos ? std::string::npos : slash - pos, "..") == 0) {
+            return false;
+        }
+        if (slash == std::string::npos) return true;
+        pos = slash + 1;
+    }
+}
+
+void FileSystem::SetWriteFaultForTest(int failAtWrite, size_t maxChunk) {
+    WriteFault& fault = Fault();
+    fault.failAt = failAtWrite;
+    fault.writes = 0;
+    fault.maxChunk = maxChunk;
+}

@@ -1,0 +1,264 @@
+#include "platform/HardwareRenderDevice.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "platform/HardwareTexture.h"
+#include "platform/RenderSupport.h"
+#include "platform/Window.h"
+
+namespace {
+
+// Direct3D 9 puts pixel centres on integer coordinates and SDL on halves; the
+// layers store positions with half a pixel added. Taking it off again puts a
+// quad on exactly the pixels its rectangle names, as the software device
+// composites it, and samples texel centres at a scale of one.
+constexpr float kPixelCentreShift = -0.5f;
+
+bool SoftwareRendererAllowed() {
+    const char* value = SDL_getenv("MORVALENE_ALLOW_SOFTWARE_RENDERER");
+    return value && std::strcmp(value, "1") == 0;
+}
+
+bool SoftwareRendererRequested() {
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    return driver && SDL_strcasecmp(driver, "software") == 0;
+}
+
+// Direct3D's SRCALPHA / INVSRCALPHA blends the alpha channel with the same
+// factors as the colour; SDL's own blend mode does not.
+SDL_BlendMode LayerBlendMode() {
+    return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                      SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_SRC_ALPHA,
+                                      SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+}
+
+}  // namespace
+
+std::unique_ptr<HardwareRenderDevice> HardwareRenderDevice::Create(Window& window, const PresentParameters& params) {
+    if (!window.NativeHandle() || !render_support::ValidSize(params.backBufferWidth, params.backBufferHeight)) {
+        return nullptr;
+    }
+    if (SoftwareRendererRequested() && !SoftwareRendererAllowed()) {
+        return nullptr;
+    }
+    std::unique_ptr<HardwareRenderDevice> device(new (std::nothrow) HardwareRenderDevice(window));
+    if (!device || !device->Build(params)) {
+        return nullptr;
+    }
+    return device;
+}
+
+HardwareRenderDevice::HardwareRenderDevice(Window& window) : window_(window) {}
+
+HardwareRenderDevice::~HardwareRenderDevice() {
+    for (HardwareTexture* texture : live_) {
+        texture->Detach();
+    }
+    live_.clear();
+    Release();
+}
+
+bool HardwareRenderDevice::Build(const PresentParameters& params) {
+    const bool allowSoftware = SoftwareRendererAllowed();
+    Uint32 flags = SDL_RENDERER_TARGETTEXTURE;
+    if (!allowSoftware) {
+        flags |= SDL_RENDERER_ACCELERATED;
+    }
+    if (params.vsync) {
+        flags |= SDL_RENDERER_PRESENTVSYNC;
+    }
+    renderer_ = SDL_CreateRenderer(static_cast<SDL_Window*>(window_.NativeHandle()), -1, flags);
+    if (!renderer_) {
+        return false;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) != 0 || (!allowSoftware && !(info.flags & SDL_RENDERER_ACCELERATED)) ||
+        !(info.flags & SDL_RENDERER_TARGETTEXTURE)) {
+        Release();
+        return false;
+    }
+    maxTextureWidth_ = info.max_texture_width;
+    maxTextureHeight_ = info.max_texture_height;
+    if ((maxTextureWidth_ > 0 && params.backBufferWidth > maxTextureWidth_) ||
+        (maxTextureHeight_ > 0 && params.backBufferHeight > maxTextureHeight_)) {
+        Release();
+        return false;
+    }
+    for (SDL_Texture*& target : targets_) {
+        target = render_support::CreateFrameTexture(renderer_, SDL_TEXTUREACCESS_TARGET, params.backBufferWidth,
+                                                    params.backBufferHeight);
+        if (!target || SDL_SetRenderTarget(renderer_, target) != 0) {
+            Release();
+            return false;
+        }
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+    }
+    // Renderers without custom blending (SDL's software one) get SDL's blend.
+    const SDL_BlendMode custom = LayerBlendMode();
+    blendMode_ = SDL_SetTextureBlendMode(targets_[0], custom) == 0 ? custom : SDL_BLENDMODE_BLEND;
+    SDL_SetTextureBlendMode(targets_[0], SDL_BLENDMODE_NONE);
+    drawTarget_ = 0;
+    SDL_SetRenderTarget(renderer_, targets_[drawTarget_]);
+    params_ = params;
+    return true;
+}
+
+void HardwareRenderDevice::Release() {
+    for (HardwareTexture* texture : live_) {
+        texture->DestroyHandle();
+    }
+    for (SDL_Texture*& target : targets_) {
+        if (target) {
+            SDL_DestroyTexture(target);
+            target = nullptr;
+        }
+    }
+    if (renderer_) {
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+    }
+}
+
+void HardwareRenderDevice::NoteReset() {
+    if (window_.ConsumeRenderReset()) {
+        lost_ = true;
+    }
+}
+
+void HardwareRenderDevice::Unregister(HardwareTexture* texture) { std::erase(live_, texture); }
+
+std::unique_ptr<Texture> HardwareRenderDevice::CreateTexture(int width, int height) {
+    if (!render_support::ValidSize(width, height) || (maxTextureWidth_ > 0 && width > maxTextureWidth_) ||
+        (maxTextureHeight_ > 0 && height > maxTextureHeight_)) {
+        return nullptr;
+    }
+    std::unique_ptr<HardwareTexture> texture;
+    try {
+        texture = std::make_unique<HardwareTexture>(this, width, height);
+        live_.reserve(live_.size() + 1);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    // While lost the SDL side comes with the reset.
+    if (renderer_ && !texture->CreateHandle(renderer_, blendMode_) && !lost_) {
+        return nullptr;
+    }
+    live_.push_back(texture.get());
+    return texture;
+}
+
+void HardwareRenderDevice::BeginScene() {
+    if (renderer_) {
+        SDL_SetRenderTarget(renderer_, targets_[drawTarget_]);
+    }
+}
+
+void HardwareRenderDevice::Clear(uint32_t argb) {
+    if (!renderer_ || lost_) {
+        return;
+    }
+    SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(argb >> 16), static_cast<Uint8>(argb >> 8),
+                           static_cast<Uint8>(argb), static_cast<Uint8>(argb >> 24));
+    SDL_RenderClear(renderer_);
+}
+
+void HardwareRenderDevice::ClearRect(int left, int top, int right, int bottom, uint32_t argb) {
+    if (!renderer_ || lost_ ||
+        !render_support::ClipRect(left, top, right, bottom, params_.backBufferWidth, params_.backBufferHeight)) {
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(argb >> 16), static_cast<Uint8>(argb >> 8),
+                           static_cast<Uint8>(argb), static_cast<Uint8>(argb >> 24));
+    const SDL_Rect rect{left, top, right - left, bottom - top};
+    SDL_RenderFillRect(renderer_, &rect);
+}
+
+void HardwareRenderDevice::DrawTriangles(const Texture& texture, const ScreenVertex* vertices, int vertexCount) {
+    if (!renderer_ || lost_ || !vertices || vertexCount < 3) {
+        return;
+    }
+    const auto* hardware = dynamic_cast<const HardwareTexture*>(&texture);
+    if (!hardware || hardware->Device() != this || !hardware->Handle()) {
+        return;
+    }
+    const int count = vertexCount - vertexCount % 3;
+    vertices_.resize(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const ScreenVertex& from = vertices[i];
+        SDL_Vertex& to = vertices_[static_cast<size_t>(i)];
+        to.position.x = from.x + kPixelCentreShift;
+        to.position.y = from.y + kPixelCentreShift;
+        to.color.r = static_cast<Uint8>(from.colour >> 16);
+        to.color.g = static_cast<Uint8>(from.colour >> 8);
+        to.color.b = static_cast<Uint8>(from.colour);
+        to.color.a = static_cast<Uint8>(from.colour >> 24);
+        to.tex_coord.x = from.u;
+        to.tex_coord.y = from.v;
+    }
+    SDL_RenderGeometry(renderer_, hardware->Handle(), vertices_.data(), count, nullptr, 0);
+}
+
+DeviceResult HardwareRenderDevice::Present() {
+    NoteReset();
+    if (lost_ || !renderer_) {
+        return DeviceResult::DeviceLost;
+    }
+    render_support::ShowFrame(renderer_, targets_[drawTarget_]);
+    drawTarget_ ^= 1;
+    SDL_SetRenderTarget(renderer_, targets_[drawTarget_]);
+    return DeviceResult::Ok;
+}
+
+DeviceResult HardwareRenderDevice::TestCooperativeLevel() {
+    NoteReset();
+    return lost_ || !renderer_ ? DeviceResult::DeviceNotReset : DeviceResult::Ok;
+}
+
+bool HardwareRenderDevice::Reset(const PresentParameters& params) {
+    if (!render_support::ValidSize(params.backBufferWidth, params.backBufferHeight)) {
+        return false;
+    }
+    // The renderer is made anew: after a device reset nothing of the old one
+    // can be trusted.
+    Release();
+    if (!Build(params)) {
+        lost_ = true;
+        return false;
+    }
+    for (HardwareTexture* texture : live_) {
+        texture->CreateHandle(renderer_, blendMode_);
+    }
+    lost_ = false;
+    return true;
+}
+
+bool HardwareRenderDevice::ReadBackBuffer(Image& out) {
+    out = Image{};
+    if (!renderer_) {
+        return false;
+    }
+    const int width = params_.backBufferWidth;
+    const int height = params_.backBufferHeight;
+    try {
+        out.texels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    SDL_SetRenderTarget(renderer_, targets_[drawTarget_ ^ 1]);
+    const bool ok =
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, out.texels.data(), width * 4) == 0;
+    SDL_SetRenderTarget(renderer_, targets_[drawTarget_]);
+    if (!ok) {
+        out = Image{};
+        return false;
+    }
+    out.width = width;
+    out.height = height;
+    return true;
+}

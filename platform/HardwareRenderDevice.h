@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/RenderDevice.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Vertex;
+class HardwareTexture;
+class Window;
+
+// The accelerated device: an SDL_Renderer drawing into a target texture of
+// the back-buffer size, copied scaled to the window on present. Two targets
+// take turns, so the one last shown can still be read back.
+class HardwareRenderDevice final : public RenderDevice {
+public:
+    // Null when no accelerated renderer can be made (or SDL_RENDER_DRIVER is
+    // "software"). MORVALENE_ALLOW_SOFTWARE_RENDERER=1 lets SDL's software
+    // renderer stand in, for tests on machines without one.
+    static std::unique_ptr<HardwareRenderDevice> Create(Window& window, const PresentParameters& params);
+    ~HardwareRenderDevice() override;
+
+    Kind GetKind() const override { return Kind::Hardware; }
+    std::unique_ptr<Texture> CreateTexture(int width, int height) override;
+    void BeginScene() override;
+    void EndScene() override {}
+    void Clear(uint32_t argb) override;
+    void ClearRect(int left, int top, int right, int bottom, uint32_t argb) override;
+    void DrawTriangles(const Texture& texture, const ScreenVertex* vertices, int vertexCount) override;
+    bool LockBackBuffer(BackBufferLock& lock) override { return false; }
+    void UnlockBackBuffer() override {}
+    DeviceResult Present() override;
+    DeviceResult TestCooperativeLevel() override;
+    bool Reset(const PresentParameters& params) override;
+    int BackBufferWidth() const override { return params_.backBufferWidth; }
+    int BackBufferHeight() const override { return params_.backBufferHeight; }
+    bool ReadBackBuffer(Image& out) override;
+
+    // Called by a texture's destructor.
+    void Unregister(HardwareTexture* texture);
+
+private:
+    explicit HardwareRenderDevice(Window& window);
+    bool Build(const PresentParameters& params);
+    void Release();
+    void NoteReset();
+
+    Window& window_;
+    PresentParameters params_;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* targets_[2] = {nullptr, nullptr};
+    int drawTarget_ = 0;  // the other one holds the frame last shown
+    int blendMode_ = 0;
+    int maxTextureWidth_ = 0;
+    int maxTextureHeight_ = 0;
+    bool lost_ = false;
+    std::vector<HardwareTexture*> live_;
+    std::vector<SDL_Vertex> vertices_;
+};

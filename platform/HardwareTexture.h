@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/Texture.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+class HardwareRenderDevice;
+
+// A texture of the hardware device: the texels plus their copy in an SDL
+// texture. The device keeps a registry of live textures so that it can
+// re-create their SDL side after a reset.
+class HardwareTexture final : public Texture {
+public:
+    HardwareTexture(HardwareRenderDevice* device, int width, int height);
+    ~HardwareTexture() override;
+
+    SDL_Texture* Handle() const { return handle_; }
+    const HardwareRenderDevice* Device() const { return device_; }
+    // Makes the SDL texture on the renderer and uploads the texels.
+    bool CreateHandle(SDL_Renderer* renderer, int blendMode);
+    void DestroyHandle();
+    // The device is going away: forget it and drop the SDL side.
+    void Detach();
+
+protected:
+    void Upload() override;
+
+private:
+    HardwareRenderDevice* device_;
+    SDL_Texture* handle_ = nullptr;
+};

@@ -1,0 +1,306 @@
+#include "platform/ImageDecoder.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <bit>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+// jpeglib.h needs FILE and size_t declared first.
+#include <jerror.h>
+#include <jpeglib.h>
+
+namespace {
+
+constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+
+// Deflate cannot expand data by more than about 1032:1, so a PNG whose
+// pixels would need more than this many bytes per file byte cannot hold them.
+constexpr uint64_t kMaxDeflateRatio = 1100;
+// A real progressive JPEG has a few dozen scans; thousands are a decoding
+// bomb.
+constexpr int kMaxJpegScans = 500;
+
+bool TooManyTexels(uint64_t width, uint64_t height) {
+    return width == 0 || height == 0 || width * height > ImageDecoder::kMaxTexels;
+}
+
+// --- PNG -------------------------------------------------------------------
+
+struct PngSource {
+    const uint8_t* data;
+    size_t size;
+    size_t pos;
+};
+
+// State that changes between setjmp and a longjmp lives on the heap, so that
+// it keeps its value when libpng jumps back.
+struct PngWork {
+    PngSource source{};
+    std::vector<png_bytep> rows;
+    bool pixelsDone = false;
+};
+
+void PngRead(png_structp png, png_bytep out, png_size_t count) {
+    auto* src = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (count > src->size - src->pos) {
+        png_error(png, "truncated");
+    }
+    std::memcpy(out, src->data + src->pos, count);
+    src->pos += count;
+}
+
+[[noreturn]] void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void PngWarning(png_structp, png_const_charp) {}
+
+// --- JPEG ------------------------------------------------------------------
+
+struct JpegErrors {
+    jpeg_error_mgr pub;
+    jpeg_progress_mgr progress;
+    std::jmp_buf jump;
+    // The source ran dry. libjpeg then feeds an end marker; only when the
+    // entropy decoder still needed bits after that (a hit marker) were pixels
+    // missing. A file that lacks only its end marker, or stops between two
+    // progressive scans, keeps what it holds, as libjpeg decodes it.
+    bool sawEof;
+    bool pixelsDone;
+};
+
+[[noreturn]] void JpegErrorExit(j_common_ptr cinfo) {
+    auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
+    std::longjmp(errors->jump, 1);
+}
+
+void JpegEmit(j_common_ptr cinfo, int level) {
+    auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
+    if (level < 0) {
+        errors->pub.num_warnings++;
+        if (errors->pub.msg_code == JWRN_JPEG_EOF) {
+            errors->sawEof = true;
+        } else if (errors->pub.msg_code == JWRN_HIT_MARKER && errors->sawEof) {
+            std::longjmp(errors->jump, 1);
+        }
+    }
+}
+
+void JpegOutput(j_common_ptr) {}
+
+void JpegProgress(j_common_ptr cinfo) {
+    if (cinfo->is_decompressor &&
+        reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxJpegScans) {
+        auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
+        std::longjmp(errors->jump, 1);
+    }
+}
+
+struct JpegWork {
+    jpeg_decompress_struct cinfo{};
+    JpegErrors errors{};
+    bool created = false;
+};
+
+// CMYK and YCCK pictures come out as four bytes C, M, Y, K per texel, in place
+// in the texel vector. Adobe writes them inverted.
+void CmykToArgb(uint32_t* texels, size_t count, bool inverted) {
+    auto* bytes = reinterpret_cast<uint8_t*>(texels);
+    for (size_t i = 0; i < count; ++i) {
+        unsigned c = bytes[i * 4 + 0];
+        unsigned m = bytes[i * 4 + 1];
+        unsigned y = bytes[i * 4 + 2];
+        unsigned k = bytes[i * 4 + 3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        uint32_t r = (c * k + 127) / 255;
+        uint32_t g = (m * k + 127) / 255;
+        uint32_t b = (y * k + 127) / 255;
+        texels[i] = 0xFF000000u | (r << 16) | (g << 8) | b;
+    }
+}
+
+}  // namespace
+
+void ImageDecoder::ApplyColourKey(uint32_t* texels, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        texels[i] = texels[i] == kColourKey ? 0u : texels[i];
+    }
+}
+
+bool ImageDecoder::Decode(const uint8_t* data, size_t size, Image& out) {
+    out = Image{};
+    if (!data) {
+        return false;
+    }
+    if (size >= 8 && png_sig_cmp(data, 0, 8) == 0) {
+        return DecodePng(data, size, out);
+    }
+    if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) {
+        return DecodeJpeg(data, size, out);
+    }
+    return false;
+}
+
+bool ImageDecoder::DecodePng(const uint8_t* data, size_t size, Image& out) {
+    out = Image{};
+    if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) {
+        return false;
+    }
+    std::unique_ptr<PngWork> work(new (std::nothrow) PngWork);
+    if (!work) {
+        return false;
+    }
+    work->source = PngSource{data, size, 0};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+    if (!png) {
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    bool ok = false;
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_set_read_fn(png, &work->source, PngRead);
+        png_read_info(png, info);
+        png_uint_32 width = 0;
+        png_uint_32 height = 0;
+        int bitDepth = 0;
+        int colourType = 0;
+        png_get_IHDR(png, info, &width, &height, &bitDepth, &colourType, nullptr, nullptr, nullptr);
+        const uint64_t rowBytes =
+            (uint64_t{width} * png_get_channels(png, info) * static_cast<unsigned>(bitDepth) + 7) / 8;
+        if (TooManyTexels(width, height) ||
+            rowBytes * height > uint64_t{size} * kMaxDeflateRatio + 4096) {
+            png_error(png, "too large");
+        }
+        png_set_expand(png);
+        png_set_scale_16(png);
+        if (!(colourType & PNG_COLOR_MASK_COLOR)) {
+            png_set_gray_to_rgb(png);
+        }
+        // Texels are 0xAARRGGBB words: B, G, R, A in memory on little-endian.
+        if constexpr (kLittleEndian) {
+            png_set_bgr(png);
+            png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+        } else {
+            png_set_swap_alpha(png);
+            png_set_filler(png, 0xFF, PNG_FILLER_BEFORE);
+        }
+        png_set_interlace_handling(png);
+        png_read_update_info(png, info);
+        if (png_get_rowbytes(png, info) != size_t{width} * 4) {
+            png_error(png, "unexpected layout");
+        }
+        try {
+            out.texels.resize(size_t{width} * height);
+            work->rows.resize(height);
+        } catch (const std::bad_alloc&) {
+            png_error(png, "out of memory");
+        }
+        for (png_uint_32 y = 0; y < height; ++y) {
+            work->rows[y] = reinterpret_cast<png_bytep>(out.texels.data() + size_t{y} * width);
+        }
+        png_read_image(png, work->rows.data());
+        out.width = static_cast<int>(width);
+        out.height = static_cast<int>(height);
+        work->pixelsDone = true;
+        png_read_end(png, nullptr);
+        ok = true;
+    } else {
+        // A broken tail after the last row (the end chunk) keeps the picture.
+        ok = work->pixelsDone;
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (!ok) {
+        out = Image{};
+        return false;
+    }
+    ApplyColourKey(out.texels.data(), out.texels.size());
+    return true;
+}
+
+bool ImageDecoder::DecodeJpeg(const uint8_t* data, size_t size, Image& out) {
+    out = Image{};
+    if (!data || size < 3) {
+        return false;
+    }
+    std::unique_ptr<JpegWork> work(new (std::nothrow) JpegWork);
+    if (!work) {
+        return false;
+    }
+    jpeg_decompress_struct& cinfo = work->cinfo;
+    JpegErrors& errors = work->errors;
+    cinfo.err = jpeg_std_error(&errors.pub);
+    errors.pub.error_exit = JpegErrorExit;
+    errors.pub.emit_message = JpegEmit;
+    errors.pub.output_message = JpegOutput;
+    errors.progress.progress_monitor = JpegProgress;
+    bool ok = false;
+    if (setjmp(errors.jump) == 0) {
+        jpeg_create_decompress(&cinfo);
+        work->created = true;
+        cinfo.progress = &errors.progress;
+        jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+        if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK ||
+            TooManyTexels(cinfo.image_width, cinfo.image_height)) {
+            std::longjmp(errors.jump, 1);
+        }
+        const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+        if (cmyk) {
+            cinfo.out_color_space = JCS_CMYK;
+        } else {
+            cinfo.out_color_space = kLittleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+        }
+        jpeg_start_decompress(&cinfo);
+        const JDIMENSION width = cinfo.output_width;
+        const JDIMENSION height = cinfo.output_height;
+        if (cinfo.output_components != 4 || TooManyTexels(width, height)) {
+            std::longjmp(errors.jump, 1);
+        }
+        try {
+            out.texels.resize(size_t{width} * height);
+        } catch (const std::bad_alloc&) {
+            std::longjmp(errors.jump, 1);
+        }
+        JSAMPROW rows[16];
+        while (cinfo.output_scanline < height) {
+            const JDIMENSION first = cinfo.output_scanline;
+            JDIMENSION count = std::min<JDIMENSION>(16, height - first);
+            for (JDIMENSION i = 0; i < count; ++i) {
+                rows[i] = reinterpret_cast<JSAMPROW>(out.texels.data() + size_t{first + i} * width);
+            }
+            if (jpeg_read_scanlines(&cinfo, rows, count) == 0) {
+                std::longjmp(errors.jump, 1);
+            }
+        }
+        if (cmyk) {
+            CmykToArgb(out.texels.data(), out.texels.size(), cinfo.saw_Adobe_marker);
+        }
+        out.width = static_cast<int>(width);
+        out.height = static_cast<int>(height);
+        errors.pixelsDone = true;
+        jpeg_finish_decompress(&cinfo);
+        ok = true;
+    } else {
+        ok = errors.pixelsDone;
+    }
+    if (work->created) {
+        jpeg_destroy_decompress(&cinfo);
+    }
+    if (!ok) {
+        out = Image{};
+        return false;
+    }
+    ApplyColourKey(out.texels.data(), out.texels.size());
+    return true;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/Image.h"
+
+// PNG and JPEG from memory into ARGB at the image's own size. An opaque pure
+// magenta texel (0xFFFF00FF) becomes 0x00000000 (the colour key). Every colour
+// type libpng and libjpeg accept. On failure out is left empty and false is
+// returned; nothing is printed.
+class ImageDecoder {
+public:
+    static constexpr uint32_t kColourKey = 0xFFFF00FFu;
+    // Larger pictures are refused rather than allocated (256 MB of texels).
+    static constexpr uint64_t kMaxTexels = uint64_t{64} << 20;
+
+    // Chooses by the signature bytes.
+    static bool Decode(const uint8_t* data, size_t size, Image& out);
+    static bool DecodePng(const uint8_t* data, size_t size, Image& out);
+    static bool DecodeJpeg(const uint8_t* data, size_t size, Image& out);
+    // Replaces every colour-key texel with 0.
+    static void ApplyColourKey(uint32_t* texels, size_t count);
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+// Steps both render devices share.
+namespace render_support {
+
+constexpr uint64_t kMaxTexels = uint64_t{64} << 20;
+
+// Back buffers and textures: positive sizes up to 16384 a side and 64 M
+// texels.
+bool ValidSize(int width, int height);
+// Clips (left, top)-(right, bottom) to a width x height surface; false when
+// nothing is left.
+bool ClipRect(int& left, int& top, int& right, int& bottom, int width, int height);
+// An ARGB texture that is copied without blending and scaled linearly.
+SDL_Texture* CreateFrameTexture(SDL_Renderer* renderer, int access, int width, int height);
+// Copies the frame over the whole window (black where nothing lands) and
+// shows it.
+void ShowFrame(SDL_Renderer* renderer, SDL_Texture* frame);
+
+}  // namespace render_support

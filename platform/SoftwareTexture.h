@@ -1,0 +1,9 @@
+#pragma once
+
+#include "platform/Texture.h"
+
+// A texture of the software device: the texels are all there is.
+class SoftwareTexture final : public Texture {
+public:
+    SoftwareTexture(int width, int height) : Texture(width, height) {}
+};

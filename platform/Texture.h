@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// A texture made by a RenderDevice. Its ARGB texels are always kept in memory
+// (texel probes, the software device and re-uploading after a render reset
+// read them). Writes go through LockTexels/UnlockTexels; unlocking uploads.
+class Texture {
+public:
+    virtual ~Texture() = default;
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    // Row-major ARGB, pitch = Width() texels.
+    const uint32_t* Texels() const { return texels_.data(); }
+
+    uint32_t* LockTexels() { return texels_.data(); }
+    void UnlockTexels() { Upload(); }
+
+protected:
+    Texture(int width, int height)
+        : width_(width), height_(height), texels_(static_cast<size_t>(width) * height, 0u) {}
+    // Copies the texels to the device side; the software device has none.
+    virtual void Upload() {}
+
+    int width_;
+    int height_;
+    std::vector<uint32_t> texels_;
+};

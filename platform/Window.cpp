@@ -1,0 +1,426 @@
+#include "platform/Window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "platform/ScanCodeTable.h"
+
+namespace {
+
+// Process-wide settings of the desktop, as the system keeps them.
+struct DesktopState {
+    bool workAreaOverridden = false;
+    WindowRect workArea;
+    int desktopWidth = 0;  // 0: no override
+    int desktopHeight = 0;
+    // The system pointer's display counter; visible while >= 0.
+    int cursorCount = 0;
+    // What the window manager last said about the frame.
+    bool frameKnown = false;
+    FrameMetrics frame;
+};
+
+DesktopState& Desktop() {
+    static DesktopState state;
+    return state;
+}
+
+void ApplyCursorVisibility() {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+        SDL_ShowCursor(Desktop().cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    }
+}
+
+// Video for the length of one query, when no window holds it.
+class VideoScope {
+public:
+    VideoScope() : ok_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
+    ~VideoScope() {
+        if (ok_) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+    }
+    VideoScope(const VideoScope&) = delete;
+    VideoScope& operator=(const VideoScope&) = delete;
+    bool Ok() const { return ok_; }
+
+private:
+    bool ok_;
+};
+
+SDL_Window* Sdl(void* handle) { return static_cast<SDL_Window*>(handle); }
+
+int ButtonIndex(Uint8 sdlButton) {
+    switch (sdlButton) {
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        case SDL_BUTTON_X1:
+            return 3;
+        case SDL_BUTTON_X2:
+            return 4;
+        default:
+            return -1;
+    }
+}
+
+Uint8 SdlButton(int index) {
+    static constexpr Uint8 kButtons[] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE, SDL_BUTTON_X1,
+                                         SDL_BUTTON_X2};
+    return index >= 0 && index < 5 ? kButtons[index] : 0;
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Create(const std::string& title, int x, int y, int outerWidth, int outerHeight) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return nullptr;
+    }
+    const FrameMetrics f = GetFrameMetrics();
+    const int clientWidth = std::max(1, outerWidth - 2 * f.cxDlgFrame);
+    const int clientHeight = std::max(1, outerHeight - f.cyCaption - 2 * f.cyDlgFrame);
+    // SDL places and sizes the client area.
+    SDL_Window* sdl = SDL_CreateWindow(title.c_str(), x + f.cxDlgFrame, y + f.cyCaption + f.cyDlgFrame, clientWidth,
+                                       clientHeight, SDL_WINDOW_HIDDEN);
+    if (!sdl) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    std::unique_ptr<Window> window(new Window());
+    window->sdlWindow_ = sdl;
+    window->windowId_ = SDL_GetWindowID(sdl);
+    window->input_.SetCapsLock((SDL_GetModState() & KMOD_CAPS) != 0);
+    ApplyCursorVisibility();
+    return window;
+}
+
+Window::~Window() {
+    SDL_DestroyWindow(Sdl(sdlWindow_));
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool Window::GetWorkArea(WindowRect& out) {
+    if (Desktop().workAreaOverridden) {
+        out = Desktop().workArea;
+        return true;
+    }
+    VideoScope video;
+    SDL_Rect r;
+    if (!video.Ok() || SDL_GetDisplayUsableBounds(0, &r) != 0) {
+        return false;
+    }
+    out = WindowRect{r.x, r.y, r.x + r.w, r.y + r.h};
+    return true;
+}
+
+void Window::SetWorkAreaOverride(const WindowRect* area) {
+    Desktop().workAreaOverridden = area != nullptr;
+    if (area) {
+        Desktop().workArea = *area;
+    }
+}
+
+FrameMetrics Window::GetFrameMetrics() {
+    return Desktop().frameKnown ? Desktop().frame : FrameMetrics{};
+}
+
+bool Window::GetDesktopMode(int& width, int& height) {
+    if (Desktop().desktopWidth > 0 && Desktop().desktopHeight > 0) {
+        width = Desktop().desktopWidth;
+        height = Desktop().desktopHeight;
+        return true;
+    }
+    VideoScope video;
+    SDL_DisplayMode mode;
+    if (!video.Ok() || SDL_GetDesktopDisplayMode(0, &mode) != 0) {
+        return false;
+    }
+    width = mode.w;
+    height = mode.h;
+    return true;
+}
+
+void Window::SetDesktopModeOverride(int width, int height) {
+    Desktop().desktopWidth = width;
+    Desktop().desktopHeight = height;
+}
+
+int Window::ShowCursor(bool show) {
+    Desktop().cursorCount += show ? 1 : -1;
+    ApplyCursorVisibility();
+    return Desktop().cursorCount;
+}
+
+void Window::Show() {
+    SDL_ShowWindow(Sdl(sdlWindow_));
+    RememberFrameMetrics();
+}
+
+void Window::Minimize() { SDL_MinimizeWindow(Sdl(sdlWindow_)); }
+
+void Window::ShowMaximized() {
+    SDL_ShowWindow(Sdl(sdlWindow_));
+    SDL_MaximizeWindow(Sdl(sdlWindow_));
+}
+
+void Window::Activate() { SDL_RaiseWindow(Sdl(sdlWindow_)); }
+
+void Window::SetPopupStyle(bool popup) {
+    if (popup == popup_) {
+        return;
+    }
+    popup_ = popup;
+    if (popup) {
+        RememberFrameMetrics();
+        SDL_SetWindowBordered(Sdl(sdlWindow_), SDL_FALSE);
+        SDL_SetWindowFullscreen(Sdl(sdlWindow_), SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_SetWindowFullscreen(Sdl(sdlWindow_), 0);
+        SDL_SetWindowBordered(Sdl(sdlWindow_), SDL_TRUE);
+    }
+}
+
+void Window::SetPosition(int x, int y, int outerWidth, int outerHeight) {
+    if (popup_) {
+        SDL_SetWindowPosition(Sdl(sdlWindow_), x, y);
+        SDL_SetWindowSize(Sdl(sdlWindow_), std::max(1, outerWidth), std::max(1, outerHeight));
+        return;
+    }
+    const FrameMetrics f = GetFrameMetrics();
+    SDL_SetWindowPosition(Sdl(sdlWindow_), x + f.cxDlgFrame, y + f.cyCaption + f.cyDlgFrame);
+    SDL_SetWindowSize(Sdl(sdlWindow_), std::max(1, outerWidth - 2 * f.cxDlgFrame),
+                      std::max(1, outerHeight - f.cyCaption - 2 * f.cyDlgFrame));
+}
+
+WindowRect Window::GetWindowRect() const {
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowPosition(Sdl(sdlWindow_), &x, &y);
+    SDL_GetWindowSize(Sdl(sdlWindow_), &w, &h);
+    if (popup_) {
+        return WindowRect{x, y, x + w, y + h};
+    }
+    const FrameMetrics f = GetFrameMetrics();
+    return WindowRect{x - f.cxDlgFrame, y - f.cyCaption - f.cyDlgFrame, x + w + f.cxDlgFrame, y + h + f.cyDlgFrame};
+}
+
+WindowRect Window::GetClientRect() const {
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(Sdl(sdlWindow_), &w, &h);
+    return WindowRect{0, 0, w, h};
+}
+
+void Window::GetCursorPos(int& x, int& y) const {
+    if (popup_) {
+        x = input_.PointerX();
+        y = input_.PointerY();
+        return;
+    }
+    const WindowRect outer = GetWindowRect();
+    const FrameMetrics f = GetFrameMetrics();
+    x = outer.left + f.cxDlgFrame + input_.PointerX();
+    y = outer.top + f.cyCaption + f.cyDlgFrame + input_.PointerY();
+}
+
+// The window manager reports the frame only for a bordered, mapped window;
+// SDL gives the caption and the top frame together.
+void Window::RememberFrameMetrics() const {
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    if (popup_ || SDL_GetWindowBordersSize(Sdl(sdlWindow_), &top, &left, &bottom, &right) != 0) {
+        return;
+    }
+    if (top > bottom && left > 0 && bottom > 0) {
+        Desktop().frame = FrameMetrics{left, bottom, top - bottom};
+        Desktop().frameKnown = true;
+    }
+}
+
+void Window::Post(WindowMessageType type) {
+    if (type == WindowMessageType::Destroy) {
+        if (destroyPosted_) {
+            return;
+        }
+        destroyPosted_ = true;
+    }
+    if (type == WindowMessageType::Paint) {
+        // Exposures pile up; the system keeps one pending paint.
+        for (const WindowMessage& m : messages_) {
+            if (m.type == WindowMessageType::Paint) {
+                return;
+            }
+        }
+    }
+    WindowMessage message;
+    message.type = type;
+    messages_.push_back(message);
+}
+
+void Window::HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            Post(WindowMessageType::Destroy);
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.windowID != windowId_) {
+                break;
+            }
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    Post(WindowMessageType::Destroy);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    active_ = true;
+                    input_.OnFocus(true);
+                    input_.SetCapsLock((SDL_GetModState() & KMOD_CAPS) != 0);
+                    Post(WindowMessageType::Activate);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    active_ = false;
+                    input_.OnFocus(false);
+                    Post(WindowMessageType::Deactivate);
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    Post(WindowMessageType::Paint);
+                    break;
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_MOVED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    RememberFrameMetrics();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.windowID == windowId_) {
+                input_.OnPointer(event.motion.x, event.motion.y);
+                input_.OnMotion(event.motion.xrel, event.motion.yrel);
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.windowID == windowId_) {
+                input_.OnPointer(event.button.x, event.button.y);
+                input_.OnButton(ButtonIndex(event.button.button), event.type == SDL_MOUSEBUTTONDOWN);
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (event.key.windowID == windowId_ || event.key.windowID == 0) {
+                input_.OnKey(ScanCodeTable::FromSdl(event.key.keysym.scancode), event.type == SDL_KEYDOWN);
+                input_.SetCapsLock((event.key.keysym.mod & KMOD_CAPS) != 0);
+            }
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            renderReset_ = true;
+            break;
+        default:
+            break;
+    }
+}
+
+bool Window::PeekMessage(WindowMessage& out) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        HandleEvent(event);
+    }
+    injectedX_ = input_.PointerX();
+    injectedY_ = input_.PointerY();
+    if (messages_.empty()) {
+        out = WindowMessage{};
+        return false;
+    }
+    out = messages_.front();
+    messages_.pop_front();
+    return true;
+}
+
+void Window::Destroy() { Post(WindowMessageType::Destroy); }
+
+bool Window::ConsumeRenderReset() {
+    const bool reset = renderReset_;
+    renderReset_ = false;
+    return reset;
+}
+
+void Window::PushMouseMotion(int clientX, int clientY) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.timestamp = SDL_GetTicks();
+    event.motion.windowID = windowId_;
+    event.motion.state = SDL_GetMouseState(nullptr, nullptr);
+    event.motion.x = clientX;
+    event.motion.y = clientY;
+    event.motion.xrel = clientX - injectedX_;
+    event.motion.yrel = clientY - injectedY_;
+    injectedX_ = clientX;
+    injectedY_ = clientY;
+    SDL_PushEvent(&event);
+}
+
+void Window::InjectPointer(int clientX, int clientY) { PushMouseMotion(clientX, clientY); }
+
+void Window::InjectButton(int index, bool down) {
+    const Uint8 button = SdlButton(index);
+    if (button == 0) {
+        return;
+    }
+    SDL_Event event{};
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.timestamp = SDL_GetTicks();
+    event.button.windowID = windowId_;
+    event.button.button = button;
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = injectedX_;
+    event.button.y = injectedY_;
+    SDL_PushEvent(&event);
+}
+
+void Window::InjectKey(int scanCode, bool down) {
+    const int sdlCode = ScanCodeTable::ToSdl(scanCode);
+    if (sdlCode == 0) {
+        return;
+    }
+    const auto scancode = static_cast<SDL_Scancode>(sdlCode);
+    // A real Caps Lock press toggles the modifier before its event is sent.
+    if (scancode == SDL_SCANCODE_CAPSLOCK && down) {
+        SDL_SetModState(static_cast<SDL_Keymod>(SDL_GetModState() ^ KMOD_CAPS));
+    }
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.timestamp = SDL_GetTicks();
+    event.key.windowID = windowId_;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+    event.key.keysym.mod = static_cast<Uint16>(SDL_GetModState());
+    SDL_PushEvent(&event);
+}
+
+void Window::InjectFocus(bool focused) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.timestamp = SDL_GetTicks();
+    event.window.windowID = windowId_;
+    event.window.event = focused ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&event);
+}
+
+void Window::InjectRenderReset() {
+    SDL_Event event{};
+    event.type = SDL_RENDER_TARGETS_RESET;
+    event.common.timestamp = SDL_GetTicks();
+    SDL_PushEvent(&event);
+}

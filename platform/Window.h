@@ -1,0 +1,118 @@
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "platform/InputSource.h"
+
+union SDL_Event;
+
+struct WindowRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+};
+
+// Sizes of the window frame as the placement rules use them.
+struct FrameMetrics {
+    int cxDlgFrame = 3;
+    int cyDlgFrame = 3;
+    int cyCaption = 19;
+};
+
+enum class WindowMessageType { None, Destroy, Activate, Deactivate, Paint, Command };
+
+struct WindowMessage {
+    WindowMessageType type = WindowMessageType::None;
+    int param = 0;  // the command id of Command
+};
+
+// The one game window over SDL. Window messages (close, focus, exposure) are
+// taken one per PeekMessage, as the game loop expects; input events go to the
+// window's InputSource as they arrive, and render-reset events set a flag the
+// render device reads.
+class Window {
+public:
+    // Creates the window hidden, with a caption, at the given outer rectangle in
+    // screen pixels. Null when SDL's video cannot start or the window cannot be
+    // made.
+    static std::unique_ptr<Window> Create(const std::string& title, int x, int y, int outerWidth,
+                                          int outerHeight);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // The desktop work area (SDL_GetDisplayUsableBounds), or the override.
+    static bool GetWorkArea(WindowRect& out);
+    static void SetWorkAreaOverride(const WindowRect* area);  // nullptr clears
+    // Frame and caption sizes: from the window manager where it says them,
+    // else 3, 3 and 19.
+    static FrameMetrics GetFrameMetrics();
+    // The desktop's current display mode, or the override.
+    static bool GetDesktopMode(int& width, int& height);
+    static void SetDesktopModeOverride(int width, int height);  // 0, 0 clears
+
+    // The system pointer's display counter: +1 or -1; the pointer is shown while
+    // the counter is 0 or more. Returns the new count.
+    static int ShowCursor(bool show);
+
+    void Show();
+    void Minimize();
+    void ShowMaximized();
+    void Activate();
+    // Popup: borderless full screen; otherwise the captioned window.
+    void SetPopupStyle(bool popup);
+    void SetPosition(int x, int y, int outerWidth, int outerHeight);
+    WindowRect GetWindowRect() const;  // outer rectangle, screen pixels
+    WindowRect GetClientRect() const;  // (0, 0, client width, client height)
+    // The pointer in screen pixels: the outer left plus the frame plus the
+    // client position (and the caption vertically) while windowed, the client
+    // position while in the popup style.
+    void GetCursorPos(int& x, int& y) const;
+
+    // Pumps SDL's queue, routes input to Input(), and gives at most one window
+    // message. False when there is none.
+    bool PeekMessage(WindowMessage& out);
+    // Posts a Destroy message (what closing the window does).
+    void Destroy();
+    bool IsActive() const { return active_; }
+
+    InputSource& Input() { return input_; }
+    // True once after SDL reported that the renderer's targets or device were
+    // reset.
+    bool ConsumeRenderReset();
+
+    // Injection for the headless runner and tests: pushes real SDL events.
+    void InjectPointer(int clientX, int clientY);
+    void InjectButton(int index, bool down);  // 0 left, 1 right
+    void InjectKey(int scanCode, bool down);  // keyboard scan code
+    void InjectFocus(bool focused);
+    void InjectRenderReset();
+
+    // The SDL window, for the render device.
+    void* NativeHandle() const { return sdlWindow_; }
+
+private:
+    Window() = default;
+    // Takes one SDL event: input goes to input_, window messages to the queue.
+    void HandleEvent(const SDL_Event& event);
+    void Post(WindowMessageType type);
+    void RememberFrameMetrics() const;
+    void PushMouseMotion(int clientX, int clientY);
+
+    void* sdlWindow_ = nullptr;
+    unsigned int windowId_ = 0;
+    bool active_ = true;
+    bool popup_ = false;
+    bool renderReset_ = false;
+    bool destroyPosted_ = false;  // the window is destroyed once
+    std::deque<WindowMessage> messages_;
+    // Where the pointer is after the motions pushed so far, for their deltas.
+    int injectedX_ = 0;
+    int injectedY_ = 0;
+    InputSource input_;
+};

@@ -1,0 +1,354 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/Layer.h"
+#include "engine/LayerManager.h"
+#include "tests/support/LayerTestScene.h"
+
+namespace {
+
+using Device = LayerTestScene::Device;
+
+constexpr uint32_t kBackground = 0xFF203040u;
+constexpr uint32_t kRed = 0xFFC02020u;
+constexpr uint32_t kGreen = 0xFF00C000u;
+constexpr uint32_t kGlass = 0x80F08000u;  // texel alpha 128
+constexpr float kQuarterTurn = 3.14159265f / 2.0f;
+
+// Integer blends of the software compositor, worked by hand:
+// glass (a = 255 * 128 / 255 = 128) over the background, and opaque white
+// with quad alpha 0.5 (a = 127) over the background.
+constexpr uint32_t kGlassOverBackground = 0xFF88581Fu;
+constexpr uint32_t kHalfWhiteOverBackground = 0xFF8F979Fu;
+
+struct Probe {
+    const char* what;
+    float x, y;  // logical pixels
+    uint32_t software;
+    uint32_t hardware;
+};
+
+// Opaque, colour-keyed, translucent and rotated quads over a full-screen
+// background, each on a layer of its own, their pictures at the size of their
+// rectangles (the software compositor leaves out the last texel row and
+// column, which would be wide bands of a stretched small picture).
+void BuildScene(LayerTestScene& scene, bool withTurnedQuad) {
+    Layer* back = scene.AddPictureLayer("SCENE", "BackLayer", LayerTestScene::Solid(1024, 768, kBackground));
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(back->AddQuad(0, 0, 1024, 768, 0, 0, 1, 1, 0), -1);
+
+    // Left half red, right half magenta: the key makes it transparent.
+    Layer* keyed = scene.AddPictureLayer("SCENE", "KeyedLayer",
+                                         LayerTestScene::Halves(256, 256, kRed, 0xFFFF00FFu));
+    ASSERT_NE(keyed, nullptr);
+    ASSERT_NE(keyed->AddQuad(100, 100, 356, 356, 0, 0, 1, 1, 0), -1);
+
+    Layer* glass = scene.AddPictureLayer("SCENE", "GlassLayer", LayerTestScene::Solid(256, 256, kGlass));
+    ASSERT_NE(glass, nullptr);
+    ASSERT_NE(glass->AddQuad(500, 100, 756, 356, 0, 0, 1, 1, 0), -1);
+
+    Layer* fade = scene.AddPictureLayer("SCENE", "FadeLayer", LayerTestScene::Solid(256, 256, 0xFFFFFFFFu));
+    ASSERT_NE(fade, nullptr);
+    const int faded = fade->AddQuad(100, 400, 356, 656, 0, 0, 1, 1, 0);
+    ASSERT_EQ(fade->SetQuadAlpha(faded, 0.5f), 0);
+
+    if (withTurnedQuad) {
+        // 200 x 50 turned a quarter: upright over x 775..825, y 375..575.
+        Layer* turned = scene.AddPictureLayer("SCENE", "TurnedLayer", LayerTestScene::Solid(200, 50, kGreen));
+        ASSERT_NE(turned, nullptr);
+        ASSERT_NE(turned->AddQuad(700, 450, 900, 500, 0, 0, 1, 1, kQuarterTurn), -1);
+    }
+}
+
+const Probe kProbes[] = {
+    {"background", 900, 700, kBackground, kBackground},
+    {"opaque half of the keyed quad", 164, 228, kRed, kRed},
+    {"keyed half shows what lies below", 292, 228, kBackground, kBackground},
+    {"translucent texels", 628, 228, kGlassOverBackground, kGlassOverBackground},
+    {"quad alpha 0.5", 228, 528, kHalfWhiteOverBackground, kHalfWhiteOverBackground},
+    // The software compositor draws every quad axis-aligned from vertex 0 to
+    // vertex 4; a quarter turn leaves nothing to draw there.
+    {"turned quad, upright part", 800, 400, kBackground, kGreen},
+    {"turned quad, centre", 800, 540, kBackground, kGreen},
+    {"outside the turned quad", 720, 475, kBackground, kBackground},
+};
+
+class LayerPixelTest : public ::testing::TestWithParam<std::tuple<Device, int>> {
+protected:
+    static LayerTestScene::Options OptionsFor(Device device, int clientWidth) {
+        LayerTestScene::Options options;
+        options.device = device;
+        options.clientWidth = clientWidth;
+        options.clientHeight = clientWidth * 3 / 4;
+        return options;
+    }
+};
+
+TEST_P(LayerPixelTest, TheSceneLandsOnTheExpectedPixels) {
+    const auto [device, clientWidth] = GetParam();
+    LayerTestScene scene(OptionsFor(device, clientWidth));
+    if (!scene.Ready()) {
+        ASSERT_EQ(device, Device::Hardware) << scene.Problem();
+        GTEST_SKIP() << scene.Problem();
+    }
+    BuildScene(scene, true);
+    scene.Frame();
+    Image shot;
+    ASSERT_TRUE(scene.Capture(shot));
+    ASSERT_EQ(shot.width, clientWidth);
+    const float scale = scene.Manager().GetScale();
+    // The hardware device blends in floating point: allow rounding.
+    const int tolerance = device == Device::Software ? 0 : 3;
+    for (const Probe& p : kProbes) {
+        const int x = static_cast<int>(p.x * scale);
+        const int y = static_cast<int>(p.y * scale);
+        const uint32_t expected = device == Device::Software ? p.software : p.hardware;
+        const uint32_t got = LayerTestScene::PixelAt(shot, x, y);
+        EXPECT_LE(LayerTestScene::ColourDistance(got, expected), tolerance)
+            << p.what << " at (" << x << ", " << y << "): got " << std::hex << got
+            << ", expected " << expected;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDevicesTwoSizes, LayerPixelTest,
+                         ::testing::Combine(::testing::Values(Device::Software, Device::Hardware),
+                                            ::testing::Values(1024, 640)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) == Device::Software
+                                                    ? "Software"
+                                                    : "Hardware") +
+                                    std::to_string(std::get<1>(info.param));
+                         });
+
+// Every interior pixel of one picture has a pixel within one step of it in
+// the other that differs by at most the tolerance (the devices place edges
+// half a pixel apart and the hardware filters linearly).
+int CountDisagreements(const Image& a, const Image& b, int tolerance) {
+    int bad = 0;
+    for (int y = 2; y < a.height - 2; ++y) {
+        for (int x = 2; x < a.width - 2; ++x) {
+            const uint32_t pa = LayerTestScene::PixelAt(a, x, y);
+            bool matched = false;
+            for (int dy = -1; dy <= 1 && !matched; ++dy) {
+                for (int dx = -1; dx <= 1 && !matched; ++dx) {
+                    matched = LayerTestScene::ColourDistance(
+                                  pa, LayerTestScene::PixelAt(b, x + dx, y + dy)) <= tolerance;
+                }
+            }
+            bad += matched ? 0 : 1;
+        }
+    }
+    return bad;
+}
+
+TEST(LayerDevices, AgreeOnAxisAlignedQuads) {
+    for (int clientWidth : {1024, 640}) {
+        LayerTestScene::Options options;
+        options.clientWidth = clientWidth;
+        options.clientHeight = clientWidth * 3 / 4;
+        options.device = Device::Hardware;
+        LayerTestScene hardware(options);
+        if (!hardware.Ready()) GTEST_SKIP() << hardware.Problem();
+        options.device = Device::Software;
+        LayerTestScene software(options);
+        ASSERT_TRUE(software.Ready()) << software.Problem();
+        BuildScene(hardware, false);
+        BuildScene(software, false);
+        hardware.Frame();
+        software.Frame();
+        Image fromHardware;
+        Image fromSoftware;
+        ASSERT_TRUE(hardware.Capture(fromHardware));
+        ASSERT_TRUE(software.Capture(fromSoftware));
+        ASSERT_EQ(fromHardware.width, fromSoftware.width);
+        // Scaled down, the hardware's linear filter leaves a one-pixel fringe
+        // where the keyed half meets the opaque one; nothing else may differ.
+        const int allowed = fromSoftware.width * fromSoftware.height / 1000;
+        EXPECT_LE(CountDisagreements(fromSoftware, fromHardware, 4), allowed) << clientWidth;
+        EXPECT_LE(CountDisagreements(fromHardware, fromSoftware, 4), allowed) << clientWidth;
+    }
+}
+
+// The software compositor's own rules, on a 1024 x 768 back buffer.
+class SoftwareCompositorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(scene_.Ready()) << scene_.Problem();
+        back_ = scene_.AddPictureLayer("SCENE", "BackLayer", LayerTestScene::Solid(1024, 768, kBackground));
+        ASSERT_NE(back_, nullptr);
+        ASSERT_NE(back_->AddQuad(0, 0, 1024, 768, 0, 0, 1, 1, 0), -1);
+        sprite_ = scene_.AddPictureLayer("SCENE", "SpriteLayer", LayerTestScene::Solid(8, 8, kRed));
+        ASSERT_NE(sprite_, nullptr);
+        spriteId_ = sprite_->AddQuad(100, 100, 228, 228, 0, 0, 1, 1, 0);
+        ASSERT_NE(spriteId_, -1);
+    }
+    uint32_t At(int x, int y) {
+        Image shot;
+        EXPECT_TRUE(scene_.Capture(shot));
+        return LayerTestScene::PixelAt(shot, x, y) | 0xFF000000u;
+    }
+
+    LayerTestScene scene_{LayerTestScene::Options{}};
+    Layer* back_ = nullptr;
+    Layer* sprite_ = nullptr;
+    int spriteId_ = -1;
+};
+
+TEST_F(SoftwareCompositorTest, OnlyMarkedPixelsAreCompositedAgain) {
+    scene_.Frame();
+    ASSERT_EQ(At(150, 150), kRed);
+    // Hiding a layer marks nothing, so the picture keeps it ...
+    sprite_->SetVisible(false);
+    scene_.Frame();
+    EXPECT_EQ(At(150, 150), kRed);
+    // ... until something marks those pixels.
+    Layer* marker = scene_.AddPictureLayer("SCENE", "MarkerLayer", LayerTestScene::Solid(4, 4, 0x00000000u));
+    ASSERT_NE(marker, nullptr);
+    const int mark = marker->AddQuad(140, 140, 160, 160, 0, 0, 1, 1, 0);
+    ASSERT_NE(mark, -1);
+    scene_.Frame();
+    EXPECT_EQ(At(150, 150), kBackground);
+    EXPECT_EQ(At(170, 170), kRed);
+}
+
+TEST_F(SoftwareCompositorTest, AMovedSpriteLeavesTheBackgroundBehind) {
+    scene_.Frame();
+    ASSERT_EQ(sprite_->MoveQuad(spriteId_, 600, 500, 728, 628, 0), 0);
+    scene_.Frame();
+    EXPECT_EQ(At(150, 150), kBackground);
+    EXPECT_EQ(At(650, 550), kRed);
+    ASSERT_EQ(sprite_->RemoveQuad(spriteId_), 0);
+    scene_.Frame();
+    EXPECT_EQ(At(650, 550), kBackground);
+}
+
+TEST_F(SoftwareCompositorTest, TheLastRowAndColumnAreNeverComposited) {
+    scene_.Frame();
+    Image shot;
+    ASSERT_TRUE(scene_.Capture(shot));
+    // The whole back buffer is composited (not only its top-left 800 x 600),
+    // except the last row and column.
+    EXPECT_EQ(LayerTestScene::PixelAt(shot, 1022, 766) | 0xFF000000u, kBackground);
+    EXPECT_EQ(LayerTestScene::PixelAt(shot, 900, 700) | 0xFF000000u, kBackground);
+    EXPECT_EQ(LayerTestScene::PixelAt(shot, 1023, 300) & 0xFFFFFFu, 0u);
+    EXPECT_EQ(LayerTestScene::PixelAt(shot, 300, 767) & 0xFFFFFFu, 0u);
+}
+
+TEST_F(SoftwareCompositorTest, TheLastTexelRowAndColumnAreNeverDrawn) {
+    // Four texels over 400 pixels: the fourth column and row (pixels 300 on)
+    // are left out.
+    Layer* big = scene_.AddPictureLayer("SCENE", "BigLayer", LayerTestScene::Solid(4, 4, kGreen));
+    ASSERT_NE(big, nullptr);
+    ASSERT_NE(big->AddQuad(400, 0, 800, 400, 0, 0, 1, 1, 0), -1);
+    scene_.Frame();
+    EXPECT_EQ(At(650, 250), kGreen);
+    EXPECT_EQ(At(750, 250), kBackground);
+    EXPECT_EQ(At(650, 350), kBackground);
+}
+
+TEST_F(SoftwareCompositorTest, DirtyRectanglesOfAScaledScreenAreInScreenPixels) {
+    // At scale 0.625 a quad at logical (800, 600) lies at screen (500, 375):
+    // marking it in logical pixels would miss it.
+    LayerTestScene::Options options;
+    options.clientWidth = 640;
+    options.clientHeight = 480;
+    LayerTestScene scaled(options);
+    ASSERT_TRUE(scaled.Ready()) << scaled.Problem();
+    Layer* back = scaled.AddPictureLayer("SCENE", "BackLayer", LayerTestScene::Solid(16, 16, kBackground));
+    Layer* sprite = scaled.AddPictureLayer("SCENE", "SpriteLayer", LayerTestScene::Solid(8, 8, kRed));
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(sprite, nullptr);
+    ASSERT_NE(back->AddQuad(0, 0, 1024, 768, 0, 0, 1, 1, 0), -1);
+    scaled.Frame();
+    const int id = sprite->AddQuad(800, 600, 960, 720, 0, 0, 1, 1, 0);
+    scaled.Frame();
+    Image shot;
+    ASSERT_TRUE(scaled.Capture(shot));
+    EXPECT_EQ(LayerTestScene::PixelAt(shot, 550, 400) | 0xFF000000u, kRed);
+    ASSERT_EQ(sprite->MoveQuad(id, 0, 0, 64, 64, 0), 0);
+    scaled.Frame();
+    ASSERT_TRUE(scaled.Capture(shot));
+    EXPECT_EQ(LayerTestScene::PixelAt(shot, 550, 400) | 0xFF000000u, kBackground);
+    EXPECT_EQ(LayerTestScene::PixelAt(shot, 20, 20) | 0xFF000000u, kRed);
+}
+
+TEST(LayerLetterbox, BarsAreClearedOnlyWithTheDesktopOption) {
+    // A 1280 x 720 desktop is low: full screen uses its size either way
+    // (offset x 160), but only the desktop option clears the bars.
+    struct Case {
+        bool desktopResolution;
+        uint32_t inBar;
+    };
+    const Case cases[] = {{true, 0x000000u}, {false, kRed & 0xFFFFFFu}};
+    for (const Case& c : cases) {
+        LayerTestScene::Options options;
+        options.fullScreen = true;
+        options.desktopResolution = c.desktopResolution;
+        options.desktopWidth = 1280;
+        options.desktopHeight = 720;
+        LayerTestScene scene(options);
+        ASSERT_TRUE(scene.Ready()) << scene.Problem();
+        ASSERT_EQ(scene.Manager().GetOffsetX(), 160);
+        Layer* wide = scene.AddPictureLayer("SCENE", "WideLayer", LayerTestScene::Solid(8, 8, kRed));
+        ASSERT_NE(wide, nullptr);
+        // Reaches 100 logical pixels left of the logical screen.
+        ASSERT_NE(wide->AddQuad(-100, 0, 1024, 768, 0, 0, 1, 1, 0), -1);
+        scene.Frame();
+        Image shot;
+        ASSERT_TRUE(scene.Capture(shot));
+        EXPECT_EQ(LayerTestScene::PixelAt(shot, 120, 300) & 0xFFFFFFu, c.inBar)
+            << "desktop option " << c.desktopResolution;
+        EXPECT_EQ(LayerTestScene::PixelAt(shot, 640, 300) & 0xFFFFFFu, kRed & 0xFFFFFFu);
+    }
+}
+
+class LayerRenderResetTest : public ::testing::TestWithParam<Device> {};
+
+TEST_P(LayerRenderResetTest, ThePictureComesBackFromTheKeptTexels) {
+    LayerTestScene::Options options;
+    options.device = GetParam();
+    LayerTestScene scene(options);
+    if (!scene.Ready()) {
+        ASSERT_EQ(GetParam(), Device::Hardware) << scene.Problem();
+        GTEST_SKIP() << scene.Problem();
+    }
+    BuildScene(scene, false);
+    scene.Frame();
+    Image before;
+    ASSERT_TRUE(scene.Capture(before));
+
+    LayerManager& manager = scene.Manager();
+    const uint64_t slept = scene.GetClock().SleptMs();
+    scene.GetWindow().InjectRenderReset();
+    bool enabledAgain = false;
+    for (int frame = 0; frame < 5 && !enabledAgain; ++frame) {
+        scene.Frame();
+        enabledAgain = scene.GetClock().SleptMs() > slept && manager.GetLayerAt(0)->IsEnabled();
+    }
+    EXPECT_GE(scene.GetClock().SleptMs() - slept, 500u) << "the lost device was not noticed";
+    ASSERT_TRUE(enabledAgain);
+    for (int i = 0; i < manager.GetLayerCount(); ++i) {
+        EXPECT_TRUE(manager.GetLayerAt(i)->IsEnabled()) << manager.GetLayerAt(i)->GetName();
+    }
+    scene.Frame();
+    Image after;
+    ASSERT_TRUE(scene.Capture(after));
+    ASSERT_EQ(after.width, before.width);
+    int differing = 0;
+    for (size_t i = 0; i < before.texels.size(); ++i) {
+        differing += LayerTestScene::ColourDistance(before.texels[i], after.texels[i]) > 2 ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDevices, LayerRenderResetTest,
+                         ::testing::Values(Device::Software, Device::Hardware),
+                         [](const auto& info) {
+                             return std::string(info.param == Device::Software ? "Software"
+                                                                               : "Hardware");
+                         });
+
+}  // namespace

@@ -1,0 +1,463 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/ProfileManager.h"
+#include "platform/FileSystem.h"
+#include "platform/UserFolders.h"
+#include "tests/support/ProfileFixtures.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/TinyMount.h"
+
+namespace {
+
+std::string Bytes(std::initializer_list<int> values) {
+    std::string out;
+    for (int v : values) out.push_back(static_cast<char>(v));
+    return out;
+}
+
+std::string Slot(const std::string& name) {
+    std::string slot(11, '\0');
+    slot.replace(0, name.size(), name);
+    return slot;
+}
+
+TEST(ProfileManagerHash, HashesSignedBytesAsTheOriginalDid) {
+    struct HashCase {
+        std::string name;
+        uint32_t hash;
+    };
+    const HashCase cases[] = {
+        {"abc", 807794786u},
+        {"", 0u},
+        {"Bob", 552540917u},
+        // Bytes above 127 count as negative: 0xE9 is -23.
+        {"\xe9", 2147483625u},
+        {"a\xe9", 6363080u},
+    };
+    for (const HashCase& c : cases) {
+        EXPECT_EQ(ProfileManager::HashName(c.name), c.hash) << c.name;
+    }
+    EXPECT_EQ(ProfileManager::ProfileFileName("abc"), "807794786");
+}
+
+TEST(ProfileManagerList, ReadsSlotsUpToTheirFirstZero) {
+    struct ListCase {
+        const char* what;
+        std::string bytes;
+        bool ok;
+        int32_t index;
+        std::vector<std::string> names;
+    };
+    const ListCase cases[] = {
+        {"one player", Bytes({0, 0, 0, 0}) + Slot("Bob"), true, 0, {"Bob"}},
+        {"index only", Bytes({7, 0, 0, 0}), true, 7, {}},
+        {"negative index", Bytes({0xff, 0xff, 0xff, 0xff}) + Slot("A") + Slot("B"), true, -1, {"A", "B"}},
+        {"little-endian index", Bytes({0x02, 0x01, 0, 0}), true, 258, {}},
+        {"partial last slot dropped", Bytes({0, 0, 0, 0}) + Slot("Ann") + std::string("Bob\0\0", 5), true, 0, {"Ann"}},
+        {"slot without a zero dropped", Bytes({1, 0, 0, 0}) + "ElevenBytes" + Slot("Ann"), true, 1, {"Ann"}},
+        {"ten characters fit", Bytes({0, 0, 0, 0}) + std::string("TenLetters") + '\0', true, 0, {"TenLetters"}},
+        {"bytes after the zero ignored", Bytes({0, 0, 0, 0}) + std::string("Al\0junkjunk", 11), true, 0, {"Al"}},
+        {"empty slot is an empty name", Bytes({0, 0, 0, 0}) + Slot(""), true, 0, {""}},
+        {"shorter than the index", Bytes({0, 0, 0}), false, 0, {}},
+        {"empty file", "", false, 0, {}},
+    };
+    for (const ListCase& c : cases) {
+        int32_t index = 99;
+        std::vector<std::string> names = {"old"};
+        bool ok = ProfileManager::ParseList(std::vector<uint8_t>(c.bytes.begin(), c.bytes.end()), index, names);
+        EXPECT_EQ(ok, c.ok) << c.what;
+        if (ok) {
+            EXPECT_EQ(index, c.index) << c.what;
+            EXPECT_EQ(names, c.names) << c.what;
+        }
+    }
+}
+
+// A game folder holding the template, a per-user base folder, and the
+// manager's folder below it.
+class ProfileManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(ProfileFixtures::WriteBlankTemplate(game_.Path()));
+        char* cwd = ::getcwd(nullptr, 0);
+        oldCwd_ = cwd;
+        std::free(cwd);
+        ASSERT_EQ(::chdir(game_.Path().c_str()), 0);
+        UserFolders::SetBaseOverride(users_.Path());
+        folder_ = "MVDTN/OVLEN/Profiles/";
+    }
+    void TearDown() override {
+        FileSystem::SetWriteFaultForTest(0);
+        UserFolders::SetBaseOverride("");
+        ASSERT_EQ(::chdir(oldCwd_.c_str()), 0);
+    }
+
+    std::string ProfileFile(const std::string& name) {
+        return folder_ + ProfileManager::ProfileFileName(name) + ".upf";
+    }
+    std::string TempFile(const std::string& name) {
+        return folder_ + ProfileManager::ProfileFileName(name) + "_tmp.upf";
+    }
+    std::string Read(const std::string& relative) { return users_.Read(relative); }
+    void WriteList(const std::string& bytes) { ASSERT_TRUE(users_.Write(folder_ + "7719380.plf", bytes)); }
+    void WriteProfile(const std::string& name, const Profile& p) { ASSERT_TRUE(users_.Write(ProfileFile(name), p.Format())); }
+
+    ScratchFolder game_;
+    ScratchFolder users_;
+    std::string folder_;
+    std::string oldCwd_;
+};
+
+TEST_F(ProfileManagerTest, FirstStartMakesTheFolderAndHasNoPlayer) {
+    ProfileManager pm;
+    EXPECT_FALSE(pm.Init());
+    EXPECT_TRUE(FileSystem::IsDirectory(users_ / "MVDTN/OVLEN/Profiles"));
+    EXPECT_EQ(pm.GetCurrentProfile(), nullptr);
+    EXPECT_EQ(pm.GetCount(), 0);
+
+    WriteList(Bytes({0, 0, 0, 0}));  // the index alone: no players
+    EXPECT_FALSE(pm.Init());
+}
+
+TEST_F(ProfileManagerTest, CreatingAPlayerWritesTheListAndAProfileFromTheTemplate) {
+    ProfileManager pm;
+    pm.Init();
+    ASSERT_TRUE(pm.SelectOrCreate("Bob"));
+    ASSERT_NE(pm.GetCurrentProfile(), nullptr);
+    EXPECT_EQ(pm.GetCurrentProfile()->GetName(), "Bob");
+
+    EXPECT_EQ(Read(folder_ + "7719380.plf"), Bytes({0, 0, 0, 0}) + std::string("Bob\0\0\0\0\0\0\0\0", 11));
+    EXPECT_EQ(Read(folder_ + "7719380.plf").size(), 15u);
+    Profile expected("x");
+    ASSERT_TRUE(expected.Parse(ProfileFixtures::BlankTemplateText()));
+    expected.SetName("Bob");
+    EXPECT_EQ(Read(folder_ + "552540917.upf"), expected.Format());
+    EXPECT_EQ(Read(folder_ + "552540917_tmp.upf"), "<missing>");
+    EXPECT_EQ(Read(folder_ + "7719380_tmp.plf"), "<missing>");
+
+    // A second start finds the same player.
+    ProfileManager again;
+    ASSERT_TRUE(again.Init());
+    EXPECT_EQ(again.GetNames(), std::vector<std::string>{"Bob"});
+    EXPECT_EQ(again.GetCurrentProfile()->Format(), expected.Format());
+}
+
+TEST_F(ProfileManagerTest, StoredIndexOutsideTheListSelectsTheLastPlayer) {
+    for (const char* name : {"Ann", "Bob", "Cid"}) WriteProfile(name, ProfileFixtures::FullProfile(name));
+    for (int32_t stored : {7, -1, 3}) {
+        uint32_t u = static_cast<uint32_t>(stored);
+        WriteList(Bytes({int(u & 0xff), int((u >> 8) & 0xff), int((u >> 16) & 0xff), int(u >> 24)}) + Slot("Ann") +
+                  Slot("Bob") + Slot("Cid"));
+        ProfileManager pm;
+        ASSERT_TRUE(pm.Init()) << stored;
+        EXPECT_EQ(pm.GetCurrentIndex(), 2) << stored;
+        EXPECT_EQ(pm.GetCurrentProfile()->GetName(), "Cid") << stored;
+    }
+}
+
+TEST_F(ProfileManagerTest, ReadsTheTemporaryListWhenTheListIsMissing) {
+    WriteProfile("Ann", ProfileFixtures::FullProfile("Ann"));
+    ASSERT_TRUE(users_.Write(folder_ + "7719380_tmp.plf", Bytes({0, 0, 0, 0}) + Slot("Ann")));
+    ProfileManager pm;
+    ASSERT_TRUE(pm.Init());
+    EXPECT_EQ(pm.GetNames(), std::vector<std::string>{"Ann"});
+}
+
+TEST_F(ProfileManagerTest, UnreadableProfileNeverBecomesABlankCurrentProfile) {
+    WriteProfile("Ann", ProfileFixtures::FullProfile("Ann"));
+    ASSERT_TRUE(users_.Write(ProfileFile("Bob"), "Bob\r\n60\r\ncut short"));
+    WriteList(Bytes({1, 0, 0, 0}) + Slot("Ann") + Slot("Bob"));
+    const std::string corrupt = Read(ProfileFile("Bob"));
+
+    ProfileManager pm;
+    EXPECT_FALSE(pm.Init());
+    EXPECT_EQ(pm.GetCurrentProfile(), nullptr);
+    EXPECT_EQ(pm.GetCurrentIndex(), 0);
+
+    ASSERT_TRUE(pm.Select("Ann"));
+    EXPECT_EQ(pm.GetCurrentIndex(), 0);
+    EXPECT_FALSE(pm.Select("Bob"));
+    EXPECT_EQ(pm.GetCurrentProfile(), nullptr);
+    EXPECT_EQ(pm.GetCurrentIndex(), 0);
+    EXPECT_FALSE(pm.SaveCurrent());  // nothing to autosave over the file
+    EXPECT_TRUE(pm.SaveList());
+    EXPECT_EQ(Read(ProfileFile("Bob")), corrupt);
+
+    EXPECT_FALSE(pm.Select("Nobody"));
+    EXPECT_EQ(pm.GetCurrentProfile(), nullptr);
+}
+
+TEST_F(ProfileManagerTest, SelectOrCreateOfAListedNameSelectsIt) {
+    Profile ann = ProfileFixtures::FullProfile("Ann");
+    WriteProfile("Ann", ann);
+    WriteProfile("Bob", ProfileFixtures::FullProfile("Bob"));
+    WriteList(Bytes({1, 0, 0, 0}) + Slot("Ann") + Slot("Bob"));
+    ProfileManager pm;
+    ASSERT_TRUE(pm.Init());
+    ASSERT_TRUE(pm.SelectOrCreate("Ann"));
+    EXPECT_EQ(pm.GetCount(), 2);
+    EXPECT_EQ(pm.GetCurrentIndex(), 0);
+    EXPECT_EQ(pm.GetCurrentProfile()->Format(), ann.Format());  // not the template
+}
+
+TEST_F(ProfileManagerTest, DeletingKeepsTheIndexOnTheCurrentPlayer) {
+    struct DeleteCase {
+        const char* deleted;
+        int indexAfter;
+        std::vector<std::string> namesAfter;
+    };
+    const DeleteCase cases[] = {
+        {"Ann", 1, {"Bob", "Cid", "Dan"}},  // listed before the current player
+        {"Dan", 2, {"Ann", "Bob", "Cid"}},  // after it
+        {"Cid", 2, {"Ann", "Bob", "Dan"}},  // the current player itself
+        {"Eve", 2, {"Ann", "Bob", "Cid", "Dan"}},
+    };
+    for (const DeleteCase& c : cases) {
+        for (const char* name : {"Ann", "Bob", "Cid", "Dan"}) WriteProfile(name, ProfileFixtures::FullProfile(name));
+        WriteList(Bytes({2, 0, 0, 0}) + Slot("Ann") + Slot("Bob") + Slot("Cid") + Slot("Dan"));
+        ProfileManager pm;
+        ASSERT_TRUE(pm.Init());
+        ASSERT_EQ(pm.GetCurrentProfile()->GetName(), "Cid");
+
+        EXPECT_TRUE(pm.Delete(c.deleted)) << c.deleted;
+        EXPECT_EQ(pm.GetCurrentIndex(), c.indexAfter) << c.deleted;
+        EXPECT_EQ(pm.GetNames(), c.namesAfter) << c.deleted;
+        ASSERT_NE(pm.GetCurrentProfile(), nullptr);
+        EXPECT_EQ(pm.GetCurrentProfile()->GetName(), "Cid") << c.deleted;
+        EXPECT_EQ(Read(ProfileFile("Ann")), ProfileFixtures::FullProfile("Ann").Format()) << "the file stays";
+
+        ProfileManager again;
+        ASSERT_TRUE(again.Init());
+        EXPECT_EQ(again.GetNames(), c.namesAfter) << c.deleted;
+        const char* expectedCurrent = std::string(c.deleted) == "Cid" ? "Dan" : "Cid";
+        EXPECT_EQ(again.GetCurrentProfile()->GetName(), expectedCurrent) << c.deleted;
+    }
+}
+
+TEST_F(ProfileManagerTest, RefusesASixthPlayerAndOverlongNames) {
+    ProfileManager pm;
+    pm.Init();
+    for (const char* name : {"Ann", "Bob", "Cid", "Dan", "Eve"}) ASSERT_TRUE(pm.SelectOrCreate(name));
+    const std::string list = Read(folder_ + "7719380.plf");
+
+    EXPECT_FALSE(pm.SelectOrCreate("Fay"));
+    EXPECT_EQ(pm.GetCount(), 5);
+    ASSERT_NE(pm.GetCurrentProfile(), nullptr);
+    EXPECT_EQ(pm.GetCurrentProfile()->GetName(), "Eve");
+    EXPECT_EQ(Read(ProfileFile("Fay")), "<missing>");
+    EXPECT_EQ(Read(folder_ + "7719380.plf"), list);
+
+    ASSERT_TRUE(pm.Delete("Ann"));
+    EXPECT_FALSE(pm.SelectOrCreate("ElevenChars"));
+    EXPECT_EQ(pm.GetCount(), 4);
+    EXPECT_TRUE(pm.SelectOrCreate("TenLetters"));
+    EXPECT_EQ(pm.GetNames().back(), "TenLetters");
+}
+
+TEST_F(ProfileManagerTest, RestartStartsThePlayerOverAtTheEndOfTheList) {
+    ProfileManager pm;
+    pm.Init();
+    ASSERT_TRUE(pm.SelectOrCreate("Bob"));
+    ASSERT_TRUE(pm.SelectOrCreate("Ann"));
+    ASSERT_TRUE(pm.Select("Bob"));
+    pm.GetCurrentProfile()->AddFingerprint();
+    pm.GetCurrentProfile()->MarkItemPicked("Key");
+
+    ASSERT_TRUE(pm.RestartCurrent());
+    EXPECT_EQ(pm.GetNames(), (std::vector<std::string>{"Ann", "Bob"}));
+    EXPECT_EQ(pm.GetCurrentIndex(), 1);
+    Profile expected("x");
+    ASSERT_TRUE(expected.Parse(ProfileFixtures::BlankTemplateText()));
+    expected.SetName("Bob");
+    EXPECT_EQ(pm.GetCurrentProfile()->Format(), expected.Format());
+    EXPECT_EQ(Read(ProfileFile("Bob")), expected.Format());
+}
+
+TEST_F(ProfileManagerTest, MissingTemplateStartsFromTheDefaults) {
+    ASSERT_EQ(std::remove((game_ / "Data/blank.UPF").c_str()), 0);
+    ProfileManager pm;
+    pm.Init();
+    ASSERT_TRUE(pm.SelectOrCreate("Bob"));
+    EXPECT_EQ(pm.GetCurrentProfile()->Format(), Profile("Bob").Format());
+}
+
+// Each failing save returns false and leaves both files as they were.
+TEST_F(ProfileManagerTest, FailedWritesLoseNothing) {
+    ProfileManager pm;
+    pm.Init();
+    ASSERT_TRUE(pm.SelectOrCreate("Bob"));
+    const std::string profile = Read(ProfileFile("Bob"));
+    const std::string list = Read(folder_ + "7719380.plf");
+    pm.GetCurrentProfile()->AddFingerprint();
+
+    FileSystem::SetWriteFaultForTest(1);  // the profile's write
+    EXPECT_FALSE(pm.SaveCurrent());
+    EXPECT_EQ(Read(ProfileFile("Bob")), profile);
+
+    FileSystem::SetWriteFaultForTest(2);  // the list's write, after the profile
+    EXPECT_FALSE(pm.SaveList());
+    EXPECT_EQ(Read(folder_ + "7719380.plf"), list);
+    EXPECT_NE(Read(ProfileFile("Bob")), profile);  // that one went through
+    const std::string savedProfile = Read(ProfileFile("Bob"));
+
+    FileSystem::SetWriteFaultForTest(1);  // a new player's first save
+    EXPECT_FALSE(pm.SelectOrCreate("Ann"));
+    FileSystem::SetWriteFaultForTest(0);
+    EXPECT_EQ(pm.GetCurrentProfile(), nullptr);
+    EXPECT_EQ(pm.GetNames(), std::vector<std::string>{"Bob"});
+    EXPECT_EQ(Read(ProfileFile("Ann")), "<missing>");
+    EXPECT_EQ(Read(folder_ + "7719380.plf"), list);
+    EXPECT_EQ(Read(ProfileFile("Bob")), savedProfile);
+    EXPECT_EQ(Read(folder_ + "7719380_tmp.plf"), "<missing>");
+}
+
+TEST_F(ProfileManagerTest, FolderPathThatIsARegularFileSavesNothing) {
+    ASSERT_TRUE(users_.Write("MVDTN", "not a folder"));
+    ProfileManager pm;
+    EXPECT_FALSE(pm.Init());
+    EXPECT_FALSE(pm.SelectOrCreate("Bob"));
+    EXPECT_EQ(pm.GetCurrentProfile(), nullptr);
+    EXPECT_EQ(pm.GetCount(), 0);
+    EXPECT_FALSE(pm.SaveList());
+    EXPECT_EQ(Read("MVDTN"), "not a folder");
+}
+
+TEST_F(ProfileManagerTest, FullOrReadOnlyDiskLosesNothing) {
+    ASSERT_EQ(::mkdir((users_ / "small").c_str(), 0755), 0);
+    TinyMount mount(users_ / "small", 64 * 1024);
+    if (!mount.IsMounted()) GTEST_SKIP() << "cannot mount a tmpfs here; the injected write failure covers it";
+    UserFolders::SetBaseOverride(users_ / "small");
+    folder_ = "small/MVDTN/OVLEN/Profiles/";
+    ProfileManager pm;
+    pm.Init();
+    ASSERT_TRUE(pm.SelectOrCreate("Bob"));
+    const std::string profile = Read(ProfileFile("Bob"));
+    const std::string list = Read(folder_ + "7719380.plf");
+    // The new profile needs more than the space left.
+    for (int i = 0; i < 40; ++i) pm.GetCurrentProfile()->AddTask("Task_" + std::to_string(i), std::string(1000, 't'));
+
+    {
+        int fd = ::open((users_ / "small/filler").c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        std::string block(4096, 'f');
+        while (::write(fd, block.data(), block.size()) > 0) {
+        }
+        ::close(fd);
+    }
+    EXPECT_FALSE(pm.SaveList());
+    EXPECT_EQ(Read(ProfileFile("Bob")), profile);
+    EXPECT_EQ(Read(folder_ + "7719380.plf"), list);
+    EXPECT_EQ(Read(TempFile("Bob")), "<missing>");
+
+    ASSERT_EQ(std::remove((users_ / "small/filler").c_str()), 0);
+    ASSERT_TRUE(mount.MakeReadOnly());
+    EXPECT_FALSE(pm.SaveCurrent());
+    EXPECT_FALSE(pm.SaveList());
+    EXPECT_FALSE(pm.SelectOrCreate("Ann"));
+    EXPECT_EQ(Read(ProfileFile("Bob")), profile);
+    EXPECT_EQ(Read(folder_ + "7719380.plf"), list);
+}
+
+// The child saves the two players' profiles and the list over and over; the
+// test kills it at random moments and checks what is on disk each time.
+class ProfileCrashTest : public ProfileManagerTest {
+protected:
+    static constexpr int kKills = 200;
+
+    // Version v of a player's profile: every part of it says v.
+    static void Stamp(Profile& p, int v) {
+        p = Profile(p.GetName());
+        p.SetVolumes(v % 101, (v * 7) % 101, (v * 13) % 101);
+        for (int i = 0; i < v; ++i) p.AddFingerprint();
+        p.SetSavedScene("S" + std::to_string(v), "E" + std::to_string(v));
+        for (int i = 0; i < 40 + v % 20; ++i) p.AddTask("T" + std::to_string(v), std::string(100, 'a' + v % 26));
+    }
+    // The version a profile holds, or -1 when its parts disagree.
+    static int VersionOf(const Profile& p) {
+        int v = p.GetFingerprints();
+        Profile expected(p.GetName());
+        Stamp(expected, v);
+        return expected.Format() == p.Format() ? v : -1;
+    }
+
+    [[noreturn]] static void RunChild(int first) {
+        FileSystem::SetWriteFaultForTest(0, 64);  // many small writes: a wider window to be killed in
+        ProfileManager pm;
+        pm.Init();
+        for (int v = first;; ++v) {
+            if (!pm.Select(v % 2 ? "Ann" : "Bob")) ::_exit(3);
+            Stamp(*pm.GetCurrentProfile(), v);
+            if (!pm.SaveList()) ::_exit(4);
+        }
+    }
+};
+
+TEST_F(ProfileCrashTest, KilledSavesLeaveOldOrNewFilesNeverAMix) {
+    {
+        ProfileManager pm;
+        pm.Init();
+        ASSERT_TRUE(pm.SelectOrCreate("Bob"));
+        Stamp(*pm.GetCurrentProfile(), 0);
+        ASSERT_TRUE(pm.SelectOrCreate("Ann"));
+        Stamp(*pm.GetCurrentProfile(), 1);
+        ASSERT_TRUE(pm.SaveList());
+    }
+    std::mt19937 rng(20240607);
+    std::uniform_int_distribution<int> delayUs(0, 12000);
+    int bobVersion = 0;
+    int annVersion = 1;
+    int caughtMidSave = 0;
+    auto start = std::chrono::steady_clock::now();
+    for (int kill = 0; kill < kKills; ++kill) {
+        int next = std::max(bobVersion, annVersion) + 1;
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) RunChild(next);
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child ended by itself: " << status;
+
+        if (Read(TempFile("Bob")) != "<missing>" || Read(TempFile("Ann")) != "<missing>" ||
+            Read(folder_ + "7719380_tmp.plf") != "<missing>") {
+            ++caughtMidSave;
+        }
+
+        ProfileManager pm;
+        ASSERT_TRUE(pm.Init()) << "kill " << kill;
+        ASSERT_EQ(pm.GetNames(), (std::vector<std::string>{"Bob", "Ann"})) << "kill " << kill;
+        ASSERT_TRUE(pm.GetCurrentIndex() == 0 || pm.GetCurrentIndex() == 1) << "kill " << kill;
+        Profile bob("x"), ann("x");
+        ASSERT_TRUE(bob.Load(users_ / "MVDTN/OVLEN/Profiles", ProfileManager::ProfileFileName("Bob"))) << kill;
+        ASSERT_TRUE(ann.Load(users_ / "MVDTN/OVLEN/Profiles", ProfileManager::ProfileFileName("Ann"))) << kill;
+        int b = VersionOf(bob);
+        int a = VersionOf(ann);
+        ASSERT_GE(b, bobVersion) << "kill " << kill;
+        ASSERT_GE(a, annVersion) << "kill " << kill;
+        ASSERT_EQ(b % 2, 0);
+        ASSERT_EQ(a % 2, 1);
+        bobVersion = b;
+        annVersion = a;
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::cout << "crash safety: " << kKills << " kills, " << caughtMidSave
+              << " left a temporary file behind, profiles reached versions " << bobVersion << " and "
+              << annVersion << ", " << seconds << " s" << std::endl;
+    EXPECT_GT(std::max(bobVersion, annVersion), 1);
+}
+
+}  // namespace

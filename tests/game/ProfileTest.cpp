@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "game/Profile.h"
+#include "platform/FileSystem.h"
+#include "tests/support/ProfileFixtures.h"
+#include "tests/support/ScratchFolder.h"
+
+namespace {
+
+std::string Lines(const std::vector<std::string>& values) {
+    std::string out;
+    for (const std::string& v : values) out += v + "\r\n";
+    return out;
+}
+
+const char kZeros[] = "0000000000000000000000000000000";
+
+TEST(Profile, NewProfileWritesTheFileLayoutWithCrLf) {
+    Profile p("Bob");
+    EXPECT_EQ(p.Format(), Lines({"Bob", "60", "70", "80", "1", "1", "1", "0", "0", "0", "(empty)", "(empty)",
+                                 "0", "0", "0", "0", "0"}));
+}
+
+TEST(Profile, FullProfileRoundTripsThroughItsFile) {
+    ScratchFolder dir;
+    Profile saved = ProfileFixtures::FullProfile("Bob");
+    ASSERT_TRUE(saved.Save(dir.Path(), "807794786"));
+    EXPECT_EQ(dir.Read("807794786_tmp.upf"), "<missing>");
+    const std::string bytes = dir.Read("807794786.upf");
+    EXPECT_EQ(bytes, saved.Format());
+    EXPECT_EQ(bytes, Lines({"Bob", "15", "25", "100", "0", "0", "0", "1", "2", "1", "13_Bridge", "02_Street",
+                            "4", "Key", "4", "Lamp", "6", "Rope", "1", "Key", "0",
+                            "3", "02_Street", "-1", "3", kZeros, "13_Bridge", "-1", "1",
+                            "1010000000000000000000000000001", "22_GraveyardGate_FlowerPopup", "5", "2", kZeros,
+                            "2", "Find_the_key", "Look_under_the_mat", "1", "Open_gate", "Use_the_key", "0",
+                            "2", "Visit_the_smith", "Ask_about_the_horseshoe", "0", "Read", "The_letter", "1",
+                            "2", "Entry_Smith", "0", "0", "Entry_Letter", "1", "0"}));
+
+    Profile loaded("someone else");
+    ASSERT_TRUE(loaded.Load(dir.Path(), "807794786"));
+    EXPECT_EQ(loaded.GetName(), "Bob");
+    int music, effects, voice;
+    loaded.GetVolumes(music, effects, voice);
+    EXPECT_EQ(music, 15);
+    EXPECT_EQ(effects, 25);
+    EXPECT_EQ(voice, 100);
+    EXPECT_FALSE(loaded.IsFullScreen());
+    EXPECT_TRUE(loaded.IsHardMode());
+    EXPECT_EQ(loaded.GetFingerprints(), 2);
+    EXPECT_EQ(loaded.GetSavedScene(), "13_Bridge");
+    EXPECT_EQ(loaded.GetLevelStage("02_Street"), 3);
+    EXPECT_EQ(loaded.GetLevelFlags("13_BridgeV2"), "1010000000000000000000000000001");
+    ASSERT_EQ(loaded.GetObjectives().size(), 2u);
+    // Objective and task texts get their spaces back; entry ids keep '_'.
+    EXPECT_EQ(loaded.GetObjectives()[0].key, "Find the key");
+    EXPECT_EQ(loaded.GetObjectives()[0].text, "Look under the mat");
+    EXPECT_TRUE(loaded.GetObjectives()[0].done);
+    EXPECT_EQ(loaded.GetTasks()[0].text, "Ask about the horseshoe");
+    EXPECT_EQ(loaded.GetEntries()[1].id, "Entry_Letter");
+    EXPECT_TRUE(loaded.GetEntries()[1].flagged);
+    EXPECT_EQ(loaded.Format(), bytes);
+}
+
+TEST(Profile, SavedSceneAndEntryAreWrittenWithoutTheirVersion) {
+    struct CutCase {
+        const char* scene;
+        const char* written;
+    };
+    const CutCase cases[] = {
+        {"15_BlacksmithV6", "15_Blacksmith"},
+        {"02_Street", "02_Street"},
+        {"(null)", "(null)"},
+        {"V1", "(empty)"},  // cut to nothing: the placeholder keeps the line
+        {"V", "V"},         // too short to have a version
+        {"", "(empty)"},
+        {"LevelVV", "Level"},
+    };
+    for (const CutCase& c : cases) {
+        Profile p("Bob");
+        p.SetSavedScene(c.scene, c.scene);
+        std::string expected = Lines({"Bob", "60", "70", "80", "1", "1", "1", "0", "0", "0", c.written, c.written,
+                                      "0", "0", "0", "0", "0"});
+        EXPECT_EQ(p.Format(), expected) << c.scene;
+        Profile back("x");
+        ASSERT_TRUE(back.Parse(p.Format())) << c.scene;
+        EXPECT_EQ(back.GetSavedScene(), std::string(c.written) == "(empty)" ? "" : c.written);
+    }
+
+    Profile p("Bob");
+    p.SetSavedScene("02_Street", "(null)");
+    p.SetSavedScene(std::string(256, 's'), std::string(255, 'e'));  // only the second fits
+    EXPECT_EQ(p.GetSavedScene(), "02_Street");
+    EXPECT_EQ(p.GetSavedEntry(), std::string(255, 'e'));
+}
+
+TEST(Profile, SceneRecordsFollowTheStageRules) {
+    Profile p("Bob");
+    ASSERT_TRUE(p.Parse(ProfileFixtures::BlankTemplateText()));
+
+    p.SetLevelFlags("22_GraveyardGate_FlowerPopupV2", "1111111111111111111111111111111");
+    EXPECT_EQ(p.GetScenes()[2].stateText, "1111111111111111111111111111111");
+    p.CompleteLevel("22_GraveyardGate_FlowerPopupV2");  // stage 2
+    EXPECT_EQ(p.GetLevelStage("22_GraveyardGate_FlowerPopup"), 4);
+    EXPECT_EQ(p.GetLevelFlags("22_GraveyardGate_FlowerPopup"), kZeros);
+
+    p.SetLevelFlags("13_Bridge", "1");
+    p.CompleteLevel("13_BridgeV1");  // stage 0: stays, text still reset
+    EXPECT_EQ(p.GetLevelStage("13_Bridge"), 0);
+    EXPECT_EQ(p.GetLevelFlags("13_Bridge"), kZeros);
+
+    p.UnlockLevel("13_BridgeV1");
+    EXPECT_EQ(p.GetLevelStage("13_Bridge"), 1);
+    p.UnlockLevel("13_BridgeV1");
+    EXPECT_EQ(p.GetLevelStage("13_Bridge"), 1);
+    p.CompleteLevel("13_BridgeV1");
+    EXPECT_EQ(p.GetLevelStage("13_Bridge"), 3);
+    p.UnlockLevel("13_BridgeV1");
+    EXPECT_EQ(p.GetLevelStage("13_Bridge"), 2);
+
+    // Stages are set and read by base name, without the cut.
+    p.SetLevelStage("02_StreetV1", 4);
+    EXPECT_EQ(p.GetLevelStage("02_Street"), 1);
+    p.SetLevelStage("02_Street", 4);
+    EXPECT_EQ(p.GetLevelStage("02_Street"), 4);
+
+    // Nothing matches: nothing changes, nothing is added.
+    p.UnlockLevel("99_Nowhere");
+    p.SetLevelFlags("99_Nowhere", "1");
+    EXPECT_EQ(p.GetLevelStage("99_Nowhere"), 0);
+    EXPECT_EQ(p.GetLevelFlags("99_NowhereV1"), kZeros);
+    EXPECT_EQ(p.GetScenes().size(), 3u);
+
+    // A state text longer than its field is cut to 31 characters.
+    p.SetLevelFlags("02_Street", std::string(40, '1'));
+    EXPECT_EQ(p.GetLevelFlags("02_Street"), std::string(31, '1'));
+}
+
+TEST(Profile, ItemsAreOnlyUpdated) {
+    Profile p("Bob");
+    ASSERT_TRUE(p.Parse(ProfileFixtures::BlankTemplateText()));
+    p.MarkItemPicked("Key");    // the first record only
+    p.MarkItemPicked("Ghost");  // no record: nothing added
+    EXPECT_EQ(p.GetItems().size(), 4u);
+    EXPECT_EQ(p.GetItems()[0].state, 4);
+    EXPECT_EQ(p.GetItems()[3].state, 0);
+    p.MarkItemUsed("Key");  // every record
+    EXPECT_EQ(p.GetItems()[0].state, 6);
+    EXPECT_EQ(p.GetItems()[3].state, 6);
+    p.MarkItemUsed("key");
+    EXPECT_EQ(p.GetItems()[1].state, 0);
+}
+
+TEST(Profile, VolumesAboveOneHundredAreKept) {
+    Profile p("Bob");
+    int music, effects, voice;
+    p.SetVolumes(120, 50, 50);
+    p.GetVolumes(music, effects, voice);
+    EXPECT_EQ(music, 60);
+    EXPECT_EQ(effects, 50);
+    EXPECT_EQ(voice, 50);
+    p.SetVolumes(static_cast<unsigned int>(-1), 0, 101);
+    p.GetVolumes(music, effects, voice);
+    EXPECT_EQ(music, 60);
+    EXPECT_EQ(effects, 0);
+    EXPECT_EQ(voice, 50);
+}
+
+TEST(Profile, TextsNeverShiftTheFieldsAfterThem) {
+    Profile p("Bob");
+    p.AddObjective("", "");
+    p.AddObjective("tab\there", "new\r\nline");
+    p.AddTask("", "two  spaces");
+    p.AddCaseEntry("");
+    p.SetSavedScene("", "");
+    Profile back("x");
+    ASSERT_TRUE(back.Parse(p.Format()));
+    ASSERT_EQ(back.GetObjectives().size(), 2u);
+    EXPECT_EQ(back.GetObjectives()[0].key, "");
+    EXPECT_EQ(back.GetObjectives()[0].text, "");
+    EXPECT_EQ(back.GetObjectives()[1].key, "tab here");
+    EXPECT_EQ(back.GetObjectives()[1].text, "new  line");
+    ASSERT_EQ(back.GetTasks().size(), 1u);
+    EXPECT_EQ(back.GetTasks()[0].text, "two  spaces");
+    ASSERT_EQ(back.GetEntries().size(), 1u);
+    EXPECT_EQ(back.GetEntries()[0].id, "");
+    EXPECT_EQ(back.Format(), p.Format());
+}
+
+TEST(Profile, ReadsTheTokensAsTheOriginalWrote) {
+    // Any whitespace separates; an option value other than 0 is true; the
+    // name read from the file replaces the constructor's.
+    std::string text = "Ann \t61\n71\r\n81 7 0 -2 0 +3 4 02_StreetV1 (null) 1 Key 4 0 0 0 0 trailing tokens";
+    Profile p("Bob");
+    ASSERT_TRUE(p.Parse(text));
+    EXPECT_EQ(p.GetName(), "Ann");
+    EXPECT_TRUE(p.IsFullScreen());
+    EXPECT_FALSE(p.IsDesktopResolution());
+    EXPECT_TRUE(p.IsCustomCursor());
+    EXPECT_FALSE(p.IsHardMode());
+    EXPECT_EQ(p.GetFingerprints(), 3);
+    EXPECT_EQ(p.GetJewelryPieces(), 4);
+    EXPECT_EQ(p.GetSavedScene(), "02_StreetV1");
+    EXPECT_EQ(p.GetSavedEntry(), "(null)");
+    ASSERT_EQ(p.GetItems().size(), 1u);
+    EXPECT_EQ(p.GetItems()[0].state, 4);
+}
+
+TEST(Profile, RefusesFilesThatDoNotReadWholeAndChangesNothing) {
+    const std::vector<std::string> good = {"Bob", "60", "70", "80", "1", "1", "1", "0", "0", "0", "02_Street",
+                                           "(null)", "1", "Key", "4", "1", "02_Street", "-1", "1", kZeros,
+                                           "1", "Key_a", "Text_a", "0", "1", "Id", "Text", "1", "1", "E", "0", "0"};
+    {
+        Profile p("x");
+        ASSERT_TRUE(p.Parse(Lines(good)));
+    }
+    struct BadCase {
+        const char* what;
+        size_t token;
+        std::string value;
+    };
+    const BadCase cases[] = {
+        {"name longer than its field", 0, "TwelveChars_"},
+        {"volume not a number", 1, "sixty"},
+        {"number with trailing junk", 2, "70x"},
+        {"number beyond 32 bits", 3, "4294967296"},
+        {"option not a number", 5, "yes"},
+        {"saved scene absolute", 10, "/etc/passwd"},
+        {"saved scene climbs", 10, ".."},
+        {"saved entry with a separator", 11, "levels\\02_Street"},
+        {"saved entry with a drive", 11, "C:02_Street"},
+        {"saved scene that climbs once cut", 10, "..V1"},
+        {"negative count", 12, "-1"},
+        {"count beyond the file", 12, "1000000"},
+        {"item name too long", 13, std::string(256, 'k')},
+        {"scene name climbs", 16, "../02_Street"},
+        {"state text too long", 19, std::string(32, '0')},
+        {"task text too long", 26, std::string(1024, 't')},
+        {"empty number", 20, "+"},
+    };
+    for (const BadCase& c : cases) {
+        std::vector<std::string> tokens = good;
+        tokens[c.token] = c.value;
+        Profile p = ProfileFixtures::FullProfile("Bob");
+        const std::string before = p.Format();
+        EXPECT_FALSE(p.Parse(Lines(tokens))) << c.what;
+        EXPECT_EQ(p.Format(), before) << c.what;
+    }
+    // Every cut before the last token.
+    for (size_t n = 0; n < good.size(); ++n) {
+        Profile p = ProfileFixtures::FullProfile("Bob");
+        const std::string before = p.Format();
+        EXPECT_FALSE(p.Parse(Lines(std::vector<std::string>(good.begin(), good.begin() + n)))) << n;
+        EXPECT_EQ(p.Format(), before) << n;
+    }
+    // Fields at their full size are fine.
+    std::vector<std::string> full = good;
+    full[0] = "ElevenChars";
+    full[13] = std::string(255, 'k');
+    full[19] = std::string(31, '1');
+    full[26] = std::string(1023, 't');
+    Profile p("x");
+    EXPECT_TRUE(p.Parse(Lines(full)));
+    EXPECT_EQ(p.GetTasks()[0].text, std::string(1023, 't'));
+}
+
+TEST(Profile, LoadsTheTemplateFromTheGameFolder) {
+    ScratchFolder game;
+    ASSERT_TRUE(ProfileFixtures::WriteBlankTemplate(game.Path()));
+    char* cwd = ::getcwd(nullptr, 0);
+    std::string old = cwd;
+    std::free(cwd);
+    ASSERT_EQ(::chdir(game.Path().c_str()), 0);
+    Profile p("Bob");
+    bool loaded = p.LoadTemplate();
+    ASSERT_EQ(::chdir(old.c_str()), 0);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(p.GetName(), "Blank");
+    EXPECT_EQ(p.GetItems().size(), 4u);
+    EXPECT_EQ(p.GetSavedEntry(), "(null)");
+
+    Profile missing("Bob");
+    EXPECT_FALSE(missing.Load(game.Path(), "nothing"));
+    EXPECT_EQ(missing.Format(), Profile("Bob").Format());
+}
+
+TEST(Profile, FailedSaveLeavesTheOldFile) {
+    ScratchFolder dir;
+    Profile p = ProfileFixtures::FullProfile("Bob");
+    ASSERT_TRUE(p.Save(dir.Path(), "1"));
+    const std::string old = dir.Read("1.upf");
+    p.AddFingerprint();
+
+    FileSystem::SetWriteFaultForTest(1);
+    EXPECT_FALSE(p.Save(dir.Path(), "1"));
+    FileSystem::SetWriteFaultForTest(0);
+    EXPECT_EQ(dir.Read("1.upf"), old);
+    EXPECT_EQ(dir.Read("1_tmp.upf"), "<missing>");
+
+    ASSERT_TRUE(dir.Write("file", "x"));
+    EXPECT_FALSE(p.Save(dir / "file", "1"));
+    EXPECT_EQ(dir.Read("file"), "x");
+}
+
+}  // namespace

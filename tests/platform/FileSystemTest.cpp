@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/FileSystem.h"
+#include "platform/UserFolders.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/TinyMount.h"
+
+namespace {
+
+// Runs each test inside its own scratch folder, as the game runs inside its
+// game folder, so that "./data/..." paths mean something.
+class FileSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(dir_.Path().empty());
+        char* cwd = ::getcwd(nullptr, 0);
+        oldCwd_ = cwd;
+        std::free(cwd);
+        ASSERT_EQ(::chdir(dir_.Path().c_str()), 0);
+    }
+    void TearDown() override {
+        FileSystem::SetWriteFaultForTest(0);
+        ASSERT_EQ(::chdir(oldCwd_.c_str()), 0);
+    }
+
+    ScratchFolder dir_;
+    std::string oldCwd_;
+};
+
+struct ResolveCase {
+    const char* asked;
+    const char* expected;
+};
+
+TEST_F(FileSystemTest, ResolvesWithoutRegardToCase) {
+    ASSERT_TRUE(dir_.Write("data/gfx/logoBackground.jpg", "jpg"));
+    ASSERT_TRUE(dir_.Write("data/levels/Puzzles/Ring.lvl", "ring"));
+    ASSERT_TRUE(dir_.Write("data/sfx/Common/Click.ogg", "ogg"));
+
+    const ResolveCase cases[] = {
+        {"./data/gfx/logoBackground.jpg", "./data/gfx/logoBackground.jpg"},
+        {"./data/gfx/LogoBackground.jpg", "./data/gfx/logoBackground.jpg"},
+        {".\\data\\gfx\\LOGOBACKGROUND.JPG", "./data/gfx/logoBackground.jpg"},
+        {"./data/levels/puzzles/ring.lvl", "./data/levels/Puzzles/Ring.lvl"},
+        {"DATA\\SFX\\common\\click.OGG", "data/sfx/Common/Click.ogg"},
+        {"./data/SFX/", "./data/sfx/"},
+        {"./data//gfx/LOGOBACKGROUND.jpg", "./data//gfx/logoBackground.jpg"},
+        {"./data/gfx/../GFX/logobackground.jpg", "./data/gfx/../gfx/logoBackground.jpg"},
+        // Matched as far as it exists, the rest kept as written.
+        {"./DATA/Profiles/New.upf", "./data/Profiles/New.upf"},
+        {"./nothing/here.txt", "./nothing/here.txt"},
+        {".\\nothing\\here.txt", "./nothing/here.txt"},
+        {"", ""},
+    };
+    for (const ResolveCase& c : cases) {
+        EXPECT_EQ(FileSystem::Resolve(c.asked), c.expected) << c.asked;
+    }
+}
+
+TEST_F(FileSystemTest, ResolvesAbsolutePaths) {
+    ASSERT_TRUE(dir_.Write("Data/Chapters/Garden.chp", "x"));
+    EXPECT_EQ(FileSystem::Resolve(dir_.Path() + "\\data\\CHAPTERS\\garden.CHP"),
+              dir_.Path() + "/Data/Chapters/Garden.chp");
+    EXPECT_TRUE(FileSystem::Exists(dir_.Path() + "/DATA/chapters/GARDEN.chp"));
+}
+
+// Both spellings on disk: the exact one wins, else the first in listing order.
+TEST_F(FileSystemTest, PrefersExactMatchAmongSeveralSpellings) {
+    ASSERT_TRUE(dir_.Write("data/puzzles/Lower.lvl", "lower"));
+    ASSERT_TRUE(dir_.Write("data/Puzzles/Upper.lvl", "upper"));
+
+    const ResolveCase cases[] = {
+        {"./data/puzzles/Lower.lvl", "./data/puzzles/Lower.lvl"},
+        {"./data/Puzzles/Upper.lvl", "./data/Puzzles/Upper.lvl"},
+        {"./data/puzzles/upper.lvl", "./data/puzzles/upper.lvl"},
+        {"./data/PUZZLES/Upper.lvl", "./data/Puzzles/Upper.lvl"},
+        {"./data/pUZZLES/lower.lvl", "./data/Puzzles/lower.lvl"},
+    };
+    for (const ResolveCase& c : cases) {
+        EXPECT_EQ(FileSystem::Resolve(c.asked), c.expected) << c.asked;
+    }
+}
+
+TEST_F(FileSystemTest, EveryCallResolvesItsPath) {
+    ASSERT_TRUE(dir_.Write("data/Text.txt", "a\r\nb"));
+    ASSERT_TRUE(dir_.Write("data/Inventory/Key.ivn", "k"));
+
+    EXPECT_TRUE(FileSystem::Exists(".\\DATA\\text.TXT"));
+    EXPECT_TRUE(FileSystem::IsDirectory("./data/inventory"));
+    EXPECT_FALSE(FileSystem::IsDirectory("./data/text.txt"));
+    EXPECT_FALSE(FileSystem::Exists("./data/none.txt"));
+
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(FileSystem::ReadBinary(".\\data\\TEXT.txt", bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "a\r\nb");
+    std::string text;
+    ASSERT_TRUE(FileSystem::ReadText("./Data/text.txt", text));
+    EXPECT_EQ(text, "a\nb");
+    EXPECT_EQ(FileSystem::ListFolder(".\\DATA\\INVENTORY", true), std::vector<std::string>{"Key.ivn"});
+
+    ASSERT_TRUE(FileSystem::CreateDirectories("./DATA/Profiles/Deep"));
+    EXPECT_TRUE(FileSystem::IsDirectory("./data/Profiles/Deep"));
+    ASSERT_TRUE(FileSystem::ReplaceFile("./DATA/profiles/a.upf", "./DATA/profiles/a_tmp.upf", "new"));
+    EXPECT_EQ(dir_.Read("data/Profiles/a.upf"), "new");
+    EXPECT_TRUE(FileSystem::Remove("./data/PROFILES/A.UPF"));
+    EXPECT_EQ(dir_.Read("data/Profiles/a.upf"), "<missing>");
+
+    EXPECT_FALSE(FileSystem::ReadBinary("./data", bytes));
+    EXPECT_FALSE(FileSystem::ReadText("./data/none.txt", text));
+    EXPECT_FALSE(FileSystem::Exists(std::string("data/Text.txt\0x", 15)));
+}
+
+TEST_F(FileSystemTest, ListsFoldersInCaseInsensitiveOrder) {
+    for (const char* name : {"b.txt", "aB", "a_b", "A.txt", "C", "x", "X", "[1]"}) {
+        ASSERT_TRUE(dir_.Write(std::string("items/") + name, "."));
+    }
+    ASSERT_TRUE(dir_.Write("items/Dir/inner", "."));
+    ASSERT_TRUE(dir_.Write("items/dir2/inner", "."));
+
+    // Letters compare upper-cased, as NTFS orders them: '_' and '[' come after
+    // every letter; equal names without case keep byte order.
+    const std::vector<std::string> files = {"A.txt", "aB", "a_b", "b.txt", "C", "X", "x", "[1]"};
+    const std::vector<std::string> all = {"A.txt", "aB", "a_b", "b.txt", "C", "Dir", "dir2", "X", "x", "[1]"};
+    EXPECT_EQ(FileSystem::ListFolder("./items", true), files);
+    EXPECT_EQ(FileSystem::ListFolder("./items", false), all);
+    EXPECT_TRUE(FileSystem::ListFolder("./missing", false).empty());
+}
+
+TEST_F(FileSystemTest, ReadsTextAsWindowsTextModeDoes) {
+    const ResolveCase cases[] = {
+        {"a\r\nb\r\n", "a\nb\n"},
+        {"a\rb", "a\rb"},
+        {"a\r\r\nb", "a\r\nb"},
+        {"\n\r", "\n\r"},
+        {"end\r", "end\r"},
+        {"\r\n\r\n", "\n\n"},
+        {"caf\xe9 \x80\x1a!", "caf\xe9 \x80\x1a!"},
+        {"", ""},
+    };
+    for (const ResolveCase& c : cases) {
+        ASSERT_TRUE(dir_.Write("t.txt", c.asked));
+        std::string text;
+        ASSERT_TRUE(FileSystem::ReadText("./t.txt", text));
+        EXPECT_EQ(text, c.expected) << testing::PrintToString(std::string(c.asked));
+    }
+}
+
+TEST_F(FileSystemTest, ReplaceFileSwapsInTheNewBytes) {
+    ASSERT_TRUE(dir_.Write("p/a.upf", "old"));
+    std::string data(100000, '\0');
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7);
+
+    ASSERT_TRUE(FileSystem::ReplaceFile("./p/a.upf", "./p/a_tmp.upf", data));
+    EXPECT_EQ(dir_.Read("p/a.upf"), data);
+    EXPECT_EQ(dir_.Read("p/a_tmp.upf"), "<missing>");
+
+    // Short writes are carried on until every byte is out.
+    FileSystem::SetWriteFaultForTest(0, 333);
+    ASSERT_TRUE(FileSystem::ReplaceFile("./p/b.upf", "./p/b_tmp.upf", data));
+    EXPECT_EQ(dir_.Read("p/b.upf"), data);
+
+    // A leftover temporary file is overwritten, not appended to.
+    ASSERT_TRUE(dir_.Write("p/c_tmp.upf", std::string(5000, 'z')));
+    ASSERT_TRUE(FileSystem::ReplaceFile("./p/c.upf", "./p/c_tmp.upf", "short"));
+    EXPECT_EQ(dir_.Read("p/c.upf"), "short");
+}
+
+TEST_F(FileSystemTest, FailedReplaceLeavesTheOldFileByteIdentical) {
+    const std::string old = "old\r\ncontents\r\n\x00\xff";
+    const std::string data(4000, 'n');
+    ASSERT_TRUE(dir_.Write("p/a.upf", old));
+    ASSERT_TRUE(dir_.Write("plain", "a regular file"));
+    ASSERT_TRUE(dir_.Write("p/dir.upf/inside", "x"));
+
+    struct FailCase {
+        const char* what;
+        int failAt;
+        size_t chunk;
+        const char* finalPath;
+        const char* tempPath;
+    };
+    const FailCase cases[] = {
+        {"first write fails", 1, 0, "./p/a.upf", "./p/a_tmp.upf"},
+        {"a later write fails", 3, 1000, "./p/a.upf", "./p/a_tmp.upf"},
+        {"last write fails", 4, 1000, "./p/a.upf", "./p/a_tmp.upf"},
+        {"folder is a regular file", 0, 0, "./plain/a.upf", "./plain/a_tmp.upf"},
+        {"final name is a folder", 0, 0, "./p/dir.upf", "./p/dir_tmp.upf"},
+        {"temporary name is the final name", 0, 0, "./p/a.upf", "./P/A.upf"},
+        {"temporary name is a folder", 0, 0, "./p/a.upf", "./p"},
+    };
+    for (const FailCase& c : cases) {
+        FileSystem::SetWriteFaultForTest(c.failAt, c.chunk);
+        EXPECT_FALSE(FileSystem::ReplaceFile(c.finalPath, c.tempPath, data)) << c.what;
+        FileSystem::SetWriteFaultForTest(0);
+        EXPECT_EQ(dir_.Read("p/a.upf"), old) << c.what;
+        EXPECT_EQ(dir_.Read("p/a_tmp.upf"), "<missing>") << c.what;
+        EXPECT_EQ(dir_.Read("p/dir_tmp.upf"), "<missing>") << c.what;
+        EXPECT_EQ(dir_.Read("plain"), "a regular file") << c.what;
+    }
+    EXPECT_TRUE(FileSystem::IsDirectory("./p/dir.upf"));
+    EXPECT_TRUE(FileSystem::IsDirectory("./p"));
+}
+
+TEST_F(FileSystemTest, FullOrReadOnlyFileSystemLeavesTheOldFile) {
+    ASSERT_EQ(::mkdir((dir_ / "small").c_str(), 0755), 0);
+    TinyMount mount(dir_ / "small", 16384);
+    if (!mount.IsMounted()) GTEST_SKIP() << "cannot mount a tmpfs here; the injected write failure covers it";
+    const std::string old = "old contents";
+    ASSERT_TRUE(dir_.Write("small/a.upf", old));
+
+    EXPECT_FALSE(FileSystem::ReplaceFile("./small/a.upf", "./small/a_tmp.upf", std::string(64 * 1024, 'n')));
+    EXPECT_EQ(dir_.Read("small/a.upf"), old);
+    EXPECT_EQ(dir_.Read("small/a_tmp.upf"), "<missing>");
+
+    ASSERT_TRUE(mount.MakeReadOnly());
+    EXPECT_FALSE(FileSystem::ReplaceFile("./small/a.upf", "./small/a_tmp.upf", "new"));
+    EXPECT_EQ(dir_.Read("small/a.upf"), old);
+}
+
+TEST(FileSystemNames, RefusesUnsafeRelativeNames) {
+    struct NameCase {
+        const char* name;
+        bool safe;
+    };
+    const NameCase cases[] = {
+        {"02_Street", true},
+        {"levels/13_Bridge", true},
+        {"a\\b.txt", true},
+        {"..x", true},
+        {"x..", true},
+        {".", true},
+        {"", false},
+        {"/etc/passwd", false},
+        {"\\windows", false},
+        {"C:", false},
+        {"c:file", false},
+        {"..", false},
+        {"../up", false},
+        {"a/../b", false},
+        {"a\\..\\b", false},
+        {"a/..", false},
+        {"..\\", false},
+    };
+    for (const NameCase& c : cases) {
+        EXPECT_EQ(FileSystem::IsSafeRelativeName(c.name), c.safe) << c.name;
+    }
+    EXPECT_FALSE(FileSystem::IsSafeRelativeName(std::string("a\0/../b", 7)));
+}
+
+class UserFoldersTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* v : kVariables) {
+            const char* value = std::getenv(v);
+            saved_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+        }
+    }
+    void TearDown() override {
+        for (size_t i = 0; i < saved_.size(); ++i) {
+            if (saved_[i]) {
+                ::setenv(kVariables[i], saved_[i]->c_str(), 1);
+            } else {
+                ::unsetenv(kVariables[i]);
+            }
+        }
+        UserFolders::SetBaseOverride("");
+    }
+
+    static constexpr const char* kVariables[] = {"HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR", "XDG_STATE_HOME"};
+    std::vector<std::optional<std::string>> saved_;
+};
+
+TEST_F(UserFoldersTest, FollowsTheXdgVariablesElseHome) {
+    ::setenv("HOME", "/home/player", 1);
+    ::setenv("XDG_DATA_HOME", "/data/home", 1);
+    ::setenv("XDG_DOCUMENTS_DIR", "/docs", 1);
+    ::setenv("XDG_STATE_HOME", "/state", 1);
+    EXPECT_EQ(UserFolders::RoamingAppData(), "/data/home");
+    EXPECT_EQ(UserFolders::Documents(), "/docs");
+    EXPECT_EQ(UserFolders::LocalAppData(), "/state");
+
+    ::unsetenv("XDG_DATA_HOME");
+    ::setenv("XDG_DOCUMENTS_DIR", "", 1);
+    ::setenv("XDG_STATE_HOME", "relative/state", 1);  // relative values are ignored
+    EXPECT_EQ(UserFolders::RoamingAppData(), "/home/player/.local/share");
+    EXPECT_EQ(UserFolders::Documents(), "/home/player/Documents");
+    EXPECT_EQ(UserFolders::LocalAppData(), "/home/player/.local/state");
+
+    UserFolders::SetBaseOverride("/tmp/users");
+    EXPECT_EQ(UserFolders::RoamingAppData(), "/tmp/users");
+    EXPECT_EQ(UserFolders::Documents(), "/tmp/users");
+    EXPECT_EQ(UserFolders::LocalAppData(), "/tmp/users");
+    UserFolders::SetBaseOverride("");
+    EXPECT_EQ(UserFolders::RoamingAppData(), "/home/player/.local/share");
+}
+
+}  // namespace

@@ -1,0 +1,381 @@
+#include "platform/RenderDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/ImageDecoder.h"
+#include "platform/Window.h"
+#include "tests/support/ImageWriter.h"
+
+namespace {
+
+constexpr uint32_t kClearColour = 0xFF0000FFu;  // opaque blue
+
+// Six vertices of a quad as the layers write them at scale 1: corners turned
+// about the centre, half a pixel added.
+std::vector<ScreenVertex> Quad(float left, float top, float right, float bottom, float rotation = 0.0f,
+                               uint8_t alpha = 255) {
+    const float cx = (left + right) * 0.5f;
+    const float cy = (top + bottom) * 0.5f;
+    const float c = std::cos(rotation);
+    const float s = std::sin(rotation);
+    const float corners[6][4] = {{left, top, 0, 0},     {right, top, 1, 0},    {left, bottom, 0, 1},
+                                 {right, top, 1, 0},    {right, bottom, 1, 1}, {left, bottom, 0, 1}};
+    std::vector<ScreenVertex> v;
+    for (const auto& k : corners) {
+        const float dx = k[0] - cx;
+        const float dy = k[1] - cy;
+        ScreenVertex sv{};
+        sv.x = cx + (dx * c - dy * s) + 0.5f;
+        sv.y = cy + (dx * s + dy * c) + 0.5f;
+        sv.rhw = 1.0f;
+        sv.colour = (uint32_t{alpha} << 24) | 0xFFFFFFu;
+        sv.u = k[2];
+        sv.v = k[3];
+        v.push_back(sv);
+    }
+    return v;
+}
+
+struct Size {
+    int width;
+    int height;
+};
+
+PresentParameters Params(Size size) {
+    PresentParameters p;
+    p.backBufferWidth = size.width;
+    p.backBufferHeight = size.height;
+    p.vsync = false;
+    return p;
+}
+
+class DeviceTest : public testing::TestWithParam<Size> {
+protected:
+    void SetUp() override {
+        // A window of another size than the back buffer: presenting scales.
+        window_ = Window::Create("test", 0, 0, 326, 262);
+        ASSERT_NE(window_, nullptr);
+    }
+    void TearDown() override {
+        device_.reset();
+        window_.reset();
+    }
+
+    uint32_t Pixel(const Image& frame, int x, int y) {
+        return frame.texels[static_cast<size_t>(y) * static_cast<size_t>(frame.width) + static_cast<size_t>(x)];
+    }
+
+    Image Frame() {
+        Image frame;
+        EXPECT_TRUE(device_->ReadBackBuffer(frame));
+        return frame;
+    }
+
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<RenderDevice> device_;
+};
+
+class HardwareDevice : public DeviceTest {
+protected:
+    void SetUp() override {
+        DeviceTest::SetUp();
+        device_ = RenderDevice::Create(*window_, RenderDevice::Kind::Hardware, Params(GetParam()));
+        if (!device_) {
+            // No accelerated renderer on this machine: the hardware path still
+            // runs, on SDL's software renderer (small quads only).
+            setenv("MORVALENE_ALLOW_SOFTWARE_RENDERER", "1", 1);
+            device_ = RenderDevice::Create(*window_, RenderDevice::Kind::Hardware, Params(GetParam()));
+        }
+        ASSERT_NE(device_, nullptr);
+        ASSERT_EQ(device_->GetKind(), RenderDevice::Kind::Hardware);
+    }
+
+    std::unique_ptr<Texture> SolidTexture(int w, int h, uint32_t argb) {
+        auto texture = device_->CreateTexture(w, h);
+        EXPECT_NE(texture, nullptr);
+        uint32_t* t = texture->LockTexels();
+        std::fill(t, t + w * h, argb);
+        texture->UnlockTexels();
+        return texture;
+    }
+
+    // A 10 x 10 texture whose every texel differs from its neighbours.
+    std::unique_ptr<Texture> PatternTexture() {
+        auto texture = device_->CreateTexture(10, 10);
+        uint32_t* t = texture->LockTexels();
+        for (int i = 0; i < 100; ++i) {
+            t[i] = 0xFF000000u | static_cast<uint32_t>((i * 25) & 0xFF) << 16 |
+                   static_cast<uint32_t>((255 - i * 2) & 0xFF) << 8 | static_cast<uint32_t>((i % 2) * 200);
+        }
+        texture->UnlockTexels();
+        return texture;
+    }
+
+    void Draw(const Texture& texture, const std::vector<ScreenVertex>& v) {
+        device_->DrawTriangles(texture, v.data(), static_cast<int>(v.size()));
+    }
+
+    Image DrawFrame(const Texture& texture, const std::vector<ScreenVertex>& v) {
+        device_->BeginScene();
+        device_->Clear(kClearColour);
+        Draw(texture, v);
+        device_->EndScene();
+        EXPECT_EQ(device_->Present(), DeviceResult::Ok);
+        return Frame();
+    }
+};
+
+TEST_P(HardwareDevice, OpaqueQuadCoversExactlyItsPixelsTexelForTexel) {
+    auto texture = PatternTexture();
+    const Image frame = DrawFrame(*texture, Quad(0, 0, 10, 10));
+    ASSERT_EQ(frame.width, GetParam().width);
+    ASSERT_EQ(frame.height, GetParam().height);
+    for (int y = 0; y <= 10; ++y) {
+        for (int x = 0; x <= 10; ++x) {
+            const uint32_t expected = (x < 10 && y < 10) ? texture->Texels()[y * 10 + x] : kClearColour;
+            EXPECT_EQ(Pixel(frame, x, y), expected) << x << "," << y;
+        }
+    }
+}
+
+TEST_P(HardwareDevice, ColourKeyedTexelsLetTheBackgroundThrough) {
+    Image picture;
+    picture.width = 4;
+    picture.height = 4;
+    picture.texels.assign(16, 0xFF00FF00u);
+    picture.texels[5] = ImageDecoder::kColourKey;
+    const std::vector<uint8_t> png = ImageWriter::EncodePng(picture);
+    Image decoded;
+    ASSERT_TRUE(ImageDecoder::Decode(png.data(), png.size(), decoded));
+    auto texture = device_->CreateTexture(4, 4);
+    std::copy(decoded.texels.begin(), decoded.texels.end(), texture->LockTexels());
+    texture->UnlockTexels();
+    const Image frame = DrawFrame(*texture, Quad(8, 8, 12, 12));
+    EXPECT_EQ(Pixel(frame, 8, 8), 0xFF00FF00u);
+    EXPECT_EQ(Pixel(frame, 9, 9) & 0xFFFFFF, kClearColour & 0xFFFFFF);
+    EXPECT_EQ(Pixel(frame, 10, 9), 0xFF00FF00u);
+}
+
+int Channel(uint32_t argb, int shift) { return static_cast<int>((argb >> shift) & 0xFF); }
+
+TEST_P(HardwareDevice, VertexAlphaBlendsOverTheBackground) {
+    auto texture = SolidTexture(8, 8, 0xFFFF0000u);
+    const Image frame = DrawFrame(*texture, Quad(2, 2, 10, 10, 0.0f, 127));
+    const uint32_t p = Pixel(frame, 5, 5);
+    EXPECT_NEAR(Channel(p, 16), 127, 1);  // red: 255 x 127 / 255
+    EXPECT_NEAR(Channel(p, 0), 128, 1);   // blue: 255 x 128 / 255
+    EXPECT_EQ(Channel(p, 8), 0);
+    EXPECT_EQ(Pixel(frame, 1, 5), kClearColour);
+}
+
+TEST_P(HardwareDevice, TexelAlphaAndVertexAlphaMultiply) {
+    auto texture = SolidTexture(8, 8, 0x80FF0000u);
+    const Image frame = DrawFrame(*texture, Quad(2, 2, 10, 10, 0.0f, 128));
+    // a = 128/255 x 128/255 = 0.252
+    EXPECT_NEAR(Channel(Pixel(frame, 5, 5), 16), 64, 2);
+    EXPECT_NEAR(Channel(Pixel(frame, 5, 5), 0), 191, 2);
+}
+
+TEST_P(HardwareDevice, PositiveRotationTurnsClockwise) {
+    // Left half red, right half green; a quarter turn clockwise puts red on top.
+    auto texture = device_->CreateTexture(2, 1);
+    texture->LockTexels()[0] = 0xFFFF0000u;
+    texture->LockTexels()[1] = 0xFF00FF00u;
+    texture->UnlockTexels();
+    const Image frame = DrawFrame(*texture, Quad(10, 20, 30, 30, 1.5707964f));
+    // The 20 x 10 quad centred on (20, 25) stands upright: x 15..25, y 15..35.
+    EXPECT_EQ(Pixel(frame, 20, 17), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(frame, 20, 33), 0xFF00FF00u);
+    EXPECT_EQ(Pixel(frame, 12, 25), kClearColour);
+    EXPECT_EQ(Pixel(frame, 27, 25), kClearColour);
+    EXPECT_NE(Pixel(frame, 16, 25), kClearColour);
+}
+
+TEST_P(HardwareDevice, ClearRectIsClippedAndOpaque) {
+    device_->BeginScene();
+    device_->Clear(kClearColour);
+    device_->ClearRect(-5, -5, 5, 3, 0x00000000u);
+    device_->ClearRect(GetParam().width - 2, 0, 5000, 2000, 0xFF123456u);
+    device_->EndScene();
+    ASSERT_EQ(device_->Present(), DeviceResult::Ok);
+    const Image frame = Frame();
+    EXPECT_EQ(Pixel(frame, 0, 0), 0x00000000u);
+    EXPECT_EQ(Pixel(frame, 4, 2), 0x00000000u);
+    EXPECT_EQ(Pixel(frame, 5, 2), kClearColour);
+    EXPECT_EQ(Pixel(frame, 4, 3), kClearColour);
+    EXPECT_EQ(Pixel(frame, GetParam().width - 1, GetParam().height - 1), 0xFF123456u);
+    EXPECT_EQ(Pixel(frame, GetParam().width - 3, 0), kClearColour);
+}
+
+TEST_P(HardwareDevice, UnlockingUploadsNewTexels) {
+    auto texture = SolidTexture(4, 4, 0xFFFF0000u);
+    DrawFrame(*texture, Quad(0, 0, 4, 4));
+    std::fill(texture->LockTexels(), texture->LockTexels() + 16, 0xFF00FF00u);
+    texture->UnlockTexels();
+    EXPECT_EQ(Pixel(DrawFrame(*texture, Quad(0, 0, 4, 4)), 1, 1), 0xFF00FF00u);
+}
+
+TEST_P(HardwareDevice, ReadBackGivesTheFramePresentedLast) {
+    auto texture = SolidTexture(4, 4, 0xFFFF0000u);
+    DrawFrame(*texture, Quad(0, 0, 4, 4));
+    // Drawing the next frame does not change what was shown.
+    device_->BeginScene();
+    device_->Clear(0xFF00FF00u);
+    EXPECT_EQ(Pixel(Frame(), 1, 1), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(Frame(), 6, 6), kClearColour);
+}
+
+TEST_P(HardwareDevice, LostDeviceComesBackWithItsTextures) {
+    auto texture = PatternTexture();
+    const Image before = DrawFrame(*texture, Quad(3, 4, 13, 14));
+
+    window_->InjectRenderReset();
+    WindowMessage m;
+    window_->PeekMessage(m);
+    device_->BeginScene();
+    device_->Clear(kClearColour);
+    Draw(*texture, Quad(3, 4, 13, 14));
+    EXPECT_EQ(device_->Present(), DeviceResult::DeviceLost);
+    EXPECT_EQ(device_->TestCooperativeLevel(), DeviceResult::DeviceNotReset);
+    EXPECT_EQ(device_->Present(), DeviceResult::DeviceLost) << "lost until reset";
+
+    ASSERT_TRUE(device_->Reset(Params(GetParam())));
+    EXPECT_EQ(device_->TestCooperativeLevel(), DeviceResult::Ok);
+    const Image after = DrawFrame(*texture, Quad(3, 4, 13, 14));
+    EXPECT_EQ(after.texels, before.texels);
+}
+
+TEST_P(HardwareDevice, ResetTakesANewBackBufferSize) {
+    auto texture = SolidTexture(4, 4, 0xFFFF0000u);
+    ASSERT_TRUE(device_->Reset(Params({GetParam().width / 2, GetParam().height / 2})));
+    EXPECT_EQ(device_->BackBufferWidth(), GetParam().width / 2);
+    const Image frame = DrawFrame(*texture, Quad(0, 0, 4, 4));
+    EXPECT_EQ(frame.width, GetParam().width / 2);
+    EXPECT_EQ(Pixel(frame, 3, 3), 0xFFFF0000u);
+}
+
+TEST_P(HardwareDevice, TexturesMayOutliveTheirDevice) {
+    auto texture = SolidTexture(4, 4, 0xFFFF0000u);
+    device_.reset();
+    EXPECT_EQ(texture->Texels()[0], 0xFFFF0000u);
+    texture->UnlockTexels();
+    texture.reset();
+}
+
+TEST_P(HardwareDevice, RefusesImpossibleTextures) {
+    EXPECT_EQ(device_->CreateTexture(0, 4), nullptr);
+    EXPECT_EQ(device_->CreateTexture(4, -1), nullptr);
+    EXPECT_EQ(device_->CreateTexture(100000, 4), nullptr);
+}
+
+const Size kSizes[] = {{64, 48}, {160, 120}};
+INSTANTIATE_TEST_SUITE_P(BackBuffers, HardwareDevice, testing::ValuesIn(kSizes),
+                         [](const testing::TestParamInfo<Size>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+TEST(HardwareDeviceChoice, SoftwareRenderDriverRefusesTheHardwareDevice) {
+    auto window = Window::Create("test", 0, 0, 326, 262);
+    ASSERT_NE(window, nullptr);
+    const char* allowed = std::getenv("MORVALENE_ALLOW_SOFTWARE_RENDERER");
+    const std::string keep = allowed ? allowed : "";
+    unsetenv("MORVALENE_ALLOW_SOFTWARE_RENDERER");
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    EXPECT_EQ(RenderDevice::Create(*window, RenderDevice::Kind::Hardware, Params({64, 48})), nullptr);
+    auto software = RenderDevice::Create(*window, RenderDevice::Kind::Software, Params({64, 48}));
+    ASSERT_NE(software, nullptr);
+    EXPECT_EQ(software->GetKind(), RenderDevice::Kind::Software);
+    software.reset();
+    unsetenv("SDL_RENDER_DRIVER");
+    if (allowed) {
+        setenv("MORVALENE_ALLOW_SOFTWARE_RENDERER", keep.c_str(), 1);
+    }
+}
+
+class SoftwareDevice : public DeviceTest {
+protected:
+    void SetUp() override {
+        DeviceTest::SetUp();
+        device_ = RenderDevice::Create(*window_, RenderDevice::Kind::Software, Params(GetParam()));
+        ASSERT_NE(device_, nullptr);
+        ASSERT_EQ(device_->GetKind(), RenderDevice::Kind::Software);
+    }
+};
+
+TEST_P(SoftwareDevice, BackBufferIsLockable32BitArgb) {
+    BackBufferLock lock;
+    ASSERT_TRUE(device_->LockBackBuffer(lock));
+    EXPECT_EQ(lock.width, GetParam().width);
+    EXPECT_EQ(lock.height, GetParam().height);
+    EXPECT_EQ(lock.pitch, GetParam().width * 4);
+    device_->Clear(kClearColour);
+    auto* row = reinterpret_cast<uint32_t*>(lock.bits + 3 * lock.pitch);
+    row[7] = 0xFF112233u;
+    device_->UnlockBackBuffer();
+    ASSERT_EQ(device_->Present(), DeviceResult::Ok);
+    const Image frame = Frame();
+    EXPECT_EQ(Pixel(frame, 7, 3), 0xFF112233u);
+    EXPECT_EQ(Pixel(frame, 6, 3), kClearColour);
+    // The buffer keeps its pixels across a present: the layers redraw only
+    // what changed.
+    EXPECT_EQ(row[7], 0xFF112233u);
+    row[8] = 0xFF445566u;
+    EXPECT_EQ(Pixel(Frame(), 8, 3), kClearColour) << "read back is the frame shown";
+}
+
+TEST_P(SoftwareDevice, ClearRectIsClipped) {
+    device_->Clear(kClearColour);
+    device_->ClearRect(-5, -5, 5, 3, 0x00000000u);
+    device_->ClearRect(GetParam().width - 2, 0, 5000, 2000, 0xFF123456u);
+    device_->ClearRect(10, 10, 5, 20, 0xFFFFFFFFu);  // empty
+    ASSERT_EQ(device_->Present(), DeviceResult::Ok);
+    const Image frame = Frame();
+    EXPECT_EQ(Pixel(frame, 4, 2), 0x00000000u);
+    EXPECT_EQ(Pixel(frame, 5, 2), kClearColour);
+    EXPECT_EQ(Pixel(frame, 4, 3), kClearColour);
+    EXPECT_EQ(Pixel(frame, GetParam().width - 1, GetParam().height - 1), 0xFF123456u);
+    EXPECT_EQ(Pixel(frame, 7, 12), kClearColour);
+}
+
+TEST_P(SoftwareDevice, TrianglesAreLeftToTheLayers) {
+    auto texture = device_->CreateTexture(4, 4);
+    ASSERT_NE(texture, nullptr);
+    std::fill(texture->LockTexels(), texture->LockTexels() + 16, 0xFFFF0000u);
+    texture->UnlockTexels();
+    device_->Clear(kClearColour);
+    const auto quad = Quad(0, 0, 4, 4);
+    device_->DrawTriangles(*texture, quad.data(), 6);
+    ASSERT_EQ(device_->Present(), DeviceResult::Ok);
+    EXPECT_EQ(Pixel(Frame(), 1, 1), kClearColour);
+}
+
+TEST_P(SoftwareDevice, LossAndResetFollowTheWindowsFlag) {
+    window_->InjectRenderReset();
+    WindowMessage m;
+    window_->PeekMessage(m);
+    EXPECT_EQ(device_->Present(), DeviceResult::DeviceLost);
+    EXPECT_EQ(device_->TestCooperativeLevel(), DeviceResult::DeviceNotReset);
+    ASSERT_TRUE(device_->Reset(Params({GetParam().height, GetParam().width})));
+    EXPECT_EQ(device_->TestCooperativeLevel(), DeviceResult::Ok);
+    BackBufferLock lock;
+    ASSERT_TRUE(device_->LockBackBuffer(lock));
+    EXPECT_EQ(lock.width, GetParam().height);
+    EXPECT_EQ(lock.pitch, GetParam().height * 4);
+    device_->Clear(0xFF00FF00u);
+    ASSERT_EQ(device_->Present(), DeviceResult::Ok);
+    const Image frame = Frame();
+    EXPECT_EQ(frame.width, GetParam().height);
+    EXPECT_EQ(Pixel(frame, frame.width - 1, frame.height - 1), 0xFF00FF00u);
+}
+
+INSTANTIATE_TEST_SUITE_P(BackBuffers, SoftwareDevice, testing::ValuesIn(kSizes),
+                         [](const testing::TestParamInfo<Size>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+}  // namespace

@@ -1,0 +1,42 @@
+#include "tests/support/DemoData.h"
+
+#include <memory>
+
+#include "platform/FileSystem.h"
+#include "tests/support/DemoChapterSection.h"
+#include "tests/support/DemoCinematicSection.h"
+#include "tests/support/DemoCommonSection.h"
+#include "tests/support/DemoCursorSection.h"
+#include "tests/support/DemoFlowSection.h"
+#include "tests/support/DemoFontSection.h"
+#include "tests/support/DemoLevelsSection.h"
+#include "tests/support/DemoMenuSection.h"
+#include "tests/support/DemoSoundSection.h"
+#include "tests/support/DemoStringSection.h"
+
+DemoData::Result DemoData::Generate(const std::string& folder) {
+    Result result;
+    if (folder.empty() || !FileSystem::CreateDirectories(folder)) {
+        result.error = "cannot create the folder " + folder;
+        return result;
+    }
+    std::vector<std::unique_ptr<DemoSection>> sections;
+    sections.push_back(std::make_unique<DemoFontSection>());
+    sections.push_back(std::make_unique<DemoCommonSection>());
+    sections.push_back(std::make_unique<DemoCursorSection>());
+    sections.push_back(std::make_unique<DemoFlowSection>());
+    sections.push_back(std::make_unique<DemoMenuSection>());
+    sections.push_back(std::make_unique<DemoSoundSection>());
+    sections.push_back(std::make_unique<DemoChapterSection>());
+    sections.push_back(std::make_unique<DemoCinematicSection>());
+    sections.push_back(std::make_unique<DemoLevelsSection>());
+    // Last: the bank holds the keys every other section named.
+    sections.push_back(std::make_unique<DemoStringSection>());
+
+    DemoDataWriter writer(folder);
+    for (const auto& section : sections) section->Write(writer);
+    result.ok = writer.Ok();
+    result.error = writer.Error();
+    result.files = writer.Files();
+    return result;
+}

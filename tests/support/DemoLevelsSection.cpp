@@ -1,0 +1,3 @@
+#include "tests/support/DemoLevelsSection.h"
+
+void DemoLevelsSection::Write(DemoDataWriter& /*out*/) const {}

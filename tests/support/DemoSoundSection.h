@@ -1,0 +1,11 @@
+#pragma once
+
+#include "tests/support/DemoSection.h"
+
+// The level manager's shared sounds: the common effects, the chapter music,
+// the ambient sounds and the two group files.
+class DemoSoundSection : public DemoSection {
+public:
+    const char* Name() const override { return "sounds"; }
+    void Write(DemoDataWriter& out) const override;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+// A fresh folder under $TMPDIR (else /tmp), removed with everything in it when
+// the object goes.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::string& Path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+    // Writes bytes to a file below the folder, creating parent folders.
+    bool Write(const std::string& relative, const std::string& bytes) const;
+    // The file's bytes, or "<missing>" when it cannot be read.
+    std::string Read(const std::string& relative) const;
+
+private:
+    std::string path_;
+};

@@ -1,0 +1,366 @@
+#include <vorbis/vorbisfile.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <algorithm>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/FileSystem.h"
+#include "platform/ImageDecoder.h"
+#include "platform/VideoDecoder.h"
+#include "tests/support/DemoData.h"
+#include "tests/support/DemoFontSection.h"
+#include "tests/support/ScratchFolder.h"
+
+namespace {
+
+using Kind = DemoDataWriter::Kind;
+
+// One generated folder for the whole suite: generation is the slow part.
+class DemoDataTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder_ = new ScratchFolder();
+        result_ = new DemoData::Result(DemoData::Generate(folder_->Path() + "/demo"));
+    }
+    static void TearDownTestSuite() {
+        delete result_;
+        delete folder_;
+        result_ = nullptr;
+        folder_ = nullptr;
+    }
+
+    static std::string Host(const std::string& gamePath) {
+        return DemoDataWriter(folder_->Path() + "/demo").HostPath(gamePath);
+    }
+    static std::string Text(const std::string& gamePath) {
+        std::string text;
+        EXPECT_TRUE(FileSystem::ReadText(Host(gamePath), text)) << gamePath;
+        return text;
+    }
+    static std::vector<std::string> Tokens(const std::string& text) {
+        std::istringstream in(text);
+        std::vector<std::string> tokens;
+        for (std::string token; in >> token;) tokens.push_back(token);
+        return tokens;
+    }
+    static std::vector<std::string> Lines(const std::string& text) {
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    static Image Picture(const std::string& gamePath) {
+        std::vector<uint8_t> bytes;
+        Image image;
+        if (FileSystem::ReadBinary(Host(gamePath), bytes)) ImageDecoder::Decode(bytes.data(), bytes.size(), image);
+        return image;
+    }
+    static bool Written(const std::string& gamePath) {
+        for (const DemoDataWriter::File& file : result_->files) {
+            if (file.path == gamePath) return true;
+        }
+        return false;
+    }
+
+    static ScratchFolder* folder_;
+    static DemoData::Result* result_;
+};
+
+ScratchFolder* DemoDataTest::folder_ = nullptr;
+DemoData::Result* DemoDataTest::result_ = nullptr;
+
+TEST_F(DemoDataTest, GenerationSucceeds) {
+    ASSERT_TRUE(result_->ok) << result_->error;
+    std::set<std::string> seen;
+    for (const DemoDataWriter::File& file : result_->files) {
+        EXPECT_TRUE(seen.insert(file.path).second) << "written twice: " << file.path;
+    }
+}
+
+// The files the game opens by fixed name, written here independently of the
+// generator so a renamed or forgotten file shows.
+TEST_F(DemoDataTest, EveryFileTheGameNamesIsThere) {
+    const std::vector<std::string> expected = {
+        "./GameSequence.msf", "./data/StringBank.txt", "./data/Chapters/Garden.chp", "./data/sfx/Groups.sgrp",
+        "./data/sfx/Levels.slvl", "./data/gfx/Common/Dark.jpg", "./data/gfx/Common/logoBackground.jpg",
+        "./data/gfx/Common/LogoBackground.jpg", "./data/gfx/Common/Logo.jpg", "./data/gfx/Common/Intro.jpg",
+        "./data/gfx/Videos/Intro.avi", "./data/gfx/Common/UI/LevelUI.png", "./data/gfx/Common/UI/MessageUI.png",
+        "./data/gfx/Common/Fonts/ClueFont.png", "./data/gfx/Common/Fonts/SmallFont.png",
+        "./data/gfx/Common/Fonts/CaseFileHeadingFont.png", "./data/gfx/Common/Fonts/CaseFileNormalFont.png",
+        "./data/gfx/Common/Cursor.png", "./data/gfx/Anim/ArrowLeft.png", "./data/gfx/Anim/ArrowForward.png",
+        "./data/gfx/Anim/Investigate.png", "./data/gfx/Anim/Pick.png", "./data/gfx/Anim/Picked.png",
+        "./data/gfx/MainMenu/Title.png", "./data/gfx/MainMenu/Menu.avi", "./data/gfx/Common/Credits.png",
+        "./data/gfx/MainMenu/UI.png", "./data/gfx/MainMenu/ProfileHighlight.png",
+        "./data/gfx/MainMenu/ProfileBase.png", "./data/gfx/MainMenu/NewProfile.png",
+        "./data/gfx/Common/Loading.png", "./data/gfx/Common/ProgressBar.png",
+        "./data/gfx/Common/LevelTransition.png", "./data/gfx/Cinematics/BlackBars.png",
+        "./data/sfx/Background/Logos.ogg", "./data/sfx/Background/MainMenu.ogg", "./data/sfx/Background/Track.ogg",
+        "./data/sfx/Background/Rain.ogg", "./data/sfx/Background/QuartersMusic.ogg",
+        "./data/sfx/Background/BedroomMusic.ogg",
+    };
+    std::vector<std::string> sounds = {"ButtonClick", "ButtonHighlight", "WindowOpen", "WindowClose", "Transition",
+                                       "WrongClick", "Travel", "Investigate", "ItemCollect", "ItemWrongDrop",
+                                       "ItemPlace", "PageTurn1", "PageTurn2", "ClickGeneric", "ItemPick",
+                                       "ItemHover", "GenericDrop", "Hint", "TypingSound1", "TypingSound2",
+                                       "TypingSound3"};
+    std::vector<std::string> ambient = {"Airplane", "Barking", "Cat", "Owl", "Wind", "Coin", "Dishes",
+                                        "DoorOpenClose", "GrandfatherClock", "Lady", "Stairs"};
+    std::vector<std::string> all = expected;
+    for (const std::string& s : sounds) all.push_back("./data/sfx/Common/" + s + ".ogg");
+    for (const std::string& s : ambient) all.push_back("./data/sfx/Ambient/" + s + ".ogg");
+    for (const std::string& path : all) {
+        // As the game opens it: case-blind where the exact name is missing.
+        EXPECT_TRUE(FileSystem::Exists(FileSystem::Resolve(Host(path)))) << path;
+    }
+}
+
+TEST_F(DemoDataTest, EveryWrittenFileDecodes) {
+    for (const DemoDataWriter::File& file : result_->files) {
+        SCOPED_TRACE(file.path);
+        const std::string host = Host(file.path);
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(FileSystem::ReadBinary(host, bytes));
+        ASSERT_FALSE(bytes.empty());
+        switch (file.kind) {
+            case Kind::Png:
+            case Kind::Jpeg: {
+                Image image;
+                ASSERT_TRUE(ImageDecoder::Decode(bytes.data(), bytes.size(), image));
+                EXPECT_GT(image.width, 0);
+                EXPECT_EQ(bytes[0] == 0x89, file.kind == Kind::Png);
+                break;
+            }
+            case Kind::Ogg: {
+                OggVorbis_File vf;
+                ASSERT_EQ(ov_fopen(host.c_str(), &vf), 0);
+                EXPECT_GT(ov_pcm_total(&vf, -1), 0);
+                ov_clear(&vf);
+                break;
+            }
+            case Kind::Wave: {
+                ASSERT_GT(bytes.size(), 44u);
+                EXPECT_EQ(std::memcmp(bytes.data(), "RIFF", 4), 0);
+                EXPECT_EQ(std::memcmp(bytes.data() + 8, "WAVE", 4), 0);
+                break;
+            }
+            case Kind::Avi: {
+                VideoDecoder video;
+                ASSERT_TRUE(video.Open(host));
+                EXPECT_GT(video.GetWidth(), 0);
+                break;
+            }
+            case Kind::Text: {
+                const std::string text(bytes.begin(), bytes.end());
+                EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+                // Every line end is CR LF: no lone LF for text mode to keep.
+                for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {
+                    ASSERT_TRUE(at > 0 && text[at - 1] == '\r') << "at byte " << at;
+                }
+                break;
+            }
+        }
+    }
+}
+
+TEST_F(DemoDataTest, PicturesHaveTheSizesTheGameCutsThemBy) {
+    const std::map<std::string, std::pair<int, int>> sizes = {
+        {"./data/gfx/Common/Cursor.png", {1024, 768}},
+        {"./data/gfx/Anim/ArrowLeft.png", {1024, 768}},
+        {"./data/gfx/Anim/ArrowForward.png", {1024, 768}},
+        {"./data/gfx/Anim/Investigate.png", {1024, 768}},
+        {"./data/gfx/Anim/Pick.png", {1024, 768}},
+        {"./data/gfx/Anim/Picked.png", {1024, 768}},
+        {"./data/gfx/Common/Fonts/ClueFont.png", {512, 512}},
+        {"./data/gfx/Common/Fonts/SmallFont.png", {384, 384}},
+        {"./data/gfx/Common/Fonts/CaseFileHeadingFont.png", {512, 512}},
+        {"./data/gfx/Common/Fonts/CaseFileNormalFont.png", {512, 512}},
+        {"./data/gfx/Common/UI/MessageUI.png", {1024, 768}},
+        {"./data/gfx/Common/ProgressBar.png", {1024, 768}},
+        {"./data/gfx/Videos/Intro.avi", {1024, 768}},
+        {"./data/gfx/MainMenu/Menu.avi", {1024, 768}},
+    };
+    for (const auto& [path, size] : sizes) {
+        SCOPED_TRACE(path);
+        int width = 0, height = 0;
+        if (path.size() > 4 && path.substr(path.size() - 4) == ".avi") {
+            VideoDecoder video;
+            ASSERT_TRUE(video.Open(Host(path)));
+            width = video.GetWidth();
+            height = video.GetHeight();
+        } else {
+            const Image image = Picture(path);
+            width = image.width;
+            height = image.height;
+        }
+        EXPECT_EQ(width, size.first);
+        EXPECT_EQ(height, size.second);
+    }
+    // The cursor's "HIDDEN" cell (column 7, row 5) shows nothing.
+    const Image cursor = Picture("./data/gfx/Common/Cursor.png");
+    for (int y = 640; y < 768; ++y) {
+        for (int x = 896; x < 1024; ++x) ASSERT_EQ(cursor.texels[static_cast<size_t>(y) * 1024 + x] >> 24, 0u);
+    }
+}
+
+// Every glyph of the layout has ink, and the ink stays inside the advance
+// the font layer gives the character, so neighbours do not overlap.
+TEST_F(DemoDataTest, FontGlyphsFitTheirAdvance) {
+    for (const char* path : {"./data/gfx/Common/Fonts/ClueFont.png", "./data/gfx/Common/Fonts/SmallFont.png"}) {
+        SCOPED_TRACE(path);
+        const Image font = Picture(path);
+        ASSERT_GT(font.width, 0);
+        const int cellW = font.width / 16, cellH = font.height / 8;
+        for (int row = 0; row < 8; ++row) {
+            for (int column = 0; column < 16; ++column) {
+                const char ch = DemoFontSection::CellCharacter(column, row);
+                int inkRight = -1;
+                for (int y = row * cellH; y < (row + 1) * cellH; ++y) {
+                    for (int x = column * cellW; x < (column + 1) * cellW; ++x) {
+                        if (font.texels[static_cast<size_t>(y) * font.width + x] >> 24) {
+                            inkRight = std::max(inkRight, x - column * cellW);
+                        }
+                    }
+                }
+                if (ch == '\0' || ch == ' ') {
+                    EXPECT_EQ(inkRight, -1) << "cell " << column << "," << row;
+                    continue;
+                }
+                EXPECT_GE(inkRight, 0) << "no ink for '" << ch << "'";
+                const float factor = DemoFontSection::AdvanceFactor(ch);
+                if (factor > 0.05f) {
+                    EXPECT_LT(inkRight, static_cast<int>(factor * static_cast<float>(cellW) * 0.48f) + 1)
+                        << "'" << ch << "'";
+                }
+            }
+        }
+    }
+}
+
+// The sequence read as the flow reads it: blocks of opening keyword, "File",
+// path, number and the matching end keyword; every other token skipped.
+TEST_F(DemoDataTest, GameSequenceParsesAndNamesWrittenFiles) {
+    const std::vector<std::string> tokens = Tokens(Text("./GameSequence.msf"));
+    const std::map<std::string, std::pair<int, std::string>> blocks = {
+        {"LEVEL_BEGIN", {1, "LEVEL_END"}}, {"CINEMATIC_BEGIN", {2, "CINEMATIC_END"}},
+        {"CHAPTER_BEGIN", {3, "CHAPTER_END"}}};
+    std::set<int> kinds;
+    int entries = 0;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const auto block = blocks.find(tokens[i]);
+        if (block == blocks.end()) continue;
+        ASSERT_LT(i + 4, tokens.size());
+        EXPECT_EQ(tokens[i + 1], "File");
+        const std::string path = tokens[i + 2];
+        EXPECT_LE(path.size(), 255u);
+        EXPECT_NE(std::atoi(tokens[i + 3].c_str()), 0) << tokens[i + 3];
+        EXPECT_EQ(tokens[i + 4], block->second.second);
+        kinds.insert(block->second.first);
+        if (block->second.first != 1) {
+            EXPECT_TRUE(Written(path)) << path;
+        }
+        ++entries;
+        i += 4;
+    }
+    EXPECT_EQ(kinds, (std::set<int>{1, 2, 3}));
+    EXPECT_EQ(entries, 3);
+}
+
+TEST_F(DemoDataTest, ChapterNamesItsVideoAndSoundTrack) {
+    const std::vector<std::string> tokens = Tokens(Text("./data/Chapters/Garden.chp"));
+    ASSERT_GE(tokens.size(), 4u);
+    EXPECT_EQ(tokens[0], "Garden");
+    EXPECT_TRUE(Written("./data/gfx/Videos/" + tokens[1])) << tokens[1];
+    EXPECT_TRUE(Written("./data/gfx/Videos/" + tokens[1] + ".ogg"));
+    EXPECT_EQ(tokens[2].substr(tokens[2].size() - 2, 1), "V");
+}
+
+// Every "./data/" path in a text file, and every narration voice, names a
+// file that was written (exactly, as Groups.sgrp compares them).
+TEST_F(DemoDataTest, TextFilesNameOnlyWrittenFiles) {
+    for (const DemoDataWriter::File& file : result_->files) {
+        if (file.kind != Kind::Text) continue;
+        const std::vector<std::string> tokens = Tokens(Text(file.path));
+        for (size_t i = 0; i < tokens.size(); ++i) {
+            if (tokens[i].rfind("./data/", 0) == 0) {
+                EXPECT_TRUE(Written(tokens[i])) << file.path << ": " << tokens[i];
+            }
+            if (tokens[i] == "NARRATION_SOUNDS" && i + 1 < tokens.size()) {
+                std::istringstream names(tokens[i + 1]);
+                for (std::string name; std::getline(names, name, ',');) {
+                    EXPECT_TRUE(Written("./data/sfx/narrations/" + name)) << name;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(DemoDataTest, StringBankValuesDifferFromTheirKeys) {
+    // Read as the bank reads it: pairs of lines, text mode.
+    const std::vector<std::string> lines = Lines(Text("./data/StringBank.txt"));
+    ASSERT_EQ(lines.size() % 2, 0u);
+    std::set<std::string> keys;
+    for (size_t i = 0; i + 1 < lines.size(); i += 2) {
+        EXPECT_NE(lines[i], lines[i + 1]);
+        EXPECT_FALSE(lines[i + 1].empty()) << lines[i];
+        EXPECT_TRUE(keys.insert(lines[i]).second) << "key twice: " << lines[i];
+    }
+    for (const char* key : {"Start Game", "Options", "Change Player", "Exit", "Welcome", "ENTER YOUR NAME",
+                            "Skip Story", "Create", "Cancel", "View Credits"}) {
+        EXPECT_TRUE(keys.count(key)) << key;
+    }
+}
+
+TEST_F(DemoDataTest, GroupFilesListKnownGroupsAndScenes) {
+    const std::set<std::string> groups = {"Outdoor", "Mansion1", "Mansion2", "Doctor",
+                                          "Water1",  "Water2",   "Quarters", "Rain"};
+    const std::vector<std::string> levels = Tokens(Text("./data/sfx/Levels.slvl"));
+    bool streetRains = false;
+    for (size_t i = 0; i < levels.size();) {
+        ASSERT_EQ(levels[i], "LevelStart");
+        ASSERT_LT(i + 1, levels.size());
+        const std::string scene = levels[i + 1];
+        size_t j = i + 2;
+        for (; j < levels.size() && levels[j] != "LevelEnd"; ++j) {
+            EXPECT_TRUE(groups.count(levels[j])) << scene << ": " << levels[j];
+            if (scene == "02_Street" && levels[j] == "Rain") streetRains = true;
+        }
+        ASSERT_LT(j, levels.size());
+        i = j + 1;
+    }
+    EXPECT_TRUE(streetRains);
+    const std::vector<std::string> sounds = Tokens(Text("./data/sfx/Groups.sgrp"));
+    ASSERT_FALSE(sounds.empty());
+    EXPECT_EQ(sounds.front(), "GroupStart");
+    EXPECT_TRUE(groups.count(sounds[1]));
+}
+
+TEST_F(DemoDataTest, GeneratingAgainGivesTheSameBytes) {
+    ScratchFolder second;
+    const DemoData::Result again = DemoData::Generate(second.Path());
+    ASSERT_TRUE(again.ok) << again.error;
+    ASSERT_EQ(again.files.size(), result_->files.size());
+    for (size_t i = 0; i < again.files.size(); ++i) {
+        const std::string& path = result_->files[i].path;
+        ASSERT_EQ(again.files[i].path, path);
+        std::vector<uint8_t> first, secondBytes;
+        ASSERT_TRUE(FileSystem::ReadBinary(Host(path), first));
+        ASSERT_TRUE(FileSystem::ReadBinary(DemoDataWriter(second.Path()).HostPath(path), secondBytes));
+        EXPECT_TRUE(first == secondBytes) << path;
+    }
+}
+
+TEST(DemoDataFolder, AnUnwritableFolderFailsWithAMessage) {
+    ScratchFolder scratch;
+    ASSERT_TRUE(scratch.Write("file", "x"));
+    const DemoData::Result result = DemoData::Generate(scratch / "file");
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.error.empty());
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+#include "tools/headless/HeadlessOptions.h"
+
+#include <cstdlib>
+
+namespace {
+bool ParseInt(const std::string& s, int& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    long v = std::strtol(s.c_str(), &end, 10);
+    if (*end != '\0' || v < 0 || v > 100000000) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+}  // namespace
+
+bool HeadlessOptions::Parse(int argc, char** argv, HeadlessOptions& out, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& v) {
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return false;
+            }
+            v = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--game") {
+            if (!value(out.gameDir)) return false;
+        } else if (arg == "--frames") {
+            if (!value(v) || !ParseInt(v, out.frames)) return error = "bad --frames", false;
+        } else if (arg == "--frame-ms") {
+            if (!value(v) || !ParseInt(v, out.frameMs)) return error = "bad --frame-ms", false;
+        } else if (arg == "--window") {
+            if (!value(v)) return false;
+            const size_t x = v.find('x');
+            if (x == std::string::npos || !ParseInt(v.substr(0, x), out.windowWidth) ||
+                !ParseInt(v.substr(x + 1), out.windowHeight) || out.windowWidth < 1 ||
+                out.windowHeight < 1)
+                return error = "bad --window (WxH)", false;
+        } else if (arg == "--device") {
+            if (!value(v)) return false;
+            if (v == "hardware") out.software = false;
+            else if (v == "software") out.software = true;
+            else return error = "bad --device (hardware|software)", false;
+        } else if (arg == "--user-dir") {
+            if (!value(out.userDir)) return false;
+        } else if (arg == "--input") {
+            if (!value(out.inputFile)) return false;
+        } else if (arg == "--shot") {
+            if (!value(v)) return false;
+            const size_t colon = v.find(':');
+            Shot shot;
+            if (colon == std::string::npos || !ParseInt(v.substr(0, colon), shot.frame) ||
+                colon + 1 >= v.size())
+                return error = "bad --shot (FRAME:FILE.png)", false;
+            shot.file = v.substr(colon + 1);
+            out.shots.push_back(shot);
+        } else if (arg == "--sound-log") {
+            if (!value(out.soundLog)) return false;
+        } else if (arg == "--state") {
+            if (!value(out.stateFile)) return false;
+        } else {
+            error = "unknown option " + arg;
+            return false;
+        }
+    }
+    return true;
+}

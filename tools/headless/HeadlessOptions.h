@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Command line of the headless runner.
+struct HeadlessOptions {
+    struct Shot {
+        int frame = 0;
+        std::string file;
+    };
+    std::string gameDir = ".";
+    int frames = 1;
+    int frameMs = 16;
+    int windowWidth = 1024;
+    int windowHeight = 768;
+    bool software = false;
+    std::string userDir;
+    std::string inputFile;
+    std::vector<Shot> shots;
+    std::string soundLog;
+    std::string stateFile;
+
+    // False with a message in error when the line is not understood.
+    static bool Parse(int argc, char** argv, HeadlessOptions& out, std::string& error);
+};

@@ -1,0 +1,159 @@
+#include "tools/headless/HeadlessRunner.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/Layer.h"
+#include "engine/LayerManager.h"
+#include "game/Game.h"
+#include "game/Profile.h"
+#include "game/ProfileManager.h"
+#include "platform/FileSystem.h"
+#include "platform/RenderDevice.h"
+#include "platform/UserFolders.h"
+#include "platform/Window.h"
+#include "tests/support/ImageWriter.h"
+
+namespace {
+std::string JsonString(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+std::string Absolute(const std::string& path) {
+    std::error_code ec;
+    auto p = std::filesystem::absolute(path, ec);
+    return ec ? path : p.string();
+}
+}  // namespace
+
+HeadlessRunner::HeadlessRunner(const HeadlessOptions& options) : options_(options) {}
+
+int HeadlessRunner::Run() {
+    // Output paths are taken relative to where the runner was started.
+    for (auto& shot : options_.shots) shot.file = Absolute(shot.file);
+    if (!options_.stateFile.empty()) options_.stateFile = Absolute(options_.stateFile);
+    if (!options_.soundLog.empty()) options_.soundLog = Absolute(options_.soundLog);
+    if (!options_.userDir.empty()) options_.userDir = Absolute(options_.userDir);
+
+    if (!options_.inputFile.empty()) {
+        std::string text, error;
+        if (!FileSystem::ReadText(Absolute(options_.inputFile), text)) {
+            std::fprintf(stderr, "morvalene-headless: cannot read input script %s\n", options_.inputFile.c_str());
+            return 2;
+        }
+        if (!InputScript::Parse(text, events_, error)) {
+            std::fprintf(stderr, "morvalene-headless: %s: %s\n", options_.inputFile.c_str(), error.c_str());
+            return 2;
+        }
+    }
+    if (chdir(options_.gameDir.c_str()) != 0) {
+        std::fprintf(stderr, "morvalene-headless: cannot enter game folder %s\n", options_.gameDir.c_str());
+        return 2;
+    }
+
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    if (options_.software) setenv("SDL_RENDER_DRIVER", "software", 1);
+    if (!options_.userDir.empty()) UserFolders::SetBaseOverride(options_.userDir);
+    Clock::SetSource(&clock_);
+
+    Application app;
+    if (!app.CreateGameWindow(options_.windowWidth, options_.windowHeight)) {
+        std::fprintf(stderr, "morvalene-headless: %s\n", app.GetStartError().c_str());
+        Game::DeleteGame();
+        Clock::SetSource(nullptr);
+        return 1;
+    }
+    if (options_.frames == 0) Game::Instance()->SetRunning(false);
+    app.Run(this);
+    Clock::SetSource(nullptr);
+
+    if (!options_.stateFile.empty()) {
+        std::ofstream out(options_.stateFile, std::ios::binary);
+        out << state_;
+        if (!out) {
+            std::fprintf(stderr, "morvalene-headless: cannot write %s\n", options_.stateFile.c_str());
+            return 1;
+        }
+    }
+    return failed_ ? 1 : 0;
+}
+
+void HeadlessRunner::BeforeFrame(int frame, Window& window) {
+    clock_.Set(1000u + static_cast<uint32_t>(frame) * static_cast<uint32_t>(options_.frameMs));
+    while (nextEvent_ < events_.size() && events_[nextEvent_].frame <= frame) {
+        const InputEvent& e = events_[nextEvent_++];
+        if (e.frame < frame) continue;
+        switch (e.type) {
+        case InputEvent::Type::Move: window.InjectPointer(e.x, e.y); break;
+        case InputEvent::Type::Button: window.InjectButton(e.button, e.down); break;
+        case InputEvent::Type::Key: window.InjectKey(e.scanCode, e.down); break;
+        }
+    }
+}
+
+void HeadlessRunner::AfterFrame(int frame, Window& window) {
+    for (const auto& shot : options_.shots) {
+        if (shot.frame == frame && !WriteShot(shot.file)) {
+            std::fprintf(stderr, "morvalene-headless: cannot write screenshot %s\n", shot.file.c_str());
+            failed_ = true;
+        }
+    }
+    if (frame + 1 >= options_.frames) {
+        state_ = StateJson();
+        window.Destroy();
+    }
+}
+
+bool HeadlessRunner::WriteShot(const std::string& file) {
+    LayerManager* layers = Game::Instance()->GetLayerManager();
+    if (!layers || !layers->GetDevice()) return false;
+    Image image;
+    if (!layers->GetDevice()->ReadBackBuffer(image)) return false;
+    return ImageWriter::WriteFile(file, ImageWriter::EncodePng(image));
+}
+
+std::string HeadlessRunner::StateJson() const {
+    Game* game = Game::Instance();
+    std::string json = "{\n  \"layers\": [";
+    if (LayerManager* layers = game->GetLayerManager()) {
+        for (int i = 0; i < layers->GetLayerCount(); ++i) {
+            const Layer* layer = layers->GetLayerAt(i);
+            json += i ? ",\n" : "\n";
+            json += "    {\"name\": " + JsonString(layer->GetName()) +
+                    ", \"depth\": " + std::to_string(layer->GetDepth()) +
+                    ", \"visible\": " + (layer->IsVisible() ? "true" : "false") +
+                    ", \"quads\": " + std::to_string(layer->GetSlotCount() - layer->GetRemovedCount()) + "}";
+        }
+        json += "\n  ],\n  \"device\": ";
+        json += layers->IsHardware() ? "\"hardware\"" : "\"software\"";
+    } else {
+        json += "],\n  \"device\": null";
+    }
+    json += ",\n  \"scene\": null";
+    if (ProfileManager* profiles = game->GetProfileManager()) {
+        json += ",\n  \"profileFolder\": " + JsonString(profiles->GetFolder());
+        const Profile* profile = profiles->GetCurrentProfile();
+        json += ",\n  \"currentPlayer\": " + (profile ? JsonString(profile->GetName()) : std::string("null"));
+    }
+    json += ",\n  \"frames\": " + std::to_string(options_.frames);
+    json += ",\n  \"playTimeMs\": " + std::to_string(game->GetPlayTimeMs()) + "\n}\n";
+    return json;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/Application.h"
+#include "tools/headless/HeadlessClock.h"
+#include "tools/headless/HeadlessOptions.h"
+#include "tools/headless/InputScript.h"
+
+// Runs the real game loop without a display: fixed frame time, scripted input,
+// screenshots of the back buffer, and a dump of the state at the end.
+class HeadlessRunner : public Application::Hooks {
+public:
+    explicit HeadlessRunner(const HeadlessOptions& options);
+    // The process exit code; errors go to stderr as one line.
+    int Run();
+
+    void BeforeFrame(int frame, Window& window) override;
+    void AfterFrame(int frame, Window& window) override;
+
+private:
+    bool WriteShot(const std::string& file);
+    std::string StateJson() const;
+
+    HeadlessOptions options_;
+    std::vector<InputEvent> events_;
+    size_t nextEvent_ = 0;
+    HeadlessClock clock_;
+    std::string state_;
+    bool failed_ = false;
+};
