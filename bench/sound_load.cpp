@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -59,20 +60,29 @@ void SoundManagerLoad(benchmark::State& state)
     }
 }
 
-BENCHMARK(VorbisfileAlone)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(SoundManagerLoad)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+double Fastest(const std::vector<double>& times)
+{
+    return times.empty() ? 0.0 : *std::min_element(times.begin(), times.end());
+}
 
-// Keeps the medians for the ratio.
+// The machine may be busy: repetitions of the two are interleaved and the
+// fastest of each is compared.
+BENCHMARK(VorbisfileAlone)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK(SoundManagerLoad)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true)
+    ->ComputeStatistics("min", Fastest);
+
+// Keeps the fastest times for the ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            if (run.aggregate_name == "median") medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (run.aggregate_name == "min") fastest[run.run_name.function_name] = run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> medians;
+    std::map<std::string, double> fastest;
 };
 
 }  // namespace
@@ -87,12 +97,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "could not write the test file\n");
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const double alone = reporter.medians["VorbisfileAlone"];
-    const double manager = reporter.medians["SoundManagerLoad"];
+    const double alone = reporter.fastest["VorbisfileAlone"];
+    const double manager = reporter.fastest["SoundManagerLoad"];
     if (alone <= 0 || manager <= 0) return 0;  // filtered out
     const double ratio = manager / alone;
     std::printf("vorbisfile alone %.2f ms, SoundManager::Load %.2f ms, ratio %.3f (limit 1.100)\n", alone, manager,

@@ -215,6 +215,61 @@ __attribute__((target("avx2"))) int CompositeRunAvx2(uint32_t* dst, const uint8_
     return i;
 }
 
+// Sixteen pixels at a time, where the processor has AVX-512 (BW).
+__attribute__((target("avx512f,avx512bw"))) int CompositeRunAvx512(
+    uint32_t* dst, const uint8_t* mask, const uint32_t* texRow, const int32_t* texelColumns,
+    int count, uint32_t quadAlpha) {
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i full16 = _mm512_set1_epi16(255);
+    const __m512i divide = _mm512_set1_epi16(static_cast<short>(0x8081));
+    const __m512i full32 = _mm512_set1_epi32(255);
+    const __m512i opaque = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m512i quadAlpha32 = _mm512_set1_epi32(static_cast<int>(quadAlpha));
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        __mmask16 marked = 0xFFFF;
+        if (mask != nullptr) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + i));
+            marked = static_cast<__mmask16>(~_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+            if (marked == 0) {
+                continue;
+            }
+        }
+        const __m512i src =
+            texelColumns == nullptr
+                ? _mm512_loadu_si512(texRow + i)
+                : _mm512_i32gather_epi32(_mm512_loadu_si512(texelColumns + i), texRow, 4);
+        const __m512i dstPixels = _mm512_loadu_si512(dst + i);
+        const __m512i texelAlpha = _mm512_srli_epi32(src, 24);
+        __m512i a = _mm512_mullo_epi16(texelAlpha, quadAlpha32);
+        a = _mm512_srli_epi16(_mm512_mulhi_epu16(a, divide), 7);
+        const __m512i aBoth = _mm512_or_si512(a, _mm512_slli_epi32(a, 16));
+        const __m512i aLow = _mm512_unpacklo_epi32(aBoth, aBoth);
+        const __m512i aHigh = _mm512_unpackhi_epi32(aBoth, aBoth);
+        __m512i low = _mm512_add_epi16(
+            _mm512_mullo_epi16(_mm512_unpacklo_epi8(src, zero), aLow),
+            _mm512_mullo_epi16(_mm512_unpacklo_epi8(dstPixels, zero),
+                               _mm512_sub_epi16(full16, aLow)));
+        __m512i high = _mm512_add_epi16(
+            _mm512_mullo_epi16(_mm512_unpackhi_epi8(src, zero), aHigh),
+            _mm512_mullo_epi16(_mm512_unpackhi_epi8(dstPixels, zero),
+                               _mm512_sub_epi16(full16, aHigh)));
+        low = _mm512_srli_epi16(_mm512_mulhi_epu16(low, divide), 7);
+        high = _mm512_srli_epi16(_mm512_mulhi_epu16(high, divide), 7);
+        const __m512i blended = _mm512_or_si512(_mm512_packus_epi16(low, high), opaque);
+        const __m512i out =
+            _mm512_mask_blend_epi32(_mm512_cmpeq_epi32_mask(a, full32), blended, src);
+        const __mmask16 write = marked & _mm512_cmpneq_epi32_mask(texelAlpha, zero);
+        _mm512_storeu_si512(dst + i, _mm512_mask_blend_epi32(write, dstPixels, out));
+    }
+    return i;
+}
+
+bool HasAvx512() {
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    return has;
+}
+
 bool HasAvx2() {
     static const bool has = __builtin_cpu_supports("avx2");
     return has;
@@ -228,7 +283,9 @@ void CompositeRun(uint32_t* dst, const uint8_t* mask, const uint32_t* texRow,
                   const int32_t* texelColumns, int count, uint32_t quadAlpha) {
     int i = 0;
 #if defined(LAYER_SIMD_X86)
-    if (HasAvx2()) {
+    if (HasAvx512()) {
+        i = CompositeRunAvx512(dst, mask, texRow, texelColumns, count, quadAlpha);
+    } else if (HasAvx2()) {
         i = CompositeRunAvx2(dst, mask, texRow, texelColumns, count, quadAlpha);
     }
     i += CompositeRunSse2(dst + i, mask == nullptr ? nullptr : mask + i, texelColumns == nullptr ? texRow + i : texRow,

@@ -69,8 +69,14 @@ bool OggDecoder::Decode(const uint8_t* data, size_t size, DecodedSound& out)
     const int channels = info->channels;
     const long rate = info->rate;
 
+    // Room for what the stream says it holds, so that a long sound is not
+    // copied while it grows; believed only up to what its bytes could decode
+    // to (a packet of two bytes with its lacing gives at most 4096 frames).
+    const ogg_int64_t frames = ov_pcm_total(&vorbis, -1);
+    const uint64_t claimed = frames > 0 ? static_cast<uint64_t>(frames) * channels * 2 : 0;
+    const uint64_t possible = static_cast<uint64_t>(size) / 2 * 4096 * channels * 2;
     std::vector<uint8_t> pcm;
-    pcm.reserve(kInitialReserve);
+    pcm.reserve(static_cast<size_t>(std::max<uint64_t>(kInitialReserve, std::min(claimed, possible) + kReadChunk)));
     int section = 0;
     for (;;) {
         const size_t at = pcm.size();
@@ -79,9 +85,8 @@ bool OggDecoder::Decode(const uint8_t* data, size_t size, DecodedSound& out)
         pcm.resize(at + (got > 0 ? static_cast<size_t>(got) : 0));
         if (got <= 0) break;
     }
-    const ogg_int64_t total = ov_pcm_total(&vorbis, -1);
     ov_clear(&vorbis);
-    if (pcm.empty() || total <= 0) return false;
+    if (pcm.empty() || frames <= 0) return false;
 
     // Always 16-bit: that is what ov_read was asked for, however much of the
     // stream decoded.

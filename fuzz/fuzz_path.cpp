@@ -1,6 +1,7 @@
 // Path resolution and the safe-name check over a small tree of mixed-case
 // names, made once at start in a temporary folder that becomes the working
 // directory.
+#include <ftw.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,6 +34,13 @@ bool SameWithoutCase(const std::string& a, const std::string& b) {
     return true;
 }
 
+int RemoveEntry(const char* path, const struct stat*, int, FTW*) {
+    std::remove(path);
+    return 0;
+}
+
+void RemoveTree() { ::nftw(g_root.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS); }
+
 std::string Slashed(std::string s) {
     for (char& c : s) {
         if (c == '\\') c = '/';
@@ -51,6 +59,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         Touch(f);
     }
     if (::chdir(g_root.c_str()) != 0) std::abort();
+    std::atexit(RemoveTree);
     return 0;
 }
 

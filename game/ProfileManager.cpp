@@ -1,5 +1,7 @@
 #include "game/ProfileManager.h"
 
+#include "game/Game.h"
+
 #include <cstring>
 
 #include "platform/FileSystem.h"
@@ -49,7 +51,7 @@ bool ProfileManager::Select(const std::string& name) {
     auto profile = std::make_unique<Profile>(name);
     if (!profile->Load(folder_, ProfileFileName(name))) return false;
     current_ = std::move(profile);
-    // ... the game's sequence goes back to the first chapter here.
+    Game::Instance()->SelectFirstChapter();
     currentIndex_ = found;
     return true;
 }
@@ -69,7 +71,7 @@ bool ProfileManager::SelectOrCreate(const std::string& name) {
         current_.reset();
     }
     SaveList();
-    // ... the game's sequence goes back to the first chapter here.
+    Game::Instance()->SelectFirstChapter();
     return current_ != nullptr;
 }
 

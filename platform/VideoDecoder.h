@@ -11,6 +11,9 @@ struct VideoDecoderState;
 // of its own: each frame is delivered at its presentation time against a
 // steady clock that starts when the video runs (the real clock, not the
 // game's replaceable one). Only the AVI demuxer and plain files are used.
+// The end of the stream is reported when the last frame's time is over (its
+// presentation time plus its duration); the thread then waits, as a graph at
+// its end does, until SeekToStart or Stop.
 //
 // Threads: Open, Run, SeekToStart, Stop, IsRunning, the getters and the
 // destructor belong to the owning thread. The sink is called on the streaming

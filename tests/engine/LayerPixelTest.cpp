@@ -212,6 +212,100 @@ TEST_F(SoftwareCompositorTest, OnlyMarkedPixelsAreCompositedAgain) {
     scene_.Frame();
     EXPECT_EQ(At(150, 150), kBackground);
     EXPECT_EQ(At(170, 170), kRed);
+    // Two marks on the same rows with unmarked pixels between them.
+    ASSERT_EQ(marker->MoveQuad(mark, 104, 180, 114, 190, 0), 0);
+    ASSERT_NE(marker->AddQuad(200, 180, 210, 190, 0, 0, 1, 1, 0), -1);
+    scene_.Frame();
+    EXPECT_EQ(At(108, 185), kBackground);
+    EXPECT_EQ(At(150, 185), kRed);
+    EXPECT_EQ(At(118, 185), kRed);
+    EXPECT_EQ(At(204, 185), kBackground);
+}
+
+// The compositor's integer blend for every texel alpha, against a plain
+// per-pixel model: runs of every length the wide paths leave over, quad alphas
+// below and at 1, and a magnified quad whose texel columns repeat.
+TEST(SoftwareCompositorBlend, EveryPixelMatchesTheIntegerFormula) {
+    LayerTestScene scene(LayerTestScene::Options{});
+    ASSERT_TRUE(scene.Ready()) << scene.Problem();
+    Image background = LayerTestScene::Solid(1024, 768, 0);
+    for (int y = 0; y < 768; ++y) {
+        for (int x = 0; x < 1024; ++x) {
+            background.texels[y * 1024 + x] = 0xFF008000u | (((x * 7) & 0xFFu) << 16) |
+                                              (((y * 3) & 0x7Fu) << 8) | ((x + y) & 0xFFu);
+        }
+    }
+    Image top = LayerTestScene::Solid(256, 256, 0);
+    for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            top.texels[y * 256 + x] = (((x + y) & 0xFFu) << 24) | (((y * 5) & 0xFFu) << 16) |
+                                      (0x40u | ((x * 3 + y) & 0x3Fu)) << 8 | ((x ^ y) & 0xFFu);
+        }
+    }
+    Layer* back = scene.AddPictureLayer("SCENE", "BackLayer", background);
+    Layer* layer = scene.AddPictureLayer("SCENE", "TopLayer", top);
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_NE(back->AddQuad(0, 0, 1024, 768, 0, 0, 1, 1, 0), -1);
+    struct Quad {
+        float left, top, right, bottom, uRight, vBottom, alpha;
+        int texelStep;  // screen pixels per texel
+        int alphaByte;
+    };
+    const float u250 = 250.0f / 256.0f;
+    const Quad quads[] = {
+        {16, 16, 266, 266, u250, u250, 0.7f, 1, 178},
+        {300, 16, 550, 266, u250, u250, 1.0f, 1, 255},
+        {600, 20, 843, 263, 243.0f / 256.0f, 243.0f / 256.0f, 0.3f, 1, 76},
+        {16, 300, 516, 556, u250, 0.5f, 0.9f, 2, 229},
+    };
+    for (const Quad& q : quads) {
+        const int id = layer->AddQuad(q.left, q.top, q.right, q.bottom, 0, 0, q.uRight, q.vBottom, 0);
+        ASSERT_NE(id, -1);
+        ASSERT_EQ(layer->SetQuadAlpha(id, q.alpha), 0);
+    }
+    scene.Frame();
+    Image shot;
+    ASSERT_TRUE(scene.Capture(shot));
+
+    std::vector<uint32_t> expected(1024 * 768, 0u);
+    for (int y = 0; y < 767; ++y) {
+        for (int x = 0; x < 1023; ++x) expected[y * 1024 + x] = background.texels[y * 1024 + x];
+    }
+    for (const Quad& q : quads) {
+        const int w = static_cast<int>(q.right - q.left);
+        const int h = static_cast<int>(q.bottom - q.top);
+        for (int k = 0; k < h - 1; ++k) {
+            for (int n = 0; n < w; ++n) {
+                const int tx = n / q.texelStep;
+                const int ty = k / q.texelStep;
+                const uint32_t texel = top.texels[ty * 256 + tx];
+                const uint32_t at = texel >> 24;
+                if (at == 0) continue;
+                uint32_t& d = expected[(static_cast<int>(q.top) + k) * 1024 + static_cast<int>(q.left) + n];
+                const uint32_t a = static_cast<uint32_t>(q.alphaByte) * at / 255u;
+                if (a == 255u) {
+                    d = texel;
+                    continue;
+                }
+                uint32_t out = 0xFF000000u;
+                for (int shift = 0; shift < 24; shift += 8) {
+                    const uint32_t sc = (texel >> shift) & 0xFFu;
+                    const uint32_t dc = (d >> shift) & 0xFFu;
+                    out |= ((a * sc + (255u - a) * dc) / 255u) << shift;
+                }
+                d = out;
+            }
+        }
+    }
+    int wrong = 0;
+    for (int i = 0; i < 1024 * 768; ++i) {
+        if (shot.texels[i] != expected[i] && wrong++ < 5) {
+            ADD_FAILURE() << "pixel (" << i % 1024 << ", " << i / 1024 << "): " << std::hex
+                          << shot.texels[i] << " expected " << expected[i];
+        }
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(SoftwareCompositorTest, AMovedSpriteLeavesTheBackgroundBehind) {

@@ -108,6 +108,7 @@ class OpenALDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        setenv("ALSOFT_DRIVERS", "null", 0);  // headless unless told otherwise
         device_ = OpenALAudioDevice::Open();
         if (!device_) GTEST_SKIP() << "no OpenAL output device";
     }

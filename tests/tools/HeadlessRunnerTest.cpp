@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/FileSystem.h"
+#include "platform/Image.h"
+#include "platform/ImageDecoder.h"
+#include "tests/support/DemoData.h"
+#include "tests/support/ScratchFolder.h"
+#include "tools/headless/HeadlessOptions.h"
+#include "tools/headless/InputScript.h"
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string output;  // stdout and stderr
+};
+
+RunResult RunRunner(const std::string& args) {
+    const std::string command =
+        std::string(MORVALENE_BUILD_DIR) + "/tools/morvalene-headless " + args + " 2>&1";
+    RunResult result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return result;
+    char buf[512];
+    while (size_t n = fread(buf, 1, sizeof buf, pipe)) result.output.append(buf, n);
+    const int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+TEST(HeadlessRunner, RunsTheDemoFolderAndWritesShotAndState) {
+    ScratchFolder scratch;
+    ASSERT_TRUE(DemoData::Generate(scratch / "game").ok);
+    const RunResult run = RunRunner("--game " + scratch / "game" + " --frames 120 --frame-ms 16 --user-dir " +
+                                    scratch / "user" + " --shot 9:" + scratch / "x.png" + " --shot 119:" +
+                                    scratch / "y.png" + " --state " + scratch / "state.json");
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (const char* name : {"x.png", "y.png"}) {
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(FileSystem::ReadBinary(scratch / name, bytes)) << name;
+        Image image;
+        ASSERT_TRUE(ImageDecoder::Decode(bytes.data(), bytes.size(), image));
+        EXPECT_EQ(image.width, 1024);
+        EXPECT_EQ(image.height, 768);
+    }
+    std::string state;
+    ASSERT_TRUE(FileSystem::ReadText(scratch / "state.json", state));
+    EXPECT_NE(state.find("\"GAMEMAIN_TransitionBackgroundLayer\", \"depth\": 5000"), std::string::npos) << state;
+    EXPECT_NE(state.find("\"playTimeMs\": 1920"), std::string::npos) << state;
+}
+
+TEST(HeadlessRunner, BothDevicesAndOtherWindowSizesRun) {
+    ScratchFolder scratch;
+    ASSERT_TRUE(DemoData::Generate(scratch / "game").ok);
+    for (const char* extra : {"--device software --window 640x480", "--device hardware --window 800x450"}) {
+        const RunResult run = RunRunner("--game " + scratch / "game" + " --frames 3 --user-dir " +
+                                        scratch / "user " + extra + " --shot 2:" + scratch / "s.png");
+        EXPECT_EQ(run.status, 0) << extra << run.output;
+    }
+}
+
+TEST(HeadlessRunner, RefusesToStartWithOneClearLine) {
+    ScratchFolder scratch;
+    struct Case {
+        std::string args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"--game " + scratch / "nothing-here", "cannot enter game folder"},
+        {"--game " + scratch.Path() + " --frames 1", "GameSequence.msf"},
+        {"--frames many", "bad --frames"},
+        {"--bogus", "unknown option"},
+    };
+    for (const Case& c : cases) {
+        const RunResult run = RunRunner(c.args);
+        EXPECT_NE(run.status, 0) << c.args;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+    }
+}
+
+TEST(InputScriptTest, ReadsEveryKindOfEventAndRefusesTheRest) {
+    std::vector<InputEvent> events;
+    std::string error;
+    ASSERT_TRUE(InputScript::Parse("# comment\n\n3 move 10 20\n3 press left\n4 release right\n5 key 28 down\n"
+                                   "6 key 57 up\n",
+                                   events, error))
+        << error;
+    ASSERT_EQ(events.size(), 5u);
+    EXPECT_EQ(events[0].type, InputEvent::Type::Move);
+    EXPECT_EQ(events[0].x, 10);
+    EXPECT_EQ(events[1].button, 0);
+    EXPECT_TRUE(events[1].down);
+    EXPECT_EQ(events[2].button, 1);
+    EXPECT_FALSE(events[2].down);
+    EXPECT_EQ(events[3].scanCode, 28);
+    EXPECT_TRUE(events[3].down);
+    EXPECT_FALSE(events[4].down);
+    for (const char* bad : {"1 move 10", "1 press middle", "1 key 300 down", "1 key 28 sideways", "x move 1 2",
+                            "1 jump", "1 move 1 2 3"}) {
+        events.clear();
+        EXPECT_FALSE(InputScript::Parse(bad, events, error)) << bad;
+    }
+}
+
+TEST(HeadlessOptionsTest, ParsesTheFixedInterface) {
+    const char* argv[] = {"x", "--game", "g", "--frames", "7", "--frame-ms", "33", "--window", "800x600",
+                          "--device", "software", "--user-dir", "u", "--input", "i", "--shot", "3:a.png",
+                          "--shot", "5:b.png", "--sound-log", "s", "--state", "st"};
+    HeadlessOptions o;
+    std::string error;
+    ASSERT_TRUE(HeadlessOptions::Parse(static_cast<int>(std::size(argv)), const_cast<char**>(argv), o, error));
+    EXPECT_EQ(o.gameDir, "g");
+    EXPECT_EQ(o.frames, 7);
+    EXPECT_EQ(o.frameMs, 33);
+    EXPECT_EQ(o.windowWidth, 800);
+    EXPECT_EQ(o.windowHeight, 600);
+    EXPECT_TRUE(o.software);
+    ASSERT_EQ(o.shots.size(), 2u);
+    EXPECT_EQ(o.shots[1].frame, 5);
+    EXPECT_EQ(o.shots[1].file, "b.png");
+    EXPECT_EQ(o.soundLog, "s");
+    EXPECT_EQ(o.stateFile, "st");
+}
+
+}  // namespace
