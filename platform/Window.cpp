@@ -49,6 +49,20 @@ private:
     bool ok_;
 };
 
+// Once a window was made, SDL's video and the GL library stay loaded until
+// the process ends: Mesa's drivers leave allocations behind each time they
+// are unloaded, and starting video again for every window is slow.
+void KeepVideoLoaded() {
+    static const bool kept = [] {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            return false;
+        }
+        SDL_GL_LoadLibrary(nullptr);  // without GL the renderers do without
+        return true;
+    }();
+    (void)kept;
+}
+
 SDL_Window* Sdl(void* handle) { return static_cast<SDL_Window*>(handle); }
 
 int ButtonIndex(Uint8 sdlButton) {
@@ -80,6 +94,7 @@ std::unique_ptr<Window> Window::Create(const std::string& title, int x, int y, i
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return nullptr;
     }
+    KeepVideoLoaded();
     const FrameMetrics f = GetFrameMetrics();
     const int clientWidth = std::max(1, outerWidth - 2 * f.cxDlgFrame);
     const int clientHeight = std::max(1, outerHeight - f.cyCaption - 2 * f.cyDlgFrame);

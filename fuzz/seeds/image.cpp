@@ -44,6 +44,6 @@ void WriteSeeds(const std::string& dir) {
     Write(dir, "jpeg_grey_progressive", ImageWriter::EncodeJpeg(image, {90, true, true}));
 }
 
-const SeedRegistry::Add reg("image", &WriteSeeds);
-
 }  // namespace
+
+static SeedRegistry::Add reg("image", &WriteSeeds);

@@ -53,6 +53,12 @@ const char* const kGroups[] = {"Outdoor", "Mansion1", "Mansion2", "Doctor", "Wat
 
 }  // namespace
 
+std::vector<std::string> DemoSoundSection::SceneNames() {
+    std::vector<std::string> names;
+    for (const Scene& scene : kScenes) names.emplace_back(scene.name);
+    return names;
+}
+
 void DemoSoundSection::Write(DemoDataWriter& out) const {
     const std::string common = "./data/sfx/Common/";
     out.Ogg(common + "WrongClick.ogg",

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "tests/support/DemoSection.h"
 
 // The level manager's shared sounds: the common effects, the chapter music,
@@ -8,4 +11,6 @@ class DemoSoundSection : public DemoSection {
 public:
     const char* Name() const override { return "sounds"; }
     void Write(DemoDataWriter& out) const override;
+    // The scenes the demo's sound groups cover (base names).
+    static std::vector<std::string> SceneNames();
 };
