@@ -10,5 +10,6 @@ int main() {
         Game::DeleteGame();
         return 1;
     }
+    app.SetPacing(true);
     return app.Run();
 }

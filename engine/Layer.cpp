@@ -219,6 +219,9 @@ __attribute__((target("avx2"))) int CompositeRunAvx2(uint32_t* dst, const uint8_
 __attribute__((target("avx512f,avx512bw"))) int CompositeRunAvx512(
     uint32_t* dst, const uint8_t* mask, const uint32_t* texRow, const int32_t* texelColumns,
     int count, uint32_t quadAlpha) {
+    // The masked forms with every lane on: GCC 12 warns about the unmasked
+    // ones' undefined pass-through operand.
+    const __mmask16 kAll = 0xFFFF;
     const __m512i zero = _mm512_setzero_si512();
     const __m512i full16 = _mm512_set1_epi16(255);
     const __m512i divide = _mm512_set1_epi16(static_cast<short>(0x8081));
@@ -238,14 +241,14 @@ __attribute__((target("avx512f,avx512bw"))) int CompositeRunAvx512(
         const __m512i src =
             texelColumns == nullptr
                 ? _mm512_loadu_si512(texRow + i)
-                : _mm512_i32gather_epi32(_mm512_loadu_si512(texelColumns + i), texRow, 4);
+                : _mm512_mask_i32gather_epi32(zero, kAll, _mm512_loadu_si512(texelColumns + i), texRow, 4);
         const __m512i dstPixels = _mm512_loadu_si512(dst + i);
-        const __m512i texelAlpha = _mm512_srli_epi32(src, 24);
+        const __m512i texelAlpha = _mm512_maskz_srli_epi32(kAll, src, 24);
         __m512i a = _mm512_mullo_epi16(texelAlpha, quadAlpha32);
         a = _mm512_srli_epi16(_mm512_mulhi_epu16(a, divide), 7);
-        const __m512i aBoth = _mm512_or_si512(a, _mm512_slli_epi32(a, 16));
-        const __m512i aLow = _mm512_unpacklo_epi32(aBoth, aBoth);
-        const __m512i aHigh = _mm512_unpackhi_epi32(aBoth, aBoth);
+        const __m512i aBoth = _mm512_or_si512(a, _mm512_maskz_slli_epi32(kAll, a, 16));
+        const __m512i aLow = _mm512_maskz_unpacklo_epi32(kAll, aBoth, aBoth);
+        const __m512i aHigh = _mm512_maskz_unpackhi_epi32(kAll, aBoth, aBoth);
         __m512i low = _mm512_add_epi16(
             _mm512_mullo_epi16(_mm512_unpacklo_epi8(src, zero), aLow),
             _mm512_mullo_epi16(_mm512_unpacklo_epi8(dstPixels, zero),

@@ -18,7 +18,8 @@ struct OggMemoryFile {
     {
         auto* file = static_cast<OggMemoryFile*>(source);
         const size_t left = file->size - file->position;
-        size_t n = left;
+        // size x count, at most what is left (checked without overflowing).
+        size_t n = size == 0 ? 0 : left;
         if (size != 0 && count <= left / size) n = size * count;
         if (n > 0) std::memcpy(destination, file->data + file->position, n);
         file->position += n;
@@ -76,15 +77,12 @@ bool OggDecoder::Decode(const uint8_t* data, size_t size, DecodedSound& out)
     const uint64_t claimed = frames > 0 ? static_cast<uint64_t>(frames) * channels * 2 : 0;
     const uint64_t possible = static_cast<uint64_t>(size) / 2 * 4096 * channels * 2;
     std::vector<uint8_t> pcm;
-    pcm.reserve(static_cast<size_t>(std::max<uint64_t>(kInitialReserve, std::min(claimed, possible) + kReadChunk)));
+    pcm.reserve(static_cast<size_t>(std::max<uint64_t>(kInitialReserve, std::min(claimed, possible))));
+    std::vector<uint8_t> chunk(kReadChunk);
     int section = 0;
-    for (;;) {
-        const size_t at = pcm.size();
-        pcm.resize(at + kReadChunk);
-        const long got = ov_read(&vorbis, reinterpret_cast<char*>(pcm.data() + at), kReadChunk, 0, 2, 1, &section);
-        pcm.resize(at + (got > 0 ? static_cast<size_t>(got) : 0));
-        if (got <= 0) break;
-    }
+    long got = 0;
+    while ((got = ov_read(&vorbis, reinterpret_cast<char*>(chunk.data()), kReadChunk, 0, 2, 1, &section)) > 0)
+        pcm.insert(pcm.end(), chunk.begin(), chunk.begin() + got);
     ov_clear(&vorbis);
     if (pcm.empty() || frames <= 0) return false;
 

@@ -1,7 +1,9 @@
 #include "game/Application.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "engine/LayerManager.h"
 #include "game/Game.h"
@@ -83,6 +85,12 @@ int Application::Run(Hooks* hooks) {
         if (!game->IsRunning()) break;
         if (windowActive_) {
             game->Frame();
+            if (pacing_) {
+                const auto next = lastFrame_ + std::chrono::microseconds(16600);
+                const auto now = std::chrono::steady_clock::now();
+                if (now < next) std::this_thread::sleep_until(next);
+                lastFrame_ = std::max(now, next);
+            }
             if (hooks) hooks->AfterFrame(frame, *window_);
             ++frame;
         } else {

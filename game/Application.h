@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,11 @@ public:
     // Why CreateGameWindow failed, as one line for stderr.
     const std::string& GetStartError() const { return startError_; }
 
+    // At most 60 frames a second: where the display does not pace the present,
+    // the loop sleeps out the rest of the frame's 16.6 ms. Off for the headless
+    // runner and tests, whose time is simulated.
+    void SetPacing(bool on) { pacing_ = on; }
+
     Window* GetWindow() const { return window_.get(); }
     bool IsWindowActive() const { return windowActive_; }
 
@@ -40,4 +46,6 @@ private:
     std::unique_ptr<Window> window_;
     bool windowActive_ = true;
     std::string startError_;
+    bool pacing_ = false;
+    std::chrono::steady_clock::time_point lastFrame_{};
 };

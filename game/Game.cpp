@@ -1,13 +1,17 @@
 #include "game/Game.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
+#include "engine/EmitterManager.h"
+#include "engine/Layer.h"
 #include "engine/LayerManager.h"
 #include "engine/Keyboard.h"
 #include "engine/Mouse.h"
 #include "engine/SoundManager.h"
+#include "engine/SpriteAnim.h"
 #include "game/Profile.h"
 #include "game/ProfileManager.h"
 #include "game/StringBank.h"
@@ -25,6 +29,44 @@ const char* const kUISoundFiles[Game::kUISoundCount] = {
     "./data/sfx/Common/WindowOpen.ogg",
     "./data/sfx/Common/WindowClose.ogg",
     "./data/sfx/Common/Transition.ogg",
+};
+struct CursorCell {
+    const char* state;
+    float uv[4];
+    bool setsAngle;
+    float angle;
+    int anim;  // -1: none
+};
+
+// The row bounds are the decimals as the sheet was cut, not exact sixths.
+const CursorCell kCursorCells[] = {
+    {"NORMAL", {0.0f, 0.0f, 0.125f, 0.1667f}, false, 0.0f, -1},
+    {"DISABLED", {0.125f, 0.0f, 0.25f, 0.1667f}, false, 0.0f, -1},
+    {"HIDDEN", {0.875f, 0.8333f, 1.0f, 1.0f}, false, 0.0f, -1},
+    {"TRAVEL_NORTH", {0.0f, 0.1667f, 0.125f, 0.3334f}, true, 0.0f, 1},
+    {"TRAVEL_NORTHEAST", {0.125f, 0.1667f, 0.25f, 0.3334f}, true, 2.355f, 0},
+    {"TRAVEL_EAST", {0.25f, 0.1667f, 0.375f, 0.3334f}, true, 3.141f, 0},
+    {"TRAVEL_SOUTHEAST", {0.375f, 0.1667f, 0.5f, 0.3334f}, true, 3.927f, 0},
+    {"TRAVEL_SOUTH", {0.5f, 0.1667f, 0.625f, 0.3334f}, true, 4.712f, 0},
+    {"TRAVEL_SOUTHWEST", {0.625f, 0.1667f, 0.75f, 0.3334f}, true, 5.5f, 0},
+    {"TRAVEL_WEST", {0.75f, 0.1667f, 0.875f, 0.3334f}, true, 0.0f, 0},
+    {"TRAVEL_NORTHWEST", {0.875f, 0.1667f, 1.0f, 0.3334f}, true, 7.07f, 0},
+    {"INVESTIGATE", {0.0f, 0.3334f, 0.125f, 0.5f}, true, 0.0f, 2},
+    {"PICK", {0.125f, 0.3334f, 0.25f, 0.5f}, true, 0.0f, 3},
+};
+
+struct CursorAnimLayer {
+    const char* name;
+    const char* image;
+    int depth;
+    int frameTime;
+};
+
+const CursorAnimLayer kCursorAnimLayers[] = {
+    {"ArrowLeftLayer", "./data/gfx/Anim/ArrowLeft.png", 10000, 4},
+    {"ArrowForwardLayer", "./data/gfx/Anim/ArrowForward.png", 10000, 4},
+    {"InvestigateAnimLayer", "./data/gfx/Anim/Investigate.png", 10000, 4},
+    {"PickAnimLayer", "./data/gfx/Anim/Pick.png", 9999, 2},
 };
 }  // namespace
 
@@ -117,15 +159,23 @@ bool Game::Init(Window* window) {
     layerManager_->AddImageLayer("GAMEMAIN", "TransitionBackgroundLayer", "./data/gfx/Common/Dark.jpg");
     layerManager_->SetLayerDepth("GAMEMAIN", "TransitionBackgroundLayer", 5000);
 
+    CreateCursor();
+
     mouse_ = std::make_unique<Mouse>(*window_, fullScreen_, desktopResolution_);
+    mouse_->SetMoveCallback(&Game::OnMouseMove);
+    mouse_->SetLeftButtonCallback(&Game::OnLeftButton);
+    mouse_->SetRightButtonCallback(&Game::OnRightButton);
     mouse_->SetWindowSize(windowWidth_, windowHeight_);
     mouse_->SetOffset(layerManager_->GetOffsetX(), layerManager_->GetOffsetY());
     mouse_->SetScale(layerManager_->GetScale());
 
     keyboard_ = std::make_unique<Keyboard>(*window_);
+    keyboard_->SetKeyCallback(&Game::OnKey);
 
     soundManager_ = std::make_unique<SoundManager>(window_);
     LoadUISounds();
+
+    emitterManager_ = std::make_unique<EmitterManager>(*layerManager_);
 
     if (profileManager_->GetCurrentProfile()) {
         int music = 0, effects = 0, voice = 0;
@@ -158,6 +208,8 @@ int Game::Frame() {
     Step("sound");
     if (soundManager_) soundManager_->Update(dt);
 
+    UpdateCursor(dt);
+
     Step("draw");
     if (layerManager_) {
         layerManager_->BeginFrame();
@@ -169,6 +221,9 @@ int Game::Frame() {
     Step("input");
     if (mouse_) mouse_->Update();
     if (keyboard_) keyboard_->Update();
+
+    Step("emitters");
+    if (emitterManager_) emitterManager_->UpdateAll(dt);
 
     // The slot is emptied before the call, so a callback may queue the next one.
     if (callbackPending_) {
@@ -202,6 +257,8 @@ int Game::Shutdown() {
     entries_.clear();
     mouse_.reset();
     keyboard_.reset();
+    emitterManager_.reset();
+    for (auto& anim : cursorAnims_) anim.reset();
     layerManager_.reset();
     if (profileManager_) {
         profileManager_->Clear();
@@ -254,6 +311,10 @@ void Game::SetGameCursor(bool on) {
     }
 }
 
+void Game::GetCellUV(int index, float* u, float* v, float* width, float* height, int cellSize) {
+    SpriteAnim::GetCellUV(index, u, v, width, height, cellSize);
+}
+
 void Game::SetPendingCallback(Callback callback) {
     pendingCallback_ = callback;
     callbackPending_ = true;
@@ -281,4 +342,97 @@ int Game::FormatClueText(const char* itemName, std::string& out, int count, cons
         out = lookup(itemName) + " " + lookup(middle) + " " + lookup(suffixKey);
     }
     return static_cast<int>(out.size());
+}
+
+void Game::CreateCursor() {
+    LayerManager* layers = layerManager_.get();
+    if (!layers) return;
+    if (layers->AddImageLayer("GAMEMAIN", "CursorLayer", "./data/gfx/Common/Cursor.png") == 0) {
+        layers->SetLayerDepth("GAMEMAIN", "CursorLayer", 10000);
+    }
+    if (Layer* cursor = layers->FindLayer("GAMEMAIN", "CursorLayer")) {
+        cursorQuad_ = cursor->AddQuad(0.0f, 0.0f, 100.0f, 100.0f, cursorUV_[0], cursorUV_[1], cursorUV_[2],
+                                      cursorUV_[3], 0.0f);
+    }
+    for (int i = 0; i < kCursorAnimCount; ++i) {
+        const CursorAnimLayer& spec = kCursorAnimLayers[i];
+        if (layers->AddImageLayer("GAMEMAIN", spec.name, spec.image) != 0) continue;
+        layers->SetLayerDepth("GAMEMAIN", spec.name, spec.depth);
+        Layer* layer = layers->FindLayer("GAMEMAIN", spec.name);
+        cursorAnims_[i] = std::make_unique<SpriteAnim>(-1000.0f, -1000.0f, true, spec.frameTime, 128, 0, layer);
+        cursorAnims_[i]->SetActive(false);
+    }
+    if (layers->AddImageLayer("GAMEMAIN", "PickedAnimLayer", "./data/gfx/Anim/Picked.png") == 0) {
+        layers->SetLayerDepth("GAMEMAIN", "PickedAnimLayer", 9999);
+    }
+    const float normal[4] = {0.0f, 0.0f, 0.125f, 0.1667f};
+    std::copy(normal, normal + 4, cursorUV_);
+    cursorRotation_ = 0.0f;
+}
+
+int Game::SetCursor(const char* state) {
+    cursorState_ = state ? state : "";
+    int active = -1;
+    for (const CursorCell& cell : kCursorCells) {
+        if (cursorState_ == cell.state) {
+            std::copy(cell.uv, cell.uv + 4, cursorUV_);
+            if (cell.setsAngle) arrowAngle_ = cell.angle;
+            active = cell.anim;
+            break;
+        }
+    }
+    for (int i = 0; i < kCursorAnimCount; ++i) {
+        if (!cursorAnims_[i]) continue;
+        if (i == active) {
+            cursorAnims_[i]->SetActive(true);
+        } else {
+            cursorAnims_[i]->SetActive(false);
+            cursorAnims_[i]->Update(1.0f);  // takes its quad off the screen now
+        }
+    }
+    return 1;
+}
+
+void Game::UpdateCursor(float dt) {
+    Layer* cursor = layerManager_ ? layerManager_->FindLayer("GAMEMAIN", "CursorLayer") : nullptr;
+    if (!gameCursor_) {
+        if (cursor) cursor->MoveQuad(cursorQuad_, -1000.0f, -1000.0f, -1010.0f, -1010.0f, 0.0f);
+        return;
+    }
+    const float x = mouse_ ? static_cast<float>(mouse_->GetX()) : 0.0f;
+    const float y = mouse_ ? static_cast<float>(mouse_->GetY()) : 0.0f;
+    if (cursor) {
+        cursor->SetQuad(cursorQuad_, x, y, x + 100.0f, y + 100.0f, cursorUV_[0], cursorUV_[1], cursorUV_[2],
+                        cursorUV_[3], cursorRotation_);
+    }
+    int anim = -1;
+    for (const CursorCell& cell : kCursorCells) {
+        if (cursorState_ == cell.state) anim = cell.anim;
+    }
+    if (anim < 0) return;
+    if (SpriteAnim* sprite = cursorAnims_[anim].get()) {
+        sprite->SetPosition(x - 64.0f, y - 64.0f, arrowAngle_);
+        sprite->Update(dt);
+    }
+    if (cursor) cursor->MoveQuad(cursorQuad_, -1000.0f, -1000.0f, -1010.0f, -1010.0f, 0.0f);
+}
+
+void Game::OnMouseMove(int dx, int dy) {
+    Game* game = Instance();
+    (void)game;
+    (void)dx;
+    (void)dy;
+}
+
+void Game::OnLeftButton(int pressed) {
+    (void)pressed;
+}
+
+void Game::OnRightButton(int pressed) {
+    (void)pressed;
+}
+
+void Game::OnKey(int scanCode, int down) {
+    (void)scanCode;
+    (void)down;
 }

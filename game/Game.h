@@ -15,6 +15,9 @@ class Keyboard;
 class SoundManager;
 class ProfileManager;
 class StringBank;
+class EmitterManager;
+class Layer;
+class SpriteAnim;
 
 // The one object that owns the managers and runs start-up, the frame and
 // shutdown. Reached from everywhere through Game::Instance.
@@ -39,6 +42,7 @@ public:
     Keyboard* GetKeyboard() const { return keyboard_.get(); }
     SoundManager* GetSoundManager() const { return soundManager_.get(); }
     ProfileManager* GetProfileManager() const { return profileManager_.get(); }
+    EmitterManager* GetEmitterManager() const { return emitterManager_.get(); }
     StringBank* GetStringBank() const { return stringBank_.get(); }
     Window* GetWindow() const { return window_; }
     bool IsFullScreen() const { return fullScreen_; }
@@ -48,10 +52,25 @@ public:
     void SetDisplayOptions(bool fullScreen, bool desktopResolution);
     void SetGameCursor(bool on);
     void SetPendingCallback(Callback callback);
+    // Texture rectangle of a cell of a 1024 x 768 sprite sheet.
+    static void GetCellUV(int index, float* u, float* v, float* width, float* height, int cellSize);
     void LoadUISounds();
     void PlayUISound(int index);
     // One line of a clue list; returns the length written.
     int FormatClueText(const char* itemName, std::string& out, int count, const char* suffixKey);
+
+    // The game's own cursor.
+    void CreateCursor();
+    int SetCursor(const char* state);
+    const char* GetCursor() const { return cursorState_.c_str(); }
+    void SetCursorRotation(float radians) { cursorRotation_ = radians; }
+    void UpdateCursor(float dt);
+
+    // The input callbacks the mouse and the keyboard call.
+    static void OnMouseMove(int dx, int dy);
+    static void OnLeftButton(int pressed);
+    static void OnRightButton(int pressed);
+    static void OnKey(int scanCode, int down);
 
     // The game sequence.
     bool LoadGameSequence();
@@ -92,6 +111,8 @@ private:
 
     Window* window_ = nullptr;
     std::unique_ptr<LayerManager> layerManager_;
+    // After the layer manager: an emitter's destructor removes its layer.
+    std::unique_ptr<EmitterManager> emitterManager_;
     std::unique_ptr<Mouse> mouse_;
     std::unique_ptr<Keyboard> keyboard_;
     std::unique_ptr<SoundManager> soundManager_;
@@ -115,6 +136,15 @@ private:
     bool desktopResolution_ = true;
     int windowWidth_ = 0;
     int windowHeight_ = 0;
+
+    // Cursor: the static cell on "CursorLayer" and four animations.
+    enum CursorAnim { kArrow, kForwardArrow, kInvestigate, kPick, kCursorAnimCount };
+    std::string cursorState_ = "NORMAL";
+    int cursorQuad_ = 0;
+    float cursorUV_[4] = {0.0f, 0.0f, 0.125f, 0.1667f};
+    float cursorRotation_ = 0.0f;
+    float arrowAngle_ = 0.0f;
+    std::unique_ptr<SpriteAnim> cursorAnims_[kCursorAnimCount];
 
     FrameObserver* observer_ = nullptr;
 };

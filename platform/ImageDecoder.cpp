@@ -210,7 +210,17 @@ bool ImageDecoder::DecodePng(const uint8_t* data, size_t size, Image& out) {
         for (png_uint_32 y = 0; y < height; ++y) {
             work->rows[y] = reinterpret_cast<png_bytep>(out.texels.data() + size_t{y} * width);
         }
-        png_read_image(png, work->rows.data());
+        if (png_get_interlace_type(png, info) == PNG_INTERLACE_NONE) {
+            // Rows are keyed in batches while they are in cache.
+            for (png_uint_32 y = 0; y < height; y += 16) {
+                const png_uint_32 count = std::min<png_uint_32>(16, height - y);
+                png_read_rows(png, work->rows.data() + y, nullptr, count);
+                ApplyColourKey(out.texels.data() + size_t{y} * width, size_t{count} * width);
+            }
+        } else {
+            png_read_image(png, work->rows.data());
+            ApplyColourKey(out.texels.data(), out.texels.size());
+        }
         out.width = static_cast<int>(width);
         out.height = static_cast<int>(height);
         work->pixelsDone = true;
@@ -225,7 +235,6 @@ bool ImageDecoder::DecodePng(const uint8_t* data, size_t size, Image& out) {
         out = Image{};
         return false;
     }
-    ApplyColourKey(out.texels.data(), out.texels.size());
     return true;
 }
 
@@ -272,19 +281,23 @@ bool ImageDecoder::DecodeJpeg(const uint8_t* data, size_t size, Image& out) {
         } catch (const std::bad_alloc&) {
             std::longjmp(errors.jump, 1);
         }
+        // Rows are converted and keyed in batches while they are in cache.
         JSAMPROW rows[16];
         while (cinfo.output_scanline < height) {
             const JDIMENSION first = cinfo.output_scanline;
             JDIMENSION count = std::min<JDIMENSION>(16, height - first);
+            uint32_t* batch = out.texels.data() + size_t{first} * width;
             for (JDIMENSION i = 0; i < count; ++i) {
-                rows[i] = reinterpret_cast<JSAMPROW>(out.texels.data() + size_t{first + i} * width);
+                rows[i] = reinterpret_cast<JSAMPROW>(batch + size_t{i} * width);
             }
-            if (jpeg_read_scanlines(&cinfo, rows, count) == 0) {
+            const JDIMENSION read = jpeg_read_scanlines(&cinfo, rows, count);
+            if (read == 0) {
                 std::longjmp(errors.jump, 1);
             }
-        }
-        if (cmyk) {
-            CmykToArgb(out.texels.data(), out.texels.size(), cinfo.saw_Adobe_marker);
+            if (cmyk) {
+                CmykToArgb(batch, size_t{read} * width, cinfo.saw_Adobe_marker);
+            }
+            ApplyColourKey(batch, size_t{read} * width);
         }
         out.width = static_cast<int>(width);
         out.height = static_cast<int>(height);
@@ -301,6 +314,5 @@ bool ImageDecoder::DecodeJpeg(const uint8_t* data, size_t size, Image& out) {
         out = Image{};
         return false;
     }
-    ApplyColourKey(out.texels.data(), out.texels.size());
     return true;
 }

@@ -92,6 +92,9 @@ UICanvas* UICanvas::Init(const std::string& group, const std::string& canvasName
     fontLayer_ = AddCanvasFontLayer(*manager_, group_, fontName_, fontImage, fontImageWidth,
                                     fontImageHeight, ownFontLayer_);
     manager_->SetLayerDepth(group_, fontName_, depth + 2);
+    if (ownFontLayer_ != nullptr) {
+        ownFontLayer_->SetDepth(depth + 2);
+    }
 
     manager_->AddImageLayer(group_, kMessageLayer, kMessageImage);
     manager_->SetLayerDepth(group_, kMessageLayer, depth + 1);

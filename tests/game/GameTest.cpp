@@ -181,7 +181,9 @@ TEST(GameShell, TimeStepAndPlayTimeFollowTheTickCounter) {
             const uint32_t* steps;
             std::vector<float>* dts;
             std::vector<uint32_t>* play;
-            void BeforeFrame(int frame, Window&) override { clock->Advance(steps[frame]); }
+            void BeforeFrame(int frame, Window&) override {
+                if (frame < 3) clock->Advance(steps[frame]);
+            }
             void AfterFrame(int frame, Window& window) override {
                 dts->push_back(Game::Instance()->GetLastDt());
                 play->push_back(Game::Instance()->GetPlayTimeMs());
@@ -334,7 +336,7 @@ TEST(GameShell, AutosavesInTheFirstFrameAndWhenPlayTimeCrossesAMinute) {
             size_t seen = 0;
             void BeforeFrame(int frame, Window&) override {
                 const uint32_t steps[] = {0, 59980, 10, 60000, 60030};
-                clock->Advance(steps[frame]);
+                if (frame < 5) clock->Advance(steps[frame]);
             }
             void AfterFrame(int frame, Window& window) override {
                 for (; seen < recorder->steps.size(); ++seen) {

@@ -297,6 +297,22 @@ TEST(HardwareDeviceChoice, SoftwareRenderDriverRefusesTheHardwareDevice) {
     }
 }
 
+TEST(HardwareDeviceChoice, VsyncDevicePresents) {
+    auto window = Window::Create("test", 0, 0, 326, 262);
+    ASSERT_NE(window, nullptr);
+    PresentParameters params = Params({64, 48});
+    params.vsync = true;
+    auto device = RenderDevice::Create(*window, RenderDevice::Kind::Hardware, params);
+    if (!device) {
+        setenv("MORVALENE_ALLOW_SOFTWARE_RENDERER", "1", 1);
+        device = RenderDevice::Create(*window, RenderDevice::Kind::Hardware, params);
+    }
+    ASSERT_NE(device, nullptr);
+    device->Clear(kClearColour);
+    EXPECT_EQ(device->Present(), DeviceResult::Ok);
+    EXPECT_EQ(device->Present(), DeviceResult::Ok);
+}
+
 class SoftwareDevice : public DeviceTest {
 protected:
     void SetUp() override {

@@ -13,6 +13,7 @@
 #include "tests/support/DemoMenuSection.h"
 #include "tests/support/DemoProfileSection.h"
 #include "tests/support/DemoSoundSection.h"
+#include "tests/support/DemoSpriteSection.h"
 #include "tests/support/DemoStringSection.h"
 
 DemoData::Result DemoData::Generate(const std::string& folder) {
@@ -31,6 +32,7 @@ DemoData::Result DemoData::Generate(const std::string& folder) {
     sections.push_back(std::make_unique<DemoChapterSection>());
     sections.push_back(std::make_unique<DemoCinematicSection>());
     sections.push_back(std::make_unique<DemoLevelsSection>());
+    sections.push_back(std::make_unique<DemoSpriteSection>());
     sections.push_back(std::make_unique<DemoProfileSection>());
     // Last: the bank holds the keys every other section named.
     sections.push_back(std::make_unique<DemoStringSection>());

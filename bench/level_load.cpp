@@ -1,0 +1,99 @@
+// Making a scene through the level manager's factory from the largest level
+// file the readers take: the header read, the choice of the scene and a
+// probe scene reading the whole file (pictures excluded). Limit: 1 ms.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/Game.h"
+#include "game/LevelManager.h"
+#include "scenes/LevelFile.h"
+#include "tests/support/LevelFileWriter.h"
+#include "tests/support/ProbeLevel.h"
+#include "tests/support/ScratchFolder.h"
+
+namespace {
+
+// No profile in the bench: the factory reads stage 0.
+constexpr const char* kScene = "01_House";
+constexpr int kRecords = static_cast<int>(LevelFile::kMaxRecords);
+
+LevelManager* g_manager = nullptr;
+size_t g_fileBytes = 0;
+
+void CreateLevelFromFile(benchmark::State& state) {
+    for (auto _ : state) {
+        std::unique_ptr<Level> level = g_manager->CreateLevel("Garden", kScene);
+        const auto* probe = dynamic_cast<const ProbeLevel*>(level.get());
+        if (!probe || probe->fileStatus != LevelFileStatus::Ok || probe->file.hotspots.size() != kRecords) {
+            state.SkipWithError("the scene was not made from the file");
+            return;
+        }
+        benchmark::DoNotOptimize(level.get());
+    }
+}
+
+double Fastest(const std::vector<double>& times) {
+    return times.empty() ? 0.0 : *std::min_element(times.begin(), times.end());
+}
+
+BENCHMARK(CreateLevelFromFile)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true)
+    ->ComputeStatistics("min", Fastest);
+
+class FastestReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.aggregate_name == "min") fastestMs = run.GetAdjustedRealTime() / 1000.0;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double fastestMs = 0.0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Steady state: the file's buffer stays in the heap between iterations
+    // instead of coming back as fresh pages (page faults) each time.
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    ScratchFolder dir;
+    if (chdir(dir.Path().c_str()) != 0) return 1;
+    std::string path;
+    LevelManager::MakeLevelPath(kScene, 0, path);
+    LevelFile file = LevelFileWriter::Sample(LevelFileLayout::Adventure, kRecords, 0, kRecords, kRecords);
+    file.sceneName = std::string(kScene) + "V0";
+    g_fileBytes = LevelFileWriter::Encode(file, LevelFileLayout::Adventure).size();
+    if (!LevelFileWriter::Write(dir / path.substr(2), file, LevelFileLayout::Adventure)) {
+        std::fprintf(stderr, "could not write the level file\n");
+        return 1;
+    }
+    int result = 0;
+    {
+        LevelManager manager;
+        ProbeLevel::RegisterAll(manager, nullptr, true);
+        g_manager = &manager;
+        benchmark::Initialize(&argc, argv);
+        FastestReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        benchmark::Shutdown();
+        g_manager = nullptr;
+        if (reporter.fastestMs > 0) {
+            std::printf("level file of %zu bytes (%d objects, hotspots and placements): scene made in %.3f ms "
+                        "(limit 1.000)\n",
+                        g_fileBytes, kRecords, reporter.fastestMs);
+            result = reporter.fastestMs < 1.0 ? 0 : 1;
+        }
+        manager.Release();
+    }
+    Game::DeleteGame();
+    if (chdir("/") != 0) return 1;
+    return result;
+}

@@ -1,0 +1,88 @@
+#include "engine/TextureRenderer.h"
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+inline uint32_t Texel(const uint8_t* bgr, uint32_t alpha) {
+    return static_cast<uint32_t>(bgr[0]) | (static_cast<uint32_t>(bgr[1]) << 8) |
+           (static_cast<uint32_t>(bgr[2]) << 16) | (alpha << 24);
+}
+
+}  // namespace
+
+CTextureRenderer::CTextureRenderer(std::atomic_flag& busy) : busy_(busy) {}
+
+CTextureRenderer::~CTextureRenderer() = default;
+
+bool CTextureRenderer::SetMediaType(int width, int height) {
+    if (!buffer_.empty()) {
+        return width == width_ && height == height_;
+    }
+    if (width <= 0 || height <= 0) {
+        return false;
+    }
+    const int64_t pitch = (int64_t{width} * 3 + 3) & ~int64_t{3};
+    if (pitch * height > std::numeric_limits<int>::max() ||
+        int64_t{width} * height * 4 > std::numeric_limits<int>::max()) {
+        return false;
+    }
+    width_ = width;
+    height_ = height;
+    pitch_ = static_cast<int>(pitch);
+    buffer_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0u);
+    return true;
+}
+
+void CTextureRenderer::Convert(const uint8_t* bgr, int pitch, int width, int height,
+                               uint32_t* out) {
+    // The top source row is never used and destination row 0 is never written:
+    // the picture keeps a transparent top line. The outermost written rows and
+    // columns get a low alpha to soften the edges.
+    const int last = height - 2;
+    for (int i = 0; i <= last; ++i) {
+        const uint8_t* src = bgr + static_cast<size_t>(i) * static_cast<size_t>(pitch);
+        uint32_t* dst = out + static_cast<size_t>(height - 1 - i) * static_cast<size_t>(width);
+        const uint32_t alpha = (i == 0 || i == last) ? kEdgeAlpha : kInnerAlpha;
+        const uint32_t alphaBits = alpha << 24;
+        // Four-byte loads, so never for the last pixel of a row: it may end the
+        // sample.
+        for (int x = 0; x + 1 < width; ++x) {
+            uint32_t bgrx;
+            std::memcpy(&bgrx, src + static_cast<size_t>(x) * 3, sizeof(bgrx));
+            dst[x] = (bgrx & 0x00FFFFFFu) | alphaBits;
+        }
+        dst[0] = Texel(src, kEdgeAlpha);
+        dst[width - 1] = Texel(src + static_cast<size_t>(width - 1) * 3, kEdgeAlpha);
+    }
+}
+
+void CTextureRenderer::OnFrame(const uint8_t* bgr, int pitch, int width, int height,
+                               size_t bytes) {
+    if (buffer_.empty()) {
+        return;
+    }
+    if (stopRequest_.load(std::memory_order_acquire)) {
+        stopAnswer_.store(true, std::memory_order_release);
+        return;
+    }
+    if (busy_.test_and_set(std::memory_order_acquire)) {
+        return;  // the main thread is copying: this frame is dropped
+    }
+    const bool usable = bgr != nullptr && width == width_ && height == height_ &&
+                        pitch == pitch_ &&
+                        bytes >= static_cast<size_t>(pitch_) * static_cast<size_t>(height_);
+    if (usable) {
+        Convert(bgr, pitch, width, height, buffer_.data());
+    }
+    busy_.clear(std::memory_order_release);
+    if (usable) {
+        newFrame_.store(true, std::memory_order_release);
+    }
+}
+
+void CTextureRenderer::OnEndOfStream() {
+    endOfStream_.store(true, std::memory_order_release);
+}

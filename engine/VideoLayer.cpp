@@ -1,0 +1,144 @@
+#include "engine/VideoLayer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/LayerManager.h"
+#include "engine/TextureRenderer.h"
+#include "platform/FileSystem.h"
+#include "platform/Texture.h"
+#include "platform/VideoDecoder.h"
+
+namespace {
+
+constexpr float kScreenCentreX = 512.0f;
+constexpr float kScreenCentreY = 384.0f;
+
+}  // namespace
+
+VideoLayer::VideoLayer(LayerManager* owner, const std::string& fullName,
+                       const std::string& aviFile, int loop, float spare, float x, float y)
+    : Layer(owner, fullName), loop_(loop != 0), spare_(spare), x_(x), y_(y) {
+    renderer_ = std::make_unique<CTextureRenderer>(busy_);
+    decoder_ = std::make_unique<VideoDecoder>();
+    // Only the first stream is played; a missing file or codec builds nothing.
+    const bool running = decoder_->Open(FileSystem::Resolve(aviFile)) &&
+                         renderer_->SetMediaType(decoder_->GetWidth(), decoder_->GetHeight()) &&
+                         decoder_->Run(renderer_.get());
+    if (!running) {
+        ReleaseGraph();
+        return;
+    }
+    enabled_ = true;
+}
+
+VideoLayer::~VideoLayer() {
+    ReleaseGraph();
+}
+
+void VideoLayer::ReleaseGraph() {
+    if (decoder_ != nullptr) {
+        decoder_->Stop();
+    }
+    decoder_.reset();
+    renderer_.reset();
+}
+
+bool VideoLayer::CreateFrameTexture() {
+    if (renderer_ == nullptr) {
+        return false;
+    }
+    if (GetTexture() != nullptr) {
+        return true;
+    }
+    const int width = renderer_->GetWidth();
+    const int height = renderer_->GetHeight();
+    if (CreateBlankTexture(width, height) == nullptr) {
+        return false;
+    }
+    const float halfW = static_cast<float>(width / 2);
+    const float halfH = static_cast<float>(height / 2);
+    quadId_ = AddQuad(kScreenCentreX + x_ - halfW, kScreenCentreY + y_ - halfH,
+                      kScreenCentreX + x_ + halfW, kScreenCentreY + y_ + halfH, 0.0f, 0.0f, 1.0f,
+                      1.0f, 0.0f);
+    return true;
+}
+
+void VideoLayer::CopyFrame() {
+    Texture* texture = GetTexture();
+    const int width = renderer_->GetWidth();
+    const int height = renderer_->GetHeight();
+    if (texture->Width() != width || texture->Height() != height) {
+        return;
+    }
+    std::memcpy(texture->LockTexels(), renderer_->GetFrameBuffer(),
+                static_cast<size_t>(width) * static_cast<size_t>(height) * sizeof(uint32_t));
+    texture->UnlockTexels();
+    renderer_->ClearNewFrame();
+    hasFrame_ = true;
+
+    // The software device composites only marked pixels: without this the
+    // picture would stay on its first frame there.
+    const LayerVertex* v = FindQuadVertices(quadId_);
+    if (owner_ == nullptr || owner_->IsHardware() || v == nullptr) {
+        return;
+    }
+    DirtyMasks& masks = owner_->GetMasks();
+    const auto clamp = [](float f, int limit) {
+        return static_cast<int>(std::clamp(f, 0.0f, static_cast<float>(limit)));
+    };
+    const int left = clamp(v[0].x, masks.width);
+    const int top = clamp(v[0].y, masks.height);
+    const int right = clamp(v[4].x, masks.width);
+    const int bottom = clamp(v[4].y, masks.height);
+    if (top < bottom && left < right) {
+        masks.Mark(left, top, right, bottom);
+    }
+}
+
+void VideoLayer::Update(float /*dt*/) {
+    if (!enabled_ || finished_ || renderer_ == nullptr) {
+        return;
+    }
+    if (busy_.test_and_set(std::memory_order_acquire)) {
+        return;  // the streaming thread is converting: next frame
+    }
+    if (renderer_->HasBuffer()) {
+        if (GetTexture() == nullptr) {
+            CreateFrameTexture();
+        }
+        if (GetTexture() != nullptr && renderer_->HasNewFrame()) {
+            CopyFrame();
+        }
+    }
+    busy_.clear(std::memory_order_release);
+    // Taken after the copy, as the graph's completion event was.
+    if (renderer_->TakeEndOfStream()) {
+        if (loop_) {
+            decoder_->SeekToStart();
+        } else {
+            ReleaseGraph();
+            finished_ = true;
+        }
+    }
+}
+
+void VideoLayer::Stop() {
+    if (!enabled_ || finished_) {
+        return;
+    }
+    if (renderer_ != nullptr) {
+        renderer_->RequestStop();
+    }
+    // The decoder joins its thread as soon as it leaves the current frame, so
+    // there is no waiting for the renderer's answer.
+    ReleaseGraph();
+    finished_ = true;
+}
+
+int VideoLayer::SetAlpha(float alpha) {
+    if (quadId_ == -1) {
+        return -1;
+    }
+    return SetQuadAlpha(quadId_, alpha);
+}

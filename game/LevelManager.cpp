@@ -1,0 +1,410 @@
+#include "game/LevelManager.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "engine/FontLayer.h"
+#include "engine/Layer.h"
+#include "engine/LayerManager.h"
+#include "game/Game.h"
+#include "game/Profile.h"
+#include "game/ProfileManager.h"
+#include "game/StringBank.h"
+#include "game/ui/UICanvas.h"
+#include "platform/FileSystem.h"
+
+// Still waiting for their classes, and so left out below: the game HUD
+// (created and hidden at the first update, updated, shown and hidden with
+// the scenes, its rain, its canvas for the travel messages, its input), the
+// inventory HUD (scene items, visibility, update, input), the case file and
+// the map (made in the constructor; until then SetPersistentScreens), the
+// tutorial steps, the scene titles, the common sounds, the music and ambient
+// groups, the chapter loading and the chapter video.
+
+namespace {
+
+constexpr const char* kBoxAndKeysPrefix = "./data/levels/BoxesAndKeys0";
+
+const char* const kPuzzleNames[] = {
+    "ChestRingClickRotate", "EvilEye",          "DuckSmash",           "CanvasFlip",
+    "ImaginariumClubs",     "ImaginariumDust",  "ImaginariumZulaikha", "MagicRoomLockRotate",
+    "PriestBox",            "WindmillFlowerCutting",
+};
+
+bool IsBoxAndKeysName(const std::string& name) {
+    for (int i = 1; i <= 6; ++i) {
+        if (name == kBoxAndKeysPrefix + std::to_string(i) + ".lvl") return true;
+    }
+    return false;
+}
+
+bool IsPuzzleName(const std::string& name) {
+    return std::find(std::begin(kPuzzleNames), std::end(kPuzzleNames), name) != std::end(kPuzzleNames);
+}
+
+bool IsSafeSceneName(const std::string& name) {
+    return FileSystem::IsSafeRelativeName(name) && name.find_first_of("/\\") == std::string::npos;
+}
+
+// "%s" of a C text: a null one printed as "(null)", as the original runtime did.
+std::string RequestText(const char* text, const char* nullText) {
+    std::string out = text ? text : nullText;
+    if (out.size() > LevelManager::kRequestCapacity) out.resize(LevelManager::kRequestCapacity);
+    return out;
+}
+
+// The layer manager makes font layers once it has AddFontLayer; until then
+// the level manager keeps its own, which work but are not drawn.
+template <typename Manager>
+FontLayer* MakeFontLayer(Manager& manager, const std::string& group, const std::string& name,
+                         const std::string& image, int size, std::unique_ptr<FontLayer>& own) {
+    if constexpr (requires { manager.AddFontLayer(group, name, image, size, size); }) {
+        manager.AddFontLayer(group, name, image, size, size);
+        return dynamic_cast<FontLayer*>(manager.FindLayer(group, name));
+    } else {
+        std::string fullName;
+        if (!Manager::BuildFullName(group, name, fullName)) return nullptr;
+        own = std::make_unique<FontLayer>(&manager, fullName, image, size, size);
+        return own.get();
+    }
+}
+
+}  // namespace
+
+LevelManager::LevelManager() : layers_(Game::Instance()->GetLayerManager()) {
+    CreateSharedLayers();
+    skipCanvas_ = std::make_unique<UICanvas>(layers_);
+    skipCanvas_->Init(kGroup, "SkipCanvas", "./data/gfx/Common/UI/LevelUI.png",
+                      "./data/gfx/Common/Fonts/ClueFont.png", 3105, 512, 512);
+}
+
+LevelManager::~LevelManager() { Release(); }
+
+void LevelManager::CreateSharedLayers() {
+    static const SharedLayer kLayers[] = {
+        {"ArrowLeftLayer", "./data/gfx/Anim/ArrowLeft.png", 3000, 0},
+        {"ArrowForwardLayer", "./data/gfx/Anim/ArrowForward.png", 3000, 0},
+        {"MagnifyingGlassAnim", "./data/gfx/Anim/Investigate.png", 3000, 0},
+        {"LoadingScreenLayer", "./data/gfx/Common/Loading.png", 4000, 0},
+        {"ProgressBarLayer", "./data/gfx/Common/ProgressBar.png", 4100, 0},
+        {"HOLParticlesLayer", "./data/gfx/Anim/Particles.png", 5000, 0},
+        {"IndicatorParticlesLayer", "./data/gfx/Anim/Sparkle.png", 2010, 0},
+        {"AdventureHintLayer", "./data/gfx/Anim/AdventureHint.png", 2010, 0},
+        {kTransitionLayer, "./data/gfx/Common/LevelTransition.png", 10000, 0},
+        {"WrongClickAnimationLayer", "./data/gfx/Anim/WrongClick.png", 1000, 0},
+        {"ObjectFoundAnimationLayer", "./data/gfx/Anim/ObjectFoundAnimation.png", 1900, 0},
+        {"WelldoneAnimationLayer1", "./data/gfx/Anim/Well.png", 2500, 0},
+        {"WelldoneAnimationLayer2", "./data/gfx/Anim/Done.png", 2500, 0},
+        {"HOLUI", "./data/gfx/Common/HOLUI.png", 1000, 0},
+        {"TutorialLayer", "./data/gfx/Common/Tutorial.png", 1998, 0},
+        {"TutorialLayer2", "./data/gfx/Common/Tutorial2.png", 1998, 0},
+        {"SmallFont", "./data/gfx/Common/Fonts/SmallFont.png", 2900, 384},
+        {"HintList", "./data/gfx/Common/HintList.png", 1900, 0},
+        {"SubtitleLayer", "./data/gfx/Common/Fonts/ClueFont.png", 3500, 512},
+        {"VideoBars", "./data/gfx/Common/VideoBars.png", 3102, 0},
+    };
+    if (!layers_) return;
+    for (const SharedLayer& layer : kLayers) {
+        if (layer.fontSize > 0) {
+            AddSharedFontLayer(layer);
+            continue;
+        }
+        layers_->AddImageLayer(kGroup, layer.name, layer.image);
+        layers_->SetLayerDepth(kGroup, layer.name, layer.depth);
+    }
+}
+
+void LevelManager::AddSharedFontLayer(const SharedLayer& layer) {
+    std::unique_ptr<FontLayer> own;
+    FontLayer* font = MakeFontLayer(*layers_, kGroup, layer.name, layer.image, layer.fontSize, own);
+    if (own) {
+        own->SetDepth(layer.depth);
+        ownFontLayers_.push_back(std::move(own));
+    } else if (font) {
+        layers_->SetLayerDepth(kGroup, layer.name, layer.depth);
+    }
+}
+
+void LevelManager::Release() {
+    if (released_) return;
+    released_ = true;
+    UnloadLevel();
+    toDelete_.clear();
+    if (skipCanvas_) {
+        skipCanvas_->RemoveAll();
+        skipCanvas_->Release();
+        skipCanvas_.reset();
+    }
+    ownFontLayers_.clear();
+}
+
+Layer* LevelManager::FindSharedLayer(const char* name) const {
+    return layers_ ? layers_->FindLayer(kGroup, name) : nullptr;
+}
+
+Profile* LevelManager::CurrentProfile() const {
+    ProfileManager* players = Game::Instance()->GetProfileManager();
+    return players ? players->GetCurrentProfile() : nullptr;
+}
+
+bool LevelManager::IsPersistent(const Level* level) const {
+    return level != nullptr && (level == caseFile_.get() || level == map_.get());
+}
+
+void LevelManager::SetSceneCreator(SceneClass sceneClass, SceneCreator creator) {
+    creators_[static_cast<size_t>(sceneClass)] = std::move(creator);
+}
+
+void LevelManager::SetPersistentScreens(std::unique_ptr<Level> caseFile, std::unique_ptr<Level> map) {
+    if (IsPersistent(current_)) current_ = nullptr;
+    caseFile_ = std::move(caseFile);
+    if (caseFile_) caseFile_->Leave();
+    map_ = std::move(map);
+    if (map_) map_->Leave();
+}
+
+bool LevelManager::ChooseSceneClass(const std::string& name, int32_t headerKind, SceneClass& sceneClass) {
+    if (name.rfind("avi_", 0) == 0 || name == "Conversation_Butler_1.avi") {
+        sceneClass = SceneClass::Conversation;
+    } else if (IsBoxAndKeysName(name)) {
+        sceneClass = SceneClass::BoxAndKeys;
+    } else if (IsPuzzleName(name)) {
+        sceneClass = SceneClass::Puzzle;
+    } else if (headerKind == 1) {
+        sceneClass = SceneClass::Collect;
+    } else if (headerKind == 2) {
+        sceneClass = SceneClass::Place;
+    } else if (headerKind == 3) {
+        sceneClass = SceneClass::Match;
+    } else if (headerKind == 4) {
+        sceneClass = SceneClass::Adventure;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+int LevelManager::KindOf(SceneClass sceneClass) {
+    switch (sceneClass) {
+        case SceneClass::Conversation: return static_cast<int>(LevelKind::Conversation);
+        case SceneClass::BoxAndKeys:
+        case SceneClass::Puzzle: return static_cast<int>(LevelKind::Puzzle);
+        case SceneClass::Collect: return static_cast<int>(LevelKind::Collect);
+        case SceneClass::Place: return static_cast<int>(LevelKind::Place);
+        case SceneClass::Match: return static_cast<int>(LevelKind::Match);
+        case SceneClass::Adventure: return static_cast<int>(LevelKind::Adventure);
+    }
+    return 0;
+}
+
+bool LevelManager::MakeLevelPath(const std::string& name, int stage, std::string& path) {
+    const std::string base = Profile::CutVersion(name);
+    if (!IsSafeSceneName(base)) return false;
+    const std::string version = base + "V" + std::to_string(stage);
+    path = "./data/levels/" + base + "/" + version + "/" + version + ".lvl";
+    return true;
+}
+
+int32_t LevelManager::ReadHeaderKind(const std::string& path) {
+    std::ifstream in(FileSystem::Resolve(path), std::ios::binary);
+    uint8_t head[8] = {};
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return 0;
+    return static_cast<int32_t>(uint32_t(head[4]) | uint32_t(head[5]) << 8 | uint32_t(head[6]) << 16 |
+                                uint32_t(head[7]) << 24);
+}
+
+std::unique_ptr<Level> LevelManager::CreateLevel(const std::string& chapter, const std::string& name) {
+    // A name that would reach a path unsafely makes nothing; the six fixed
+    // boxes-and-keys paths are names of their own.
+    const bool boxes = IsBoxAndKeysName(name);
+    if (!boxes && !IsSafeSceneName(name)) return nullptr;
+
+    SceneRequest request;
+    request.chapter = chapter;
+    request.name = name;
+    int32_t headerKind = 0;
+    if (!boxes) {
+        const Profile* profile = CurrentProfile();
+        const int stage = profile ? profile->GetLevelStage(Profile::CutVersion(name)) : 0;
+        MakeLevelPath(name, stage, request.path);
+        // Read for every name, also for conversations and puzzles.
+        headerKind = ReadHeaderKind(request.path);
+    }
+    if (!ChooseSceneClass(name, headerKind, request.sceneClass)) return nullptr;
+    if (boxes) request.path = name;
+
+    const SceneCreator& creator = creators_[static_cast<size_t>(request.sceneClass)];
+    if (!creator) return nullptr;
+    std::unique_ptr<Level> level = creator(request);
+    if (!level) return nullptr;
+    level->SetKind(KindOf(request.sceneClass));
+    level->Leave();
+    return level;
+}
+
+bool LevelManager::RefuseTravel(const std::string& name) {
+    struct Rule {
+        const char* scene;
+        const char* stageOf;
+        int stage;
+        bool below;  // refused below the stage, else at it
+        const char* key;
+        int LevelManager::*slot;
+    };
+    static const Rule kRules[] = {
+        {"02_Street", "HouseHOL", 1, false, "I should search this room before going outside",
+         &LevelManager::houseMessage_},
+        {"02_Street", "03_MayorLounge", 9, false,
+         "I should talk to the mayor about the town records before going outside!", &LevelManager::mayorMessage_},
+        {"08_Crossroad1", "07_Shop", 4, true, "This path leads away from the town",
+         &LevelManager::crossroadMessage_},
+    };
+    Profile* profile = CurrentProfile();
+    // The messages go on the game HUD's canvas, which comes with the HUD.
+    UICanvas* canvas = nullptr;
+    for (const Rule& rule : kRules) {
+        if (name != rule.scene) continue;
+        int& slot = this->*rule.slot;
+        if (canvas && slot != 0 && canvas->Contains(slot)) canvas->Remove(slot);
+        slot = 0;
+        if (!profile) continue;
+        const int stage = profile->GetLevelStage(rule.stageOf);
+        if (rule.below ? stage < rule.stage : stage == rule.stage) {
+            if (canvas) {
+                const StringBank* bank = Game::Instance()->GetStringBank();
+                slot = canvas->ShowTimedMessage(bank ? bank->Lookup(rule.key) : rule.key, 4.0f);
+            }
+            return true;
+        }
+    }
+    if (name == "08_Crossroad1" && profile) rainSuppressed_ = profile->GetLevelStage("08_Crossroad1") < 3;
+    return false;
+}
+
+void LevelManager::GoToLevel(const char* name, const char* entry, int mode) {
+    if (transitionRunning_) return;
+    pendingName_ = RequestText(name, "");
+    pendingEntry_ = RequestText(entry, "(null)");
+    if (RefuseTravel(pendingName_)) return;
+
+    if (mode == kAtOnceMode) {
+        SwitchLevel();
+    } else if (mode == kFadeMode) {
+        transitionAlpha_ = 0.0f;
+        transitionRunning_ = true;
+        fadingToBlack_ = true;
+        if (Layer* layer = FindSharedLayer(kTransitionLayer)) {
+            transitionQuad_ = layer->AddQuad(0, 0, 1024, 768, 0, 0, 1, 1, 0);
+            layer->SetQuadAlpha(transitionQuad_, 0.0f);
+        }
+    }
+}
+
+void LevelManager::ClearTutorialLayers() {
+    for (const char* name : {"TutorialLayer", "TutorialLayer2"}) {
+        if (Layer* layer = FindSharedLayer(name)) layer->ClearQuads();
+    }
+}
+
+void LevelManager::SwitchLevel() {
+    ClearTutorialLayers();
+
+    if (current_) {
+        current_->Leave();
+        // The old scene may be the one whose code asked for the switch: it is
+        // deleted at the next update, never here.
+        if (!IsPersistent(current_)) toDelete_.push_back(std::move(scene_));
+        current_ = nullptr;
+    }
+
+    if (pendingName_ == kCaseFileName) {
+        current_ = caseFile_.get();
+    } else if (pendingName_ == kMapName) {
+        current_ = map_.get();
+    } else {
+        scene_ = CreateLevel(chapterName_, pendingName_);
+        current_ = scene_.get();
+    }
+    if (!current_) return;
+
+    current_->SetEntry(pendingEntry_.c_str());
+    Profile* profile = CurrentProfile();
+    if (profile) current_->LoadState(profile->GetLevelFlags(pendingName_).c_str());
+    current_->Enter();
+    if (profile && current_->GetKind() != static_cast<int>(LevelKind::Conversation) && !IsPersistent(current_)) {
+        profile->SetSavedScene(current_->GetName(), current_->GetEntry());
+    }
+}
+
+void LevelManager::RunFade(float dt) {
+    if (fadingToBlack_) {
+        if (transitionAlpha_ >= 1.0f) {
+            transitionAlpha_ = 1.0f;
+            fadingToBlack_ = false;
+            SwitchLevel();
+        } else {
+            transitionAlpha_ = std::min(transitionAlpha_ + 0.1f * dt, 1.0f);
+        }
+    } else {
+        transitionAlpha_ -= 0.08f * dt;
+        if (transitionAlpha_ < 0.0f) {
+            transitionAlpha_ = 0.0f;
+            transitionRunning_ = false;
+            if (Layer* layer = FindSharedLayer(kTransitionLayer)) layer->ClearQuads();
+            transitionQuad_ = -1;
+        }
+    }
+    // The timeline runs without the layer too, so input is never refused for good.
+    if (Layer* layer = FindSharedLayer(kTransitionLayer); layer && transitionQuad_ != -1) {
+        layer->SetQuadAlpha(transitionQuad_, std::min(transitionAlpha_, 1.0f));
+    }
+}
+
+int LevelManager::Update(float dt) {
+    if (skipCanvas_) skipCanvas_->Update(dt);
+    toDelete_.clear();
+    if (transitionRunning_) RunFade(dt);
+    if (!current_) return -1;
+    return current_->Update(dt);
+}
+
+int LevelManager::UnloadLevel() {
+    if (current_) {
+        current_->Leave();
+        if (!IsPersistent(current_)) scene_.reset();
+        current_ = nullptr;
+    }
+    ClearTutorialLayers();
+    return 1;
+}
+
+bool LevelManager::IsActive() const { return current_ != nullptr; }
+
+bool LevelManager::IsFinished() const { return current_ != nullptr && current_->IsFinished(); }
+
+void LevelManager::OnMouseMove(Mouse* mouse, int dx, int dy) {
+    if (transitionRunning_) return;
+    if (skipCanvas_ && mouse) skipCanvas_->OnMouseMove(*mouse, dx, dy);
+    if (current_) current_->OnMouseMove(mouse, dx, dy);
+}
+
+void LevelManager::OnLeftButton(Mouse* mouse, int pressed) {
+    if (transitionRunning_) return;
+    if (skipCanvas_ && mouse) skipCanvas_->OnLeftButton(*mouse, pressed);
+    if (current_) current_->OnLeftButton(mouse, pressed);
+}
+
+void LevelManager::OnRightButton(Mouse* mouse, int pressed) {
+    if (transitionRunning_) return;
+    if (skipCanvas_ && mouse) skipCanvas_->OnRightButton(*mouse, pressed);
+    if (current_) current_->OnRightButton(mouse, pressed);
+}
+
+void LevelManager::OnKey(int scanCode, int down) {
+    if (transitionRunning_) return;
+    if (current_) current_->OnKey(scanCode, down);
+}
+
+void LevelManager::RebuildHUDs() {
+    // The HUDs, the case file and the map rebuild their quads here once they exist.
+}

@@ -1,0 +1,606 @@
+#include "game/LevelManager.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Layer.h"
+#include "engine/LayerManager.h"
+#include "game/Application.h"
+#include "game/Game.h"
+#include "game/Profile.h"
+#include "game/ProfileManager.h"
+#include "game/ui/UICanvas.h"
+#include "platform/UserFolders.h"
+#include "platform/FileSystem.h"
+#include "tests/support/DemoDataWriter.h"
+#include "tests/support/DemoLevelsSection.h"
+#include "tests/support/ImageWriter.h"
+#include "tests/support/LevelFileWriter.h"
+#include "tests/support/ProbeLevel.h"
+#include "tests/support/ScratchFolder.h"
+
+namespace {
+
+const char* const kZeros = "0000000000000000000000000000000";
+
+// The template profile: every scene these tests and the demo folder name, at
+// stage 1.
+std::string BlankProfile() {
+    std::vector<std::string> scenes = {"03_MayorLounge", "PotionPuzzle", "V"};
+    for (const DemoLevelsSection::Level& level : DemoLevelsSection::Levels()) {
+        if (level.layout != LevelFileLayout::BoxAndKeys) scenes.push_back(level.name);
+    }
+    std::string text = "Blank\r\n60\r\n70\r\n80\r\n1\r\n1\r\n1\r\n0\r\n0\r\n0\r\n(null)\r\n(null)\r\n0\r\n";
+    text += std::to_string(scenes.size()) + "\r\n";
+    for (const std::string& scene : scenes) text += scene + "\r\n-1\r\n1\r\n" + kZeros + "\r\n";
+    return text + "0\r\n0\r\n0\r\n";
+}
+
+std::string Png4x4(uint32_t argb) {
+    Image image;
+    image.width = image.height = 4;
+    image.texels.assign(16, argb);
+    const std::vector<uint8_t> bytes = ImageWriter::EncodePng(image);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A game folder as the working directory, the Game started in it and a
+// level manager made directly (the Game will own one later).
+class LevelManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override { Start(true, true); }
+    void TearDown() override { Stop(); }
+
+    void Start(bool transitionLayer, bool withProfile) {
+        char buf[4096];
+        oldCwd_ = getcwd(buf, sizeof buf) ? buf : ".";
+        folder_ = std::make_unique<ScratchFolder>();
+        folder_->Write("GameSequence.msf", "CHAPTER_BEGIN File ./data/Chapters/Garden.chp 1 CHAPTER_END\r\n");
+        folder_->Write("data/gfx/Common/Dark.jpg", Png4x4(0xFF000000u));
+        if (transitionLayer) folder_->Write("data/gfx/Common/LevelTransition.png", Png4x4(0xFF000000u));
+        folder_->Write("data/Blank.upf", BlankProfile());
+        ASSERT_EQ(chdir(folder_->Path().c_str()), 0);
+        UserFolders::SetBaseOverride(*folder_ / "user");
+        app_ = std::make_unique<Application>();
+        ASSERT_TRUE(app_->CreateGameWindow(320, 240));
+        if (withProfile) { ASSERT_TRUE(Game::Instance()->GetProfileManager()->SelectOrCreate("Tess")); }
+        manager_ = std::make_unique<LevelManager>();
+        manager_->SetChapterName("Garden");
+        ProbeLevel::RegisterAll(*manager_, &log_, false, [this](ProbeLevel& p) { OnCreated(p); });
+    }
+
+    void Stop() {
+        manager_.reset();
+        if (app_) Game::Instance()->Shutdown();
+        Game::DeleteGame();
+        app_.reset();
+        UserFolders::SetBaseOverride("");
+        if (!oldCwd_.empty()) { EXPECT_EQ(chdir(oldCwd_.c_str()), 0); }
+        folder_.reset();
+    }
+
+    virtual void OnCreated(ProbeLevel& probe) {
+        if (probe.GetName() == requestFrom_) probe.onUpdate = requestHook_;
+    }
+
+    void WriteLevel(const std::string& gamePath, int kind) {
+        LevelFile file = LevelFileWriter::Sample(LevelFileLayout::Collect, 1, 0, 0, 0);
+        file.kind = kind;
+        ASSERT_TRUE(LevelFileWriter::Write(*folder_ / gamePath.substr(2), file, LevelFileLayout::Collect));
+    }
+    void WriteScene(const std::string& base, int kind = 4, int stage = 1) {
+        std::string path;
+        ASSERT_TRUE(LevelManager::MakeLevelPath(base, stage, path));
+        WriteLevel(path, kind);
+    }
+    Profile* CurrentProfile() { return Game::Instance()->GetProfileManager()->GetCurrentProfile(); }
+    Layer* TransitionLayer() {
+        return Game::Instance()->GetLayerManager()->FindLayer(LevelManager::kGroup, LevelManager::kTransitionLayer);
+    }
+
+    // Makes the named scene current at once and forgets the log so far.
+    void Enter(const std::string& name) {
+        manager_->GoToLevel(name.c_str(), "start", 1);
+        ASSERT_NE(manager_->GetCurrentLevel(), nullptr) << name;
+        log_.clear();
+    }
+
+    // Log entries from the first that starts with prefix on.
+    std::vector<std::string> Since(size_t from) const {
+        return std::vector<std::string>(log_.begin() + static_cast<long>(from), log_.end());
+    }
+
+    std::unique_ptr<ScratchFolder> folder_;
+    std::string oldCwd_;
+    std::unique_ptr<Application> app_;
+    std::unique_ptr<LevelManager> manager_;
+    ProbeLevel::Log log_;
+    std::string requestFrom_;
+    ProbeLevel::Hook requestHook_;
+};
+
+TEST(LevelManagerRules, FactoryChoosesByNameThenByHeaderKind) {
+    struct Case {
+        const char* name;
+        int headerKind;
+        bool made;
+        SceneClass expected;
+    };
+    const Case cases[] = {
+        {"avi_Intro", 0, true, SceneClass::Conversation},
+        {"avi_Intro", 4, true, SceneClass::Conversation},  // the name wins over the file
+        {"aviIntro", 0, false, SceneClass::Adventure},     // no underscore: no conversation
+        {"aviIntro", 4, true, SceneClass::Adventure},
+        {"Avi_Intro", 0, false, SceneClass::Adventure},
+        {"Conversation_Butler_1.avi", 0, true, SceneClass::Conversation},
+        {"Conversation_Butler_2.avi", 0, false, SceneClass::Adventure},
+        {"./data/levels/BoxesAndKeys01.lvl", 0, true, SceneClass::BoxAndKeys},
+        {"./data/levels/BoxesAndKeys06.lvl", 3, true, SceneClass::BoxAndKeys},
+        {"./data/levels/BoxesAndKeys07.lvl", 0, false, SceneClass::Adventure},
+        {"EvilEye", 0, true, SceneClass::Puzzle},
+        {"WindmillFlowerCutting", 1, true, SceneClass::Puzzle},
+        {"evileye", 0, false, SceneClass::Adventure},
+        {"x", 1, true, SceneClass::Collect},
+        {"x", 2, true, SceneClass::Place},
+        {"x", 3, true, SceneClass::Match},
+        {"x", 4, true, SceneClass::Adventure},
+        {"x", 5, false, SceneClass::Adventure},
+        {"x", -1, false, SceneClass::Adventure},
+        {"x", 0, false, SceneClass::Adventure},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.headerKind));
+        SceneClass got = SceneClass::Adventure;
+        ASSERT_EQ(LevelManager::ChooseSceneClass(c.name, c.headerKind, got), c.made);
+        if (c.made) { EXPECT_EQ(got, c.expected); }
+    }
+    EXPECT_EQ(LevelManager::KindOf(SceneClass::Conversation), 6);
+    EXPECT_EQ(LevelManager::KindOf(SceneClass::BoxAndKeys), 5);
+    EXPECT_EQ(LevelManager::KindOf(SceneClass::Puzzle), 5);
+    EXPECT_EQ(LevelManager::KindOf(SceneClass::Place), 2);
+}
+
+TEST(LevelManagerRules, LevelPathCutsTheVersionAndRefusesUnsafeNames) {
+    struct Case {
+        const char* name;
+        int stage;
+        const char* path;  // null: refused
+    };
+    const Case cases[] = {
+        {"01_HouseV1", 1, "./data/levels/01_House/01_HouseV1/01_HouseV1.lvl"},
+        {"01_House", 1, "./data/levels/01_House/01_HouseV1/01_HouseV1.lvl"},
+        {"13_BridgeV5", 2, "./data/levels/13_Bridge/13_BridgeV2/13_BridgeV2.lvl"},
+        {"13_BridgeVX", 0, "./data/levels/13_Bridge/13_BridgeV0/13_BridgeV0.lvl"},  // any last character
+        {"13_BridgeV", 3, "./data/levels/13_BridgeV/13_BridgeVV3/13_BridgeVV3.lvl"},
+        {"V", 1, "./data/levels/V/VV1/VV1.lvl"},  // too short to cut
+        {"V1", 1, nullptr},                       // cut to nothing
+        {"", 1, nullptr},
+        {"..", 1, nullptr},
+        {"..V1", 1, nullptr},
+        {"/etc/passwd", 1, nullptr},
+        {"a/b", 1, nullptr},
+        {"a\\b", 1, nullptr},
+        {"C:evil", 1, nullptr},
+        {"a..b", 1, "./data/levels/a..b/a..bV1/a..bV1.lvl"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = "untouched";
+        ASSERT_EQ(LevelManager::MakeLevelPath(c.name, c.stage, path), c.path != nullptr);
+        if (c.path) { EXPECT_EQ(path, c.path); }
+    }
+}
+
+TEST_F(LevelManagerTest, FactoryMakesScenesFromNamesAndHeaders) {
+    WriteScene("01_House", 4);
+    WriteScene("HouseHOL", 1);
+    WriteScene("PotionPuzzle", 2);
+    WriteScene("Level02", 3);
+    WriteScene("V", 4);
+    WriteScene("02_Street", 7);  // no such kind
+    WriteLevel("./data/levels/BoxesAndKeys02.lvl", 0);
+    folder_->Write("data/levels/03_MayorLounge/03_MayorLoungeV1/03_MayorLoungeV1.lvl", std::string(7, '\4'));
+    // Stage 0 is not in the profile's stage of the scene: its file is never read.
+    WriteScene("07_Shop", 4, 0);
+    struct Case {
+        const char* name;
+        int kind;  // 0: no scene
+        const char* path;
+    };
+    const Case cases[] = {
+        {"01_HouseV1", 4, "./data/levels/01_House/01_HouseV1/01_HouseV1.lvl"},
+        {"01_House", 4, "./data/levels/01_House/01_HouseV1/01_HouseV1.lvl"},
+        {"HouseHOLV1", 1, "./data/levels/HouseHOL/HouseHOLV1/HouseHOLV1.lvl"},
+        {"PotionPuzzleV1", 2, "./data/levels/PotionPuzzle/PotionPuzzleV1/PotionPuzzleV1.lvl"},
+        {"Level02V1", 3, "./data/levels/Level02/Level02V1/Level02V1.lvl"},
+        {"V", 4, "./data/levels/V/VV1/VV1.lvl"},
+        {"avi_Wedding", 6, "./data/levels/avi_Wedding/avi_WeddingV0/avi_WeddingV0.lvl"},
+        {"EvilEye", 5, "./data/levels/EvilEye/EvilEyeV0/EvilEyeV0.lvl"},
+        {"./data/levels/BoxesAndKeys02.lvl", 5, "./data/levels/BoxesAndKeys02.lvl"},
+        {"02_Street", 0, nullptr},       // header kind 7
+        {"03_MayorLounge", 0, nullptr},  // a header too short to hold the kind
+        {"07_Shop", 0, nullptr},         // only a stage-0 file, and the stage is 1
+        {"Nowhere", 0, nullptr},         // no file
+        {"../01_House", 0, nullptr},
+        {"avi_../../x", 0, nullptr},
+        {"/tmp/01_House", 0, nullptr},
+        {"", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log_.clear();
+        std::unique_ptr<Level> level = manager_->CreateLevel("Garden", c.name);
+        if (c.kind == 0) {
+            EXPECT_EQ(level, nullptr);
+            EXPECT_TRUE(log_.empty());
+            continue;
+        }
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(level->GetKind(), c.kind);
+        // Made, given its kind, then left: a new scene starts hidden.
+        const std::string n = c.name;
+        const std::vector<std::string> expected = {n + ":new " + c.path, n + ":SetKind " + std::to_string(c.kind),
+                                                   n + ":Leave"};
+        EXPECT_EQ(log_, expected);
+    }
+}
+
+TEST_F(LevelManagerTest, FactoryHandsTheChapterAndSkipsClassesWithoutACreator) {
+    WriteScene("01_House", 4);
+    std::string chapter;
+    manager_->SetSceneCreator(SceneClass::Adventure, [&](const SceneRequest& r) -> std::unique_ptr<Level> {
+        chapter = r.chapter;
+        return std::make_unique<ProbeLevel>(r.name, nullptr);
+    });
+    manager_->SetSceneCreator(SceneClass::Puzzle, nullptr);
+    EXPECT_NE(manager_->CreateLevel("Garden", "01_HouseV1"), nullptr);
+    EXPECT_EQ(chapter, "Garden");
+    EXPECT_EQ(manager_->CreateLevel("Garden", "EvilEye"), nullptr);
+}
+
+TEST_F(LevelManagerTest, AtOnceSwitchInsideASceneUpdateDeletesItAtTheNextUpdate) {
+    WriteScene("01_House");
+    WriteScene("02_Street");
+    requestFrom_ = "01_HouseV1";
+    requestHook_ = [this](ProbeLevel& self) {
+        self.onUpdate = nullptr;
+        manager_->GoToLevel("02_StreetV1", "01_HouseV1", 1);
+        // The scene's own code goes on after the switch.
+        log_.push_back(self.GetName() + ":still running");
+    };
+    Enter("01_HouseV1");
+    CurrentProfile()->SetLevelFlags("02_Street", "0100000000000000000000000000000");
+
+    EXPECT_EQ(manager_->Update(1.0f), 0);
+    const std::vector<std::string> first = {
+        "01_HouseV1:Update 1.000000",
+        "01_HouseV1:Leave",
+        "02_StreetV1:new ./data/levels/02_Street/02_StreetV1/02_StreetV1.lvl",
+        "02_StreetV1:SetKind 4",
+        "02_StreetV1:Leave",
+        "02_StreetV1:SetEntry 01_HouseV1",
+        "02_StreetV1:LoadState 0100000000000000000000000000000",
+        "02_StreetV1:Enter",
+        "01_HouseV1:still running",
+    };
+    EXPECT_EQ(log_, first);
+    EXPECT_EQ(manager_->GetCurrentLevel()->GetName(), "02_StreetV1");
+    EXPECT_EQ(manager_->GetPendingDeletions(), 1);
+    EXPECT_EQ(CurrentProfile()->GetSavedScene(), "02_StreetV1");
+    EXPECT_EQ(CurrentProfile()->GetSavedEntry(), "01_HouseV1");
+
+    log_.clear();
+    manager_->Update(1.0f);
+    const std::vector<std::string> second = {"01_HouseV1:delete", "02_StreetV1:Update 1.000000"};
+    EXPECT_EQ(log_, second);
+    EXPECT_EQ(manager_->GetPendingDeletions(), 0);
+}
+
+TEST_F(LevelManagerTest, TwoSwitchesBeforeAnUpdateDeleteBothReplacedScenes) {
+    for (const char* s : {"01_House", "02_Street", "07_Shop"}) WriteScene(s);
+    Enter("01_HouseV1");
+    manager_->GoToLevel("02_StreetV1", "a", 1);
+    manager_->GoToLevel("07_ShopV1", "b", 1);
+    EXPECT_EQ(manager_->GetPendingDeletions(), 2);
+    log_.clear();
+    manager_->Update(1.0f);
+    std::vector<std::string> deleted(log_.begin(), log_.end() - 1);
+    std::sort(deleted.begin(), deleted.end());
+    const std::vector<std::string> expected = {"01_HouseV1:delete", "02_StreetV1:delete"};
+    EXPECT_EQ(deleted, expected);
+    EXPECT_EQ(log_.back(), "07_ShopV1:Update 1.000000");
+}
+
+// The fade at dt 1: ten updates up to black, the switch in the eleventh, then
+// thirteen down to the end in the twenty-fourth.
+TEST_F(LevelManagerTest, FadeSwitchesInTheUpdateAfterBlackAndEndsTwelveUpdatesLater) {
+    WriteScene("01_House");
+    WriteScene("02_Street");
+    Enter("01_HouseV1");
+    manager_->GoToLevel("02_StreetV1", "01_HouseV1", 2);
+    ASSERT_TRUE(manager_->IsTransitionRunning());
+    Layer* layer = TransitionLayer();
+    ASSERT_NE(layer, nullptr);
+    const int quad = manager_->GetTransitionQuad();
+    ASSERT_NE(quad, -1);
+    ASSERT_NE(layer->FindQuadVertices(quad), nullptr);
+    EXPECT_EQ(layer->FindQuadVertices(quad)[0].colour >> 24, 0u);
+
+    // A request while the fade runs is dropped.
+    manager_->GoToLevel("07_ShopV1", "x", 1);
+    EXPECT_EQ(manager_->GetPendingName(), "02_StreetV1");
+
+    std::vector<int> switchedAt, deletedAt;
+    std::vector<uint32_t> alphaBytes;
+    int endedAt = 0;
+    for (int update = 1; update <= 30; ++update) {
+        const size_t mark = log_.size();
+        manager_->Update(1.0f);
+        for (const std::string& entry : Since(mark)) {
+            if (entry == "02_StreetV1:Enter") switchedAt.push_back(update);
+            if (entry == "01_HouseV1:delete") deletedAt.push_back(update);
+        }
+        const LayerVertex* v = layer->FindQuadVertices(quad);
+        alphaBytes.push_back(v ? v[0].colour >> 24 : 999u);
+        if (!manager_->IsTransitionRunning() && endedAt == 0) endedAt = update;
+    }
+    EXPECT_EQ(switchedAt, std::vector<int>{11});
+    EXPECT_EQ(deletedAt, std::vector<int>{12});
+    EXPECT_EQ(endedAt, 24);
+    EXPECT_EQ(alphaBytes[0], 25u);    // 0.1
+    EXPECT_EQ(alphaBytes[4], 127u);   // 0.5
+    EXPECT_EQ(alphaBytes[9], 255u);   // limited to 1
+    EXPECT_EQ(alphaBytes[10], 255u);  // the switch update
+    EXPECT_EQ(alphaBytes[11], 234u);  // 0.92
+    EXPECT_EQ(alphaBytes[22], 10u);   // 0.04
+    EXPECT_EQ(alphaBytes[23], 999u);  // cleared
+    EXPECT_EQ(layer->GetSlotCount() - layer->GetRemovedCount(), 0);
+    EXPECT_EQ(manager_->GetTransitionQuad(), -1);
+    EXPECT_EQ(manager_->GetCurrentLevel()->GetName(), "02_StreetV1");
+    EXPECT_EQ(manager_->GetCurrentLevel()->GetEntry(), "01_HouseV1");
+}
+
+class LevelManagerInputTest : public LevelManagerTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override { Start(GetParam(), true); }
+};
+
+// Refused from the request to the end of the fade, with or without the
+// transition layer: the timeline runs either way.
+TEST_P(LevelManagerInputTest, InputIsRefusedExactlyWhileTheFadeRuns) {
+    WriteScene("01_House");
+    WriteScene("02_Street");
+    Enter("01_HouseV1");
+    EXPECT_EQ(TransitionLayer() != nullptr, GetParam());
+    Mouse* mouse = Game::Instance()->GetMouse();
+    auto offerInput = [&] {
+        const size_t mark = log_.size();
+        manager_->OnMouseMove(mouse, 3, -2);
+        manager_->OnLeftButton(mouse, 1);
+        manager_->OnRightButton(mouse, 0);
+        manager_->OnKey(57, 1);
+        return log_.size() - mark;
+    };
+    EXPECT_EQ(offerInput(), 4u);
+    const std::vector<std::string> calls(log_.end() - 4, log_.end());
+    const std::vector<std::string> expected = {"01_HouseV1:OnMouseMove 3 -2", "01_HouseV1:OnLeftButton 1",
+                                               "01_HouseV1:OnRightButton 0", "01_HouseV1:OnKey 57 1"};
+    EXPECT_EQ(calls, expected);
+
+    manager_->GoToLevel("02_StreetV1", "01_HouseV1", 2);
+    EXPECT_EQ(offerInput(), 0u);
+    std::vector<int> taken;
+    for (int update = 1; update <= 26; ++update) {
+        manager_->Update(1.0f);
+        if (offerInput() == 4u) taken.push_back(update);
+    }
+    const std::vector<int> expectedTaken = {24, 25, 26};
+    EXPECT_EQ(taken, expectedTaken);
+    EXPECT_EQ(manager_->GetCurrentLevel()->GetName(), "02_StreetV1");
+    EXPECT_EQ(manager_->GetTransitionQuad(), -1);
+    // A new request is taken again.
+    manager_->GoToLevel("01_HouseV1", "x", 2);
+    EXPECT_TRUE(manager_->IsTransitionRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutLayer, LevelManagerInputTest, ::testing::Bool());
+
+TEST_F(LevelManagerTest, PersistentScreensAreReusedAndNeverDeleted) {
+    WriteScene("01_House");
+    manager_->SetPersistentScreens(std::make_unique<ProbeLevel>("CASEFILE", &log_),
+                                   std::make_unique<ProbeLevel>("MAP", &log_));
+    Level* map = manager_->GetMap();
+    Level* caseFile = manager_->GetCaseFile();
+    const std::vector<std::string> left = {"CASEFILE:Leave", "MAP:Leave"};
+    EXPECT_EQ(log_, left);
+    Enter("01_HouseV1");
+    CurrentProfile()->SetSavedScene("01_HouseV1", "start");
+
+    for (int visit = 0; visit < 2; ++visit) {
+        manager_->GoToLevel("MAP", "01_HouseV1", 1);
+        EXPECT_EQ(manager_->GetCurrentLevel(), map);
+        EXPECT_EQ(map->GetEntry(), "01_HouseV1");
+        manager_->Update(1.0f);
+        manager_->GoToLevel("01_HouseV1", "MAP", 1);
+        manager_->Update(1.0f);
+    }
+    manager_->GoToLevel("CASEFILE", "01_HouseV1", 1);
+    EXPECT_EQ(manager_->GetCurrentLevel(), caseFile);
+    // The persistent screens are no place to resume a game from.
+    EXPECT_EQ(CurrentProfile()->GetSavedScene(), "01_HouseV1");
+    EXPECT_EQ(CurrentProfile()->GetSavedEntry(), "MAP");
+    manager_->GoToLevel("MAP", "CASEFILE", 1);
+    manager_->Update(1.0f);
+
+    EXPECT_EQ(manager_->UnloadLevel(), 1);
+    EXPECT_EQ(manager_->GetCurrentLevel(), nullptr);
+    EXPECT_FALSE(manager_->IsActive());
+    EXPECT_EQ(manager_->GetMap(), map);
+    EXPECT_EQ(manager_->GetCaseFile(), caseFile);
+    EXPECT_EQ(std::count(log_.begin(), log_.end(), "MAP:delete"), 0);
+    EXPECT_EQ(std::count(log_.begin(), log_.end(), "CASEFILE:delete"), 0);
+    EXPECT_EQ(std::count(log_.begin(), log_.end(), "01_HouseV1:delete"), 3);
+    EXPECT_EQ(log_.back(), "MAP:Leave");
+    EXPECT_EQ(manager_->Update(1.0f), -1);
+}
+
+TEST_F(LevelManagerTest, UnloadEndsTheSceneAtOnce) {
+    WriteScene("01_House");
+    Enter("01_HouseV1");
+    EXPECT_EQ(manager_->UnloadLevel(), 1);
+    const std::vector<std::string> expected = {"01_HouseV1:Leave", "01_HouseV1:delete"};
+    EXPECT_EQ(log_, expected);
+    EXPECT_EQ(manager_->GetCurrentLevel(), nullptr);
+    EXPECT_EQ(manager_->UnloadLevel(), 1);
+}
+
+TEST_F(LevelManagerTest, ARequestWithoutEntryCarriesNullTextAndOtherModesOnlyRecord) {
+    WriteScene("01_House");
+    manager_->GoToLevel("01_HouseV1", "kept", 3);
+    EXPECT_EQ(manager_->GetPendingName(), "01_HouseV1");
+    EXPECT_EQ(manager_->GetCurrentLevel(), nullptr);
+    EXPECT_FALSE(manager_->IsTransitionRunning());
+
+    manager_->GoToLevel("01_HouseV1", nullptr, 1);
+    ASSERT_NE(manager_->GetCurrentLevel(), nullptr);
+    EXPECT_EQ(manager_->GetCurrentLevel()->GetEntry(), "(null)");
+    EXPECT_EQ(CurrentProfile()->GetSavedEntry(), "(null)");
+
+    // A conversation is no place to resume from either.
+    manager_->GoToLevel("avi_Wedding", "01_HouseV1", 1);
+    EXPECT_EQ(manager_->GetCurrentLevel()->GetKind(), 6);
+    EXPECT_EQ(CurrentProfile()->GetSavedScene(), "01_HouseV1");
+}
+
+TEST_F(LevelManagerTest, ANameThatMakesNoSceneLeavesNoCurrentScene) {
+    WriteScene("01_House");
+    Enter("01_HouseV1");
+    manager_->GoToLevel("Nowhere", "01_HouseV1", 1);
+    EXPECT_EQ(manager_->GetCurrentLevel(), nullptr);
+    EXPECT_FALSE(manager_->IsActive());
+    EXPECT_FALSE(manager_->IsFinished());
+    EXPECT_EQ(manager_->Update(1.0f), -1);
+    EXPECT_EQ(log_.back(), "01_HouseV1:delete");
+    manager_->OnKey(1, 1);  // nothing to route to
+
+    manager_->GoToLevel("01_HouseV1", "x", 1);
+    static_cast<ProbeLevel*>(manager_->GetCurrentLevel())->updateResult = 7;
+    EXPECT_EQ(manager_->Update(1.0f), 7);
+    EXPECT_FALSE(manager_->IsFinished());
+    static_cast<ProbeLevel*>(manager_->GetCurrentLevel())->Finish();
+    EXPECT_TRUE(manager_->IsFinished());
+}
+
+TEST_F(LevelManagerTest, TravelRulesRefuseByTheProfileStages) {
+    for (const char* s : {"01_House", "02_Street", "08_Crossroad1"}) WriteScene(s);
+    Profile* profile = CurrentProfile();
+    struct Case {
+        const char* name;
+        const char* stageOf;
+        int stage;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"02_Street", "HouseHOL", 1, true},       {"02_Street", "HouseHOL", 3, false},
+        {"02_Street", "03_MayorLounge", 9, true}, {"02_Street", "03_MayorLounge", 8, false},
+        {"08_Crossroad1", "07_Shop", 3, true},    {"08_Crossroad1", "07_Shop", 4, false},
+        {"02_StreetV1", "HouseHOL", 1, false},  // the rules compare whole names
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.stageOf + " " + std::to_string(c.stage));
+        profile->SetLevelStage("HouseHOL", 3);
+        profile->SetLevelStage("03_MayorLounge", 1);
+        profile->SetLevelStage("07_Shop", 4);
+        profile->SetLevelStage(c.stageOf, c.stage);
+        Enter("01_HouseV1");
+        manager_->GoToLevel(c.name, "01_HouseV1", 2);
+        EXPECT_EQ(manager_->GetPendingName(), c.name);  // overwritten either way
+        EXPECT_EQ(manager_->IsTransitionRunning(), !c.refused);
+        while (manager_->IsTransitionRunning()) manager_->Update(1.0f);
+        EXPECT_EQ(manager_->GetCurrentLevel()->GetName(), c.refused ? "01_HouseV1" : c.name);
+    }
+}
+
+TEST_F(LevelManagerTest, CrossroadRequestKeepsTheRainOffBeforeItsThirdStage) {
+    WriteScene("08_Crossroad1");
+    Profile* profile = CurrentProfile();
+    profile->SetLevelStage("07_Shop", 4);
+    profile->SetLevelStage("08_Crossroad1", 2);
+    WriteScene("08_Crossroad1", 4, 2);
+    manager_->GoToLevel("08_Crossroad1", "x", 1);
+    EXPECT_TRUE(manager_->IsRainSuppressed());
+    ASSERT_NE(manager_->GetCurrentLevel(), nullptr);
+    profile->SetLevelStage("08_Crossroad1", 3);
+    WriteScene("08_Crossroad1", 4, 3);
+    manager_->GoToLevel("08_Crossroad1", "x", 1);
+    EXPECT_FALSE(manager_->IsRainSuppressed());
+}
+
+class LevelManagerNoProfileTest : public LevelManagerTest {
+protected:
+    void SetUp() override { Start(true, false); }
+};
+
+// Without a profile the factory reads stage 0, the travel rules refuse
+// nothing and no state is loaded or saved.
+TEST_F(LevelManagerNoProfileTest, FactoryRulesAndSwitchSkipTheMissingProfile) {
+    ASSERT_EQ(CurrentProfile(), nullptr);
+    WriteScene("02_Street", 4, 0);
+    manager_->GoToLevel("02_Street", "01_HouseV1", 1);
+    ASSERT_NE(manager_->GetCurrentLevel(), nullptr);
+    const std::vector<std::string> expected = {
+        "02_Street:new ./data/levels/02_Street/02_StreetV0/02_StreetV0.lvl", "02_Street:SetKind 4",
+        "02_Street:Leave", "02_Street:SetEntry 01_HouseV1", "02_Street:Enter"};
+    EXPECT_EQ(log_, expected);
+}
+
+TEST_F(LevelManagerTest, SharedLayersAndTheSkipCanvasLiveInTheManagersGroup) {
+    LayerManager* layers = Game::Instance()->GetLayerManager();
+    Layer* transition = TransitionLayer();
+    ASSERT_NE(transition, nullptr);
+    EXPECT_EQ(transition->GetDepth(), 10000);
+    // Pictures this game folder lacks leave their layers out.
+    EXPECT_EQ(layers->FindLayer(LevelManager::kGroup, "HOLUI"), nullptr);
+    ASSERT_NE(manager_->GetSkipCanvas(), nullptr);
+    EXPECT_EQ(manager_->GetSkipCanvas()->GetGroup(), LevelManager::kGroup);
+    manager_->Release();
+    EXPECT_EQ(manager_->GetSkipCanvas(), nullptr);
+    manager_->Release();
+}
+
+// Every demo level file makes its scene through the factory, reads back as
+// written, and finds its background picture where its reader looks.
+TEST_F(LevelManagerTest, DemoLevelFilesMakeTheirScenes) {
+    DemoDataWriter out(folder_->Path());
+    DemoLevelsSection().Write(out);
+    ASSERT_TRUE(out.Ok()) << out.Error();
+    ProbeLevel::RegisterAll(*manager_, nullptr, true);
+    ASSERT_TRUE(FileSystem::Exists("./data/levels/01_House/01_HouseV1/01_HouseV1.lvl"));
+    int kinds[7] = {};
+    for (const DemoLevelsSection::Level& level : DemoLevelsSection::Levels()) {
+        SCOPED_TRACE(level.name);
+        std::unique_ptr<Level> made = manager_->CreateLevel("Garden", level.name);
+        auto* probe = dynamic_cast<ProbeLevel*>(made.get());
+        ASSERT_NE(probe, nullptr);
+        ASSERT_EQ(probe->fileStatus, LevelFileStatus::Ok);
+        LevelFile expected = DemoLevelsSection::File(level);
+        LevelFileReader::ActivateFirstObjects(expected, level.layout);
+        EXPECT_TRUE(probe->file == expected);
+        const bool boxes = level.layout == LevelFileLayout::BoxAndKeys;
+        EXPECT_EQ(probe->GetKind(), boxes ? 5 : static_cast<int>(level.layout));
+        ++kinds[boxes ? 5 : static_cast<int>(level.layout)];
+        const std::string folder = boxes ? "./data/gfx/" + expected.sceneName + "/"
+                                         : LevelFile::LevelFolder(level.path, expected.sceneName);
+        std::string picture;
+        ASSERT_TRUE(LevelFile::JoinFolder(folder, expected.backgroundImage, picture));
+        EXPECT_TRUE(FileSystem::Exists(picture)) << picture;
+    }
+    for (int kind = 1; kind <= 5; ++kind) EXPECT_GT(kinds[kind], 0) << kind;
+}
+
+}  // namespace
