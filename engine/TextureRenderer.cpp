@@ -1,10 +1,14 @@
 #include "engine/TextureRenderer.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 
 namespace {
+
+// The four-byte loads below read blue, green, red as the low three bytes.
+static_assert(std::endian::native == std::endian::little);
 
 inline uint32_t Texel(const uint8_t* bgr, uint32_t alpha) {
     return static_cast<uint32_t>(bgr[0]) | (static_cast<uint32_t>(bgr[1]) << 8) |

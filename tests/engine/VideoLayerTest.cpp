@@ -363,7 +363,7 @@ TEST_P(VideoLayerFirstFrame, ArrivesWithinAFewPollsWithItsColourAndEdges) {
 // 62 x 46: source rows padded from 186 to 188 bytes, and odd halves.
 INSTANTIATE_TEST_SUITE_P(Sizes, VideoLayerFirstFrame,
                          ::testing::Values(FirstFrameCase{64, 48, 0, 0},
-                                           FirstFrameCase{62, 46, 100, -50}));
+                                           FirstFrameCase{62, 46, 100, -50}, FirstFrameCase{66, 46, 100, -50}));
 
 TEST_F(VideoLayerTest, FramesAdvanceNoEarlierThanTheirTimesAndANonLoopingVideoFinishes) {
     const auto start = SteadyClock::now();

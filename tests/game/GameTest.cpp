@@ -156,7 +156,7 @@ TEST(GameShell, RunsFramesInOrderAndShutsDown) {
         if (s == "flow") break;
         firstFrame.push_back(s);
     }
-    const std::vector<std::string> expected = {"sound", "draw", "input"};
+    const std::vector<std::string> expected = {"sound", "draw", "input", "emitters"};
     EXPECT_EQ(firstFrame, expected);
     int flows = 0;
     for (const auto& s : recorder.steps) flows += s == "flow";

@@ -110,7 +110,7 @@ protected:
         log_.clear();
     }
 
-    // Log entries from the first that starts with prefix on.
+    // The log entries written since the mark.
     std::vector<std::string> Since(size_t from) const {
         return std::vector<std::string>(log_.begin() + static_cast<long>(from), log_.end());
     }
@@ -205,7 +205,7 @@ TEST_F(LevelManagerTest, FactoryMakesScenesFromNamesAndHeaders) {
     WriteScene("02_Street", 7);  // no such kind
     WriteLevel("./data/levels/BoxesAndKeys02.lvl", 0);
     folder_->Write("data/levels/03_MayorLounge/03_MayorLoungeV1/03_MayorLoungeV1.lvl", std::string(7, '\4'));
-    // Stage 0 is not in the profile's stage of the scene: its file is never read.
+    // Only a stage-0 file for a scene the profile has at stage 1: never read.
     WriteScene("07_Shop", 4, 0);
     struct Case {
         const char* name;
