@@ -1,5 +1,8 @@
 #include "engine/LayerManager.h"
 
+#include "engine/FontLayer.h"
+#include "engine/VideoLayer.h"
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -106,18 +109,35 @@ int LayerManager::AppendLayer(std::unique_ptr<Layer> layer) {
     return 0;
 }
 
+bool LayerManager::CanAdd(const std::string& group, const std::string& name, std::string& fullName) const {
+    return BuildFullName(group, name, fullName) && IndexOf(fullName) < 0 &&
+           static_cast<int>(layers_.size()) < kMaxLayers;
+}
+
 int LayerManager::AddImageLayer(const std::string& group, const std::string& name,
                                 const std::string& imageFile) {
     std::string fullName;
-    if (!BuildFullName(group, name, fullName) || IndexOf(fullName) >= 0 ||
-        static_cast<int>(layers_.size()) >= kMaxLayers) {
-        return -1;
-    }
+    if (!CanAdd(group, name, fullName)) return -1;
     auto layer = std::make_unique<Layer>(this, fullName, imageFile);
     if (!layer->IsEnabled()) {
         return -1;
     }
     return AppendLayer(std::move(layer));
+}
+
+int LayerManager::AddFontLayer(const std::string& group, const std::string& name,
+                               const std::string& fontImage, int imageWidth, int imageHeight) {
+    std::string fullName;
+    if (!CanAdd(group, name, fullName)) return -1;
+    return AppendLayer(std::make_unique<FontLayer>(this, fullName, fontImage, imageWidth, imageHeight));
+}
+
+int LayerManager::AddVideoLayer(const std::string& group, const std::string& name, const std::string& aviFile,
+                                int loop, float spare, float x, float y) {
+    std::string fullName;
+    // Refused before the video is opened, so no streaming thread starts for it.
+    if (!CanAdd(group, name, fullName)) return -1;
+    return AppendLayer(std::make_unique<VideoLayer>(this, fullName, aviFile, loop, spare, x, y));
 }
 
 Layer* LayerManager::FindLayer(const std::string& group, const std::string& name) const {

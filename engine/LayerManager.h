@@ -71,6 +71,12 @@ public:
     // image layer could not be made.
     int AddImageLayer(const std::string& group, const std::string& name,
                       const std::string& imageFile);
+    // Kept whether or not its image loaded (texts are still recorded). 0 or -1.
+    int AddFontLayer(const std::string& group, const std::string& name, const std::string& fontImage,
+                     int imageWidth, int imageHeight);
+    // The video starts playing at once. 0 or -1.
+    int AddVideoLayer(const std::string& group, const std::string& name, const std::string& aviFile, int loop,
+                      float spare, float x, float y);
     Layer* FindLayer(const std::string& group, const std::string& name) const;
     int RemoveLayer(const std::string& group, const std::string& name);
     int RemoveLayerByPointer(Layer* layer);
@@ -132,6 +138,8 @@ private:
     // Appends a made layer; -1 (and the layer is deleted) when its name is
     // taken or the list is full.
     int AppendLayer(std::unique_ptr<Layer> layer);
+    // The full name is free, not too long, and the list has room.
+    bool CanAdd(const std::string& group, const std::string& name, std::string& fullName) const;
     int IndexOf(const std::string& fullName) const;
     void ResetMasks();
 

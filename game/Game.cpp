@@ -12,9 +12,12 @@
 #include "engine/Mouse.h"
 #include "engine/SoundManager.h"
 #include "engine/SpriteAnim.h"
+#include "engine/VideoLayer.h"
+#include "game/LevelManager.h"
 #include "game/Profile.h"
 #include "game/ProfileManager.h"
 #include "game/StringBank.h"
+#include "game/ui/UICanvas.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/UrlOpener.h"
@@ -185,8 +188,11 @@ bool Game::Init(Window* window) {
         soundManager_->SetChannelVolume(4, voice);
     }
 
+    levelManager_ = std::make_unique<LevelManager>();
     stringBank_ = std::make_unique<StringBank>();
+    mainMenu_ = nullptr;
     playTimeMs_ = 0;
+    StartLogos();
     return true;
 }
 
@@ -225,6 +231,11 @@ int Game::Frame() {
     Step("emitters");
     if (emitterManager_) emitterManager_->UpdateAll(dt);
 
+    if (!AreLogosOver()) {
+        UpdateLogos(dt);
+        return 1;
+    }
+
     // The slot is emptied before the call, so a callback may queue the next one.
     if (callbackPending_) {
         callbackPending_ = false;
@@ -236,11 +247,19 @@ int Game::Frame() {
         }
     }
 
+    if (skipCanvas_) skipCanvas_->Update(dt);
+
     Step("flow");
+    RunFlow(dt);
     return 1;
 }
 
 int Game::Shutdown() {
+    if (skipCanvas_) {
+        skipCanvas_->RemoveAll();
+        skipCanvas_->Release();
+        skipCanvas_.reset();
+    }
     if (profileManager_ && soundManager_) {
         const int music = soundManager_->GetChannelVolume(1);
         const int voice = soundManager_->GetChannelVolume(4);
@@ -255,6 +274,15 @@ int Game::Shutdown() {
         }
     }
     entries_.clear();
+    CloseMainMenu();
+    if (levelManager_) {
+        levelManager_->Release();
+        levelManager_.reset();
+    }
+    if (introVideo_) {
+        introVideo_->Stop();
+        introVideo_ = nullptr;
+    }
     mouse_.reset();
     keyboard_.reset();
     emitterManager_.reset();
@@ -419,20 +447,362 @@ void Game::UpdateCursor(float dt) {
 
 void Game::OnMouseMove(int dx, int dy) {
     Game* game = Instance();
-    (void)game;
-    (void)dx;
-    (void)dy;
+    if (game->skipCanvas_) {
+        if (game->mouse_) game->skipCanvas_->OnMouseMove(*game->mouse_, dx, dy);
+    } else if (game->mainMenu_) {
+        game->MenuMouseMove(dx, dy);
+    } else if (game->levelManager_) {
+        game->levelManager_->OnMouseMove(game->mouse_.get(), dx, dy);
+    }
 }
 
 void Game::OnLeftButton(int pressed) {
-    (void)pressed;
+    Game* game = Instance();
+    if (game->skipCanvas_) {
+        game->StartIntroSkip();
+        if (game->mouse_) game->skipCanvas_->OnLeftButton(*game->mouse_, pressed);
+    } else if (game->mainMenu_) {
+        game->MenuLeftButton(pressed);
+    } else if (game->levelManager_) {
+        game->levelManager_->OnLeftButton(game->mouse_.get(), pressed);
+    }
 }
 
 void Game::OnRightButton(int pressed) {
-    (void)pressed;
+    Game* game = Instance();
+    if (game->skipCanvas_) {
+        if (game->mouse_) game->skipCanvas_->OnRightButton(*game->mouse_, pressed);
+    } else if (game->mainMenu_) {
+        game->MenuRightButton(pressed);
+    } else if (game->levelManager_) {
+        game->levelManager_->OnRightButton(game->mouse_.get(), pressed);
+    }
 }
 
 void Game::OnKey(int scanCode, int down) {
-    (void)scanCode;
-    (void)down;
+    // The skip canvas takes no keys.
+    Game* game = Instance();
+    if (game->mainMenu_) {
+        game->MenuKey(scanCode, down);
+    } else if (game->levelManager_) {
+        game->levelManager_->OnKey(scanCode, down);
+    }
 }
+
+int Game::AddFullScreenQuad(Layer* layer, float alpha) {
+    if (!layer) return -1;
+    const int id = layer->AddQuad(0.0f, 0.0f, 1024.0f, 768.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f);
+    layer->SetQuadAlpha(id, alpha);
+    return id;
+}
+
+void Game::StartLogos() {
+    logoLevel_ = 0.0f;
+    logoPhase_ = 1;
+    if (layerManager_) {
+        layerManager_->AddImageLayer("GAMEMAIN", "LogobackgroundLayer", "./data/gfx/Common/logoBackground.jpg");
+        layerManager_->SetLayerDepth("GAMEMAIN", "LogobackgroundLayer", 100);
+        AddFullScreenQuad(layerManager_->FindLayer("GAMEMAIN", "LogobackgroundLayer"), 1.0f);
+        layerManager_->AddImageLayer("GAMEMAIN", "LogoLayer1", "./data/gfx/Common/Logo.jpg");
+        layerManager_->SetLayerDepth("GAMEMAIN", "LogoLayer1", 300);
+        layerManager_->AddImageLayer("GAMEMAIN", "LogoLayer2", "./data/gfx/Common/Intro.jpg");
+        layerManager_->SetLayerDepth("GAMEMAIN", "LogoLayer2", 300);
+        logoQuad_ = AddFullScreenQuad(layerManager_->FindLayer("GAMEMAIN", "LogoLayer1"), 0.0f);
+    }
+    if (soundManager_) {
+        logoSound_ = soundManager_->Load("./data/sfx/Background/Logos.ogg", 3);
+        soundManager_->Play(logoSound_);
+    }
+    SetCursor("HIDDEN");
+}
+
+void Game::UpdateLogos(float dt) {
+    const float step = 0.015f * dt;
+    switch (logoPhase_) {
+    case 1:
+        logoLevel_ += step;
+        if (logoLevel_ > 3.0f) logoPhase_ = 2;
+        break;
+    case 2:
+        logoLevel_ -= step;
+        if (logoLevel_ < 0.0f) {
+            logoLevel_ = 0.0f;
+            logoPhase_ = 3;
+            if (layerManager_) {
+                layerManager_->RemoveLayer("GAMEMAIN", "LogoLayer1");
+                logoQuad_ = AddFullScreenQuad(layerManager_->FindLayer("GAMEMAIN", "LogoLayer2"), 0.0f);
+            }
+        }
+        break;
+    case 3:
+        logoLevel_ += step;
+        if (logoLevel_ > 3.0f) logoPhase_ = 4;
+        break;
+    default:
+        logoLevel_ -= step;
+        if (logoLevel_ < 0.0f) {
+            if (layerManager_) {
+                layerManager_->RemoveLayer("GAMEMAIN", "LogobackgroundLayer");
+                layerManager_->RemoveLayer("GAMEMAIN", "LogoLayer1");
+                layerManager_->RemoveLayer("GAMEMAIN", "LogoLayer2");
+            }
+            skipCanvas_ = std::make_unique<UICanvas>(layerManager_.get());
+            skipCanvas_->Init("GAMEMAIN", "SkipCanvas", "./data/gfx/Common/UI/LevelUI.png",
+                              "./data/gfx/Common/Fonts/ClueFont.png", 3100, 512, 512);
+            if (layerManager_ &&
+                layerManager_->AddVideoLayer("GAMEMAIN", "IntroMovieLayer", "./data/gfx/Videos/Intro.avi", 0, 1.0f,
+                                             0.0f, 0.0f) == 0) {
+                layerManager_->SetLayerDepth("GAMEMAIN", "IntroMovieLayer", 3000);
+                introVideo_ = dynamic_cast<VideoLayer*>(layerManager_->FindLayer("GAMEMAIN", "IntroMovieLayer"));
+            }
+            WaitForIntroFrame();
+            SetCursor("NORMAL");
+            return;
+        }
+        break;
+    }
+    const char* logo = logoPhase_ <= 2 ? "LogoLayer1" : "LogoLayer2";
+    if (Layer* layer = layerManager_ ? layerManager_->FindLayer("GAMEMAIN", logo) : nullptr) {
+        layer->SetQuadAlpha(logoQuad_, std::clamp(logoLevel_, 0.0f, 1.0f));
+    }
+}
+
+void Game::WaitForIntroFrame() {
+    // A video that could not be opened will never have a frame: no need to
+    // sit out the whole wait for it.
+    for (int poll = 0; introVideo_ && introVideo_->GetRenderer() && !introVideo_->HasFrame() && poll < 500;
+         ++poll) {
+        introVideo_->Update(1.0f);
+        if (introVideo_->HasFrame()) break;
+        Clock::SleepMs(10);
+    }
+    if (!introVideo_ || !introVideo_->HasFrame()) ShowCodecWindow();
+}
+
+void Game::ShowCodecWindow() {
+    if (introVideo_) {
+        introVideo_->Stop();
+        introVideo_ = nullptr;
+    }
+    if (layerManager_) layerManager_->RemoveLayer("GAMEMAIN", "IntroMovieLayer");
+    if (soundManager_) soundManager_->Remove(logoSound_);
+    logoSound_ = 0;
+    codecWindow_ = true;
+    if (!skipCanvas_) return;
+    skipCanvas_->RemoveAll();
+    skipCanvas_->AddWindow(128, 100, 768, 468, 0, "LARGE");
+    skipCanvas_->AddButton(818, 100, 100, 100, "", "CLOSE", &Game::OnCodecWindowClose, 0);
+    // The game decodes its videos itself, so this shows only when the intro
+    // cannot be played at all; it sends nobody to download anything.
+    const char* message =
+        "This game requires MS MPEG4 V2 codec for running videos. The intro video could not be played.";
+    skipCanvas_->AddText(185, 230, 600, 200, stringBank_ ? stringBank_->Lookup(message) : message);
+}
+
+void Game::OnCodecWindowClose() { Instance()->running_ = false; }
+
+void Game::StartIntroSkip() {
+    if (!introVideo_) return;
+    introSkipping_ = true;
+    Layer* fade = layerManager_ ? layerManager_->FindLayer("GAMEMAIN", "TransitionBackgroundLayer") : nullptr;
+    transitionQuad_ = AddFullScreenQuad(fade, 0.0f);
+    transitionAlpha_ = 0.0f;
+}
+
+void Game::EndIntro() {
+    if (introVideo_) introVideo_->Stop();
+    if (layerManager_) layerManager_->RemoveLayer("GAMEMAIN", "IntroMovieLayer");
+    introVideo_ = nullptr;
+    // Either way the intro ends, the skip fade is cleared with it.
+    if (Layer* fade = layerManager_ ? layerManager_->FindLayer("GAMEMAIN", "TransitionBackgroundLayer") : nullptr) {
+        fade->ClearQuads();
+    }
+    introSkipping_ = false;
+    transitionAlpha_ = 0.0f;
+    if (soundManager_) soundManager_->Remove(logoSound_);
+    logoSound_ = 0;
+    if (skipCanvas_) {
+        skipCanvas_->RemoveAll();
+        skipCanvas_->Release();
+        skipCanvas_.reset();
+    }
+    OpenMainMenu(false);
+    PlayMenuMusic();
+}
+
+void Game::StartMenuMusic() {
+    if (!soundManager_) return;
+    soundManager_->SetMasterVolume(0.0f);
+    menuMusic_ = soundManager_->Load("./data/sfx/Background/MainMenu.ogg", 1);
+    soundManager_->PlayLooping(menuMusic_);
+}
+
+void Game::PlayMenuMusic() { StartMenuMusic(); }
+
+void Game::RequestPlay() {
+    playRequested_ = true;
+    if (Layer* fade = layerManager_ ? layerManager_->FindLayer("GAMEMAIN", "TransitionBackgroundLayer") : nullptr) {
+        fade->ClearQuads();
+    }
+}
+
+void Game::StartTransition() {
+    Layer* fade = layerManager_ ? layerManager_->FindLayer("GAMEMAIN", "TransitionBackgroundLayer") : nullptr;
+    if (fade) transitionQuad_ = AddFullScreenQuad(fade, 0.0f);
+    transitionAlpha_ = 0.0f;
+    transitionActive_ = true;
+    transitionState_ = 1;
+    SetCursor("HIDDEN");
+}
+
+int Game::UpdateTransition(float dt) {
+    if (!transitionActive_) return -1;
+    const bool software = layerManager_ && !layerManager_->IsHardware();
+    const float master = soundManager_ ? soundManager_->GetMasterVolume() : 1.0f;
+    Layer* fade = layerManager_ ? layerManager_->FindLayer("GAMEMAIN", "TransitionBackgroundLayer") : nullptr;
+    switch (transitionState_) {
+    case 1:
+        if (soundManager_) soundManager_->SetMasterVolume(master - 0.01f * dt);
+        transitionAlpha_ += 0.05f * dt;
+        if (software) transitionAlpha_ = 1.0f;
+        if (transitionAlpha_ >= 1.0f) {
+            transitionAlpha_ = 1.0f;
+            transitionState_ = 2;
+        }
+        break;
+    case 2:
+        transitionState_ = 3;
+        break;
+    case 3:
+        if (soundManager_) soundManager_->SetMasterVolume(master + 0.015f * dt);
+        transitionAlpha_ -= 0.1f * dt;
+        if (software) transitionAlpha_ = 0.0f;
+        if (transitionAlpha_ <= 0.0f) {
+            transitionAlpha_ = 0.0f;
+            transitionState_ = 4;
+        }
+        break;
+    default:
+        if (soundManager_) soundManager_->SetMasterVolume(1.0f);
+        if (fade) fade->ClearQuads();
+        SetCursor("NORMAL");
+        transitionAlpha_ = 0.0f;
+        transitionActive_ = false;
+        return 4;
+    }
+    if (fade) fade->SetQuadAlpha(transitionQuad_, std::min(transitionAlpha_, 1.0f));
+    return transitionState_;
+}
+
+void Game::AdvanceSequence() {
+    if (sequenceIndex_ < GetEntryCount() - 1) {
+        const SequenceEntry& entry = entries_[static_cast<size_t>(sequenceIndex_ + 1)];
+        currentEntryNumber_ = entry.number;
+        switch (entry.kind) {
+        case SequenceEntry::kLevel:
+            if (levelManager_) {
+                // The scene is made only to learn the name it gives itself.
+                std::string name;
+                if (std::unique_ptr<Level> probe = levelManager_->CreateLevel("", entry.path)) {
+                    name = probe->GetName();
+                }
+                if (!name.empty()) levelManager_->GoToLevel(name.c_str(), nullptr, 2);
+            }
+            break;
+        default:
+            // Chapters and cinematics start here once they exist.
+            break;
+        }
+        ++sequenceIndex_;
+        return;
+    }
+    sequenceIndex_ = -1;
+    OpenMainMenu(true);
+    StartMenuMusic();
+}
+
+void Game::ReturnToMainMenu() {
+    if (profileManager_) profileManager_->SaveCurrent();
+    if (emitterManager_) emitterManager_->StopAll();
+    if (levelManager_ && levelManager_->IsActive()) {
+        levelManager_->UnloadLevel();
+        OpenMainMenu(false);
+    }
+    StartMenuMusic();
+}
+
+void Game::RebuildInterface() {
+    if (levelManager_) levelManager_->RebuildHUDs();
+    if (mainMenu_) {
+        CloseMainMenu();
+        OpenMainMenu(false);
+    }
+}
+
+void Game::RunFlow(float dt) {
+    if (introVideo_) {
+        if (introVideo_->IsFinished()) {
+            EndIntro();
+            return;
+        }
+        introVideo_->Update(dt);
+        if (introSkipping_) {
+            const float step = 0.02f * dt;
+            if (soundManager_) soundManager_->SetMasterVolume(soundManager_->GetMasterVolume() - step);
+            transitionAlpha_ += step;
+            if (transitionAlpha_ > 1.0f) {
+                EndIntro();
+            } else if (Layer* fade = layerManager_->FindLayer("GAMEMAIN", "TransitionBackgroundLayer")) {
+                fade->SetQuadAlpha(transitionQuad_, transitionAlpha_);
+            }
+        }
+        return;
+    }
+    // The missing-codec window holds the game until it is closed.
+    if (codecWindow_) return;
+
+    int state = 0;
+    if (transitionActive_) state = UpdateTransition(dt);
+    if (state == 1) return;
+
+    if (playRequested_) {
+        if (state == 2) {
+            if (soundManager_) {
+                soundManager_->Stop(menuMusic_);
+                soundManager_->Remove(menuMusic_);
+            }
+            CloseMainMenu();
+            // Loading a chapter directly waits for the chapter loader.
+            if (sequenceIndex_ == -1 || sequenceIndex_ >= GetEntryCount()) AdvanceSequence();
+            playRequested_ = false;
+        } else if (!transitionActive_) {
+            StartTransition();
+            return;
+        }
+    }
+
+    if (mainMenu_) {
+        MenuUpdate(dt);
+        return;
+    }
+    if (levelManager_ && levelManager_->IsActive()) {
+        levelManager_->Update(dt);
+        if (levelManager_->IsFinished()) {
+            if (state == 2) {
+                levelManager_->UnloadLevel();
+                AdvanceSequence();
+            } else if (!transitionActive_) {
+                StartTransition();
+            }
+        }
+    }
+}
+
+// The main menu's side of the flow; the menu itself arrives separately.
+void Game::OpenMainMenu(bool sequenceOver) { (void)sequenceOver; }
+void Game::CloseMainMenu() { mainMenu_ = nullptr; }
+void Game::MenuMouseMove(int dx, int dy) { (void)dx, (void)dy; }
+void Game::MenuLeftButton(int pressed) { (void)pressed; }
+void Game::MenuRightButton(int pressed) { (void)pressed; }
+void Game::MenuKey(int scanCode, int down) { (void)scanCode, (void)down; }
+void Game::MenuUpdate(float dt) { (void)dt; }

@@ -18,6 +18,10 @@ class StringBank;
 class EmitterManager;
 class Layer;
 class SpriteAnim;
+class LevelManager;
+class MainMenu;
+class UICanvas;
+class VideoLayer;
 
 // The one object that owns the managers and runs start-up, the frame and
 // shutdown. Reached from everywhere through Game::Instance.
@@ -43,6 +47,9 @@ public:
     SoundManager* GetSoundManager() const { return soundManager_.get(); }
     ProfileManager* GetProfileManager() const { return profileManager_.get(); }
     EmitterManager* GetEmitterManager() const { return emitterManager_.get(); }
+    LevelManager* GetLevelManager() const { return levelManager_.get(); }
+    MainMenu* GetMainMenu() const { return mainMenu_; }
+    UICanvas* GetSkipCanvas() const { return skipCanvas_.get(); }
     StringBank* GetStringBank() const { return stringBank_.get(); }
     Window* GetWindow() const { return window_; }
     bool IsFullScreen() const { return fullScreen_; }
@@ -81,6 +88,27 @@ public:
     const SequenceEntry* GetEntry(int index) const;
     int GetSequenceIndex() const { return sequenceIndex_; }
 
+    // The flow: logos, the intro, the main menu, the fade through black and
+    // the sequence of chapters, levels and cinematics.
+    void StartLogos();
+    void UpdateLogos(float dt);
+    bool AreLogosOver() const { return logoPhase_ == 4 && logoLevel_ < 0.0f; }
+    void StartIntroSkip();
+    static void OnCodecWindowClose();
+    void PlayMenuMusic();
+    void ReturnToMainMenu();
+    void RequestPlay();
+    void AdvanceSequence();
+    void StartTransition();
+    int UpdateTransition(float dt);
+    bool IsTransitionActive() const { return transitionActive_; }
+    float GetTransitionAlpha() const { return transitionAlpha_; }
+    int GetCurrentEntryNumber() const { return currentEntryNumber_; }
+    VideoLayer* GetIntroVideo() const { return introVideo_; }
+    bool IsCodecWindowShown() const { return codecWindow_; }
+    // Replaces the main menu (the menu's own rebuild after an option change).
+    void RebuildInterface();
+
     bool IsRunning() const { return running_; }
     void SetRunning(bool running) { running_ = running; }
 
@@ -108,6 +136,20 @@ private:
         if (observer_) observer_->OnFrameStep(step);
     }
     void OpenExitAddress();
+    void RunFlow(float dt);
+    void EndIntro();
+    void WaitForIntroFrame();
+    void ShowCodecWindow();
+    void OpenMainMenu(bool sequenceOver);
+    void CloseMainMenu();
+    void MenuMouseMove(int dx, int dy);
+    void MenuLeftButton(int pressed);
+    void MenuRightButton(int pressed);
+    void MenuKey(int scanCode, int down);
+    void MenuUpdate(float dt);
+    void StartMenuMusic();
+    // A full-screen quad (0, 0)-(1024, 768) with the whole texture.
+    static int AddFullScreenQuad(Layer* layer, float alpha);
 
     Window* window_ = nullptr;
     std::unique_ptr<LayerManager> layerManager_;
@@ -118,10 +160,27 @@ private:
     std::unique_ptr<SoundManager> soundManager_;
     std::unique_ptr<ProfileManager> profileManager_;
     std::unique_ptr<StringBank> stringBank_;
+    std::unique_ptr<LevelManager> levelManager_;
+    MainMenu* mainMenu_ = nullptr;  // made by the flow once the menu exists
+    std::unique_ptr<UICanvas> skipCanvas_;
 
     std::vector<SequenceEntry> entries_;
     int sequenceIndex_ = -1;
     int currentEntryNumber_ = 0;
+
+    bool playRequested_ = false;
+    int logoPhase_ = 4;
+    int logoQuad_ = -1;
+    float logoLevel_ = -1.0f;
+    int logoSound_ = -1;
+    VideoLayer* introVideo_ = nullptr;  // owned by the layer manager
+    bool introSkipping_ = false;
+    bool codecWindow_ = false;
+    bool transitionActive_ = false;
+    int transitionState_ = 0;
+    int transitionQuad_ = -1;
+    float transitionAlpha_ = 0.0f;
+    int menuMusic_ = 0;
 
     std::array<int, kUISoundCount> uiSounds_{};
     uint32_t previousTick_ = 0;

@@ -53,22 +53,6 @@ std::string RequestText(const char* text, const char* nullText) {
     return out;
 }
 
-// The layer manager makes font layers once it has AddFontLayer; until then
-// the level manager keeps its own, which work but are not drawn.
-template <typename Manager>
-FontLayer* MakeFontLayer(Manager& manager, const std::string& group, const std::string& name,
-                         const std::string& image, int size, std::unique_ptr<FontLayer>& own) {
-    if constexpr (requires { manager.AddFontLayer(group, name, image, size, size); }) {
-        manager.AddFontLayer(group, name, image, size, size);
-        return dynamic_cast<FontLayer*>(manager.FindLayer(group, name));
-    } else {
-        std::string fullName;
-        if (!Manager::BuildFullName(group, name, fullName)) return nullptr;
-        own = std::make_unique<FontLayer>(&manager, fullName, image, size, size);
-        return own.get();
-    }
-}
-
 }  // namespace
 
 LevelManager::LevelManager() : layers_(Game::Instance()->GetLayerManager()) {
@@ -115,12 +99,7 @@ void LevelManager::CreateSharedLayers() {
 }
 
 void LevelManager::AddSharedFontLayer(const SharedLayer& layer) {
-    std::unique_ptr<FontLayer> own;
-    FontLayer* font = MakeFontLayer(*layers_, kGroup, layer.name, layer.image, layer.fontSize, own);
-    if (own) {
-        own->SetDepth(layer.depth);
-        ownFontLayers_.push_back(std::move(own));
-    } else if (font) {
+    if (layers_->AddFontLayer(kGroup, layer.name, layer.image, layer.fontSize, layer.fontSize) == 0) {
         layers_->SetLayerDepth(kGroup, layer.name, layer.depth);
     }
 }
@@ -135,7 +114,6 @@ void LevelManager::Release() {
         skipCanvas_->Release();
         skipCanvas_.reset();
     }
-    ownFontLayers_.clear();
 }
 
 Layer* LevelManager::FindSharedLayer(const char* name) const {

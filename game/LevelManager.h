@@ -151,7 +151,6 @@ private:
     InventoryHUD* inventoryHUD_ = nullptr;
     std::unique_ptr<UICanvas> skipCanvas_;
     // Font layers the layer manager cannot make yet are kept here.
-    std::vector<std::unique_ptr<FontLayer>> ownFontLayers_;
 
     bool transitionRunning_ = false;
     bool fadingToBlack_ = false;

@@ -29,26 +29,6 @@ const SheetCell kSheetCells[] = {
     {27, 0.561f, 0.0f, 0.976f, 0.391f},     {28, 0.0f, 0.391f, 0.75f, 1.0f},
 };
 
-// The layer manager makes font layers once it has AddFontLayer; until then
-// the canvas keeps its own, which works but is not drawn by the manager.
-template <typename Manager>
-FontLayer* AddCanvasFontLayer(Manager& manager, const std::string& group, const std::string& name,
-                              const std::string& image, int width, int height,
-                              std::unique_ptr<FontLayer>& own) {
-    if constexpr (requires { manager.AddFontLayer(group, name, image, width, height); }) {
-        (void)own;
-        manager.AddFontLayer(group, name, image, width, height);
-        return dynamic_cast<FontLayer*>(manager.FindLayer(group, name));
-    } else {
-        std::string fullName;
-        if (!Manager::BuildFullName(group, name, fullName)) {
-            return nullptr;
-        }
-        own = std::make_unique<FontLayer>(&manager, fullName, image, width, height);
-        return own.get();
-    }
-}
-
 }  // namespace
 
 UICanvas::UICanvas() : UICanvas(nullptr) {}
@@ -89,12 +69,9 @@ UICanvas* UICanvas::Init(const std::string& group, const std::string& canvasName
     manager_->SetLayerDepth(group_, spriteName_, depth);
     spriteLayer_ = manager_->FindLayer(group_, spriteName_);
 
-    fontLayer_ = AddCanvasFontLayer(*manager_, group_, fontName_, fontImage, fontImageWidth,
-                                    fontImageHeight, ownFontLayer_);
+    manager_->AddFontLayer(group_, fontName_, fontImage, fontImageWidth, fontImageHeight);
+    fontLayer_ = dynamic_cast<FontLayer*>(manager_->FindLayer(group_, fontName_));
     manager_->SetLayerDepth(group_, fontName_, depth + 2);
-    if (ownFontLayer_ != nullptr) {
-        ownFontLayer_->SetDepth(depth + 2);
-    }
 
     manager_->AddImageLayer(group_, kMessageLayer, kMessageImage);
     manager_->SetLayerDepth(group_, kMessageLayer, depth + 1);
@@ -107,7 +84,6 @@ void UICanvas::Release() {
     }
     elements_.clear();
     if (initialised_ && manager_ != nullptr) {
-        ownFontLayer_.reset();
         manager_->RemoveLayer(group_, spriteName_);
         manager_->RemoveLayer(group_, fontName_);
         manager_->RemoveLayer(group_, kMessageLayer);

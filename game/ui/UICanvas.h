@@ -107,6 +107,5 @@ private:
     Layer* spriteLayer_ = nullptr;
     FontLayer* fontLayer_ = nullptr;
     // Stands in for the manager's font layers until it can make them.
-    std::unique_ptr<FontLayer> ownFontLayer_;
     std::vector<std::unique_ptr<UIElement>> elements_;
 };

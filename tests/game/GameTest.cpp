@@ -150,17 +150,18 @@ TEST(GameShell, RunsFramesInOrderAndShutsDown) {
         EXPECT_EQ(app.Run(&hooks), 0);
     }
     Clock::SetSource(nullptr);
-    // Drawing comes before input, input before the frame's logic.
-    std::vector<std::string> firstFrame;
-    for (const auto& s : recorder.steps) {
-        if (s == "flow") break;
-        firstFrame.push_back(s);
-    }
+    // Drawing comes before input, input before the frame's logic; while the
+    // logos run (about 830 frames at 16 ms) the rest of the flow waits.
+    const std::vector<std::string> firstFrame(recorder.steps.begin(), recorder.steps.begin() + 4);
     const std::vector<std::string> expected = {"sound", "draw", "input", "emitters"};
     EXPECT_EQ(firstFrame, expected);
-    int flows = 0;
-    for (const auto& s : recorder.steps) flows += s == "flow";
-    EXPECT_EQ(flows, 120);
+    int draws = 0, flows = 0;
+    for (const auto& s : recorder.steps) {
+        draws += s == "draw";
+        flows += s == "flow";
+    }
+    EXPECT_EQ(draws, 120);
+    EXPECT_EQ(flows, 0);
     EXPECT_EQ(Game::Instance()->GetLayerManager(), nullptr);  // a fresh singleton
     Game::DeleteGame();
 }
@@ -207,33 +208,42 @@ TEST(GameShell, TimeStepAndPlayTimeFollowTheTickCounter) {
     EXPECT_EQ(playTimes[2], 30049u);
 }
 
-TEST(GameShell, PendingCallbackRunsOnceInALaterFrameAndTheLastOneWins) {
+TEST(GameShell, PendingCallbackWaitsForTheLogosThenRunsOnceAndTheLastOneWins) {
     GameFolder game;
     ManualClock clock(5000);
     Clock::SetSource(&clock);
     g_callbackRuns = 0;
-    std::vector<int> runsAfterFrame;
+    int logosOverAt = -1;
+    std::vector<int> runs;
     {
         Application app;
         ASSERT_TRUE(app.CreateGameWindow(320, 240));
         Game* g = Game::Instance();
-        FrameHooks hooks(clock, 5, 16);
+        // 100 ms frames: the four logo phases take about 133 frames.
+        FrameHooks hooks(clock, 400, 100);
         hooks.onFrame = [&](int frame) {
-            runsAfterFrame.push_back(g_callbackRuns);
+            runs.push_back(g_callbackRuns);
             if (frame == 0) {
                 g->SetPendingCallback(&OtherCallback);
                 g->SetPendingCallback(&CountingCallback);  // replaces the first
             }
-            if (frame == 2) g->SetPendingCallback(&QueueingCallback);
+            if (logosOverAt < 0 && g->AreLogosOver()) {
+                logosOverAt = frame;
+                g->SetPendingCallback(&QueueingCallback);
+            }
         };
         app.Run(&hooks);
     }
     Clock::SetSource(nullptr);
     Game::DeleteGame();
-    // Frame 1 runs the second callback only; frame 3 runs the queueing one,
-    // whose own request runs in frame 4.
-    const std::vector<int> expected = {0, 1, 1, 2, 3};
-    EXPECT_EQ(runsAfterFrame, expected);
+    ASSERT_GT(logosOverAt, 100);
+    ASSERT_LT(logosOverAt, 300);
+    // Nothing ran while the logos showed; the queueing callback replaced the
+    // waiting one and ran in the next frame, its own request in the one after.
+    EXPECT_EQ(runs[static_cast<size_t>(logosOverAt)], 0);
+    EXPECT_EQ(runs[static_cast<size_t>(logosOverAt) + 1], 1);
+    EXPECT_EQ(runs[static_cast<size_t>(logosOverAt) + 2], 2);
+    EXPECT_EQ(runs.back(), 2);
 }
 
 std::vector<std::vector<std::string>> g_launched;
