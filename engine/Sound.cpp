@@ -18,6 +18,7 @@ Sound::Sound(SoundManager* owner, int id, const char* path, int channel)
     : owner_(owner), id_(id), channel_(channel)
 {
     if (!path) return;
+    path_ = path;
     const size_t length = std::strlen(path);
     const bool ogg = length >= 3 && std::strcmp(path + length - 3, "ogg") == 0;
     loaded_ = (ogg ? LoadOgg(path) : LoadWav(path)) == 0;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/AudioBuffer.h"
@@ -30,6 +31,7 @@ public:
 
     int GetId() const { return id_; }
     int GetChannel() const { return channel_; }
+    const std::string& GetPath() const { return path_; }
     bool IsLoaded() const { return loaded_; }
 
     void StartFadeIn(float speed);
@@ -54,6 +56,7 @@ private:
     int id_;
     bool loaded_ = false;
     int channel_;
+    std::string path_;
     float volume_ = 1.0f;
     bool fadingIn_ = false;
     bool fadingOut_ = false;

@@ -49,29 +49,43 @@ int SoundManager::Load(const char* path, int channel)
     auto sound = std::make_unique<Sound>(this, lastId_, path, channel);
     if (!sound->IsLoaded()) return 0;
     sound->SetVolume(ChannelLevel(channel));
+    Report("load", sound.get());
     sounds_.push_back(std::move(sound));
     return lastId_;
+}
+
+void SoundManager::Report(const char* event, const Sound* sound) const
+{
+    if (listener_ && sound) {
+        listener_->OnSoundEvent(event, sound->GetId(), sound->GetPath(), sound->GetChannel(), sound->GetVolume());
+    }
 }
 
 int SoundManager::Play(int id)
 {
     if (!ready_) return -1;
     Sound* sound = Find(id);
-    return sound ? sound->Play() : 0;
+    if (!sound) return 0;
+    Report("play", sound);
+    return sound->Play();
 }
 
 int SoundManager::PlayLooping(int id)
 {
     if (!ready_) return -1;
     Sound* sound = Find(id);
-    return sound ? sound->PlayLooping() : 0;
+    if (!sound) return 0;
+    Report("loop", sound);
+    return sound->PlayLooping();
 }
 
 int SoundManager::Stop(int id)
 {
     if (!ready_) return -1;
     Sound* sound = Find(id);
-    return sound ? sound->Stop() : 0;
+    if (!sound) return 0;
+    Report("stop", sound);
+    return sound->Stop();
 }
 
 bool SoundManager::IsPlaying(int id) const
@@ -87,6 +101,7 @@ int SoundManager::Remove(int id)
     const auto it = std::find_if(sounds_.begin(), sounds_.end(),
                                  [id](const std::unique_ptr<Sound>& sound) { return sound->GetId() == id; });
     if (it == sounds_.end()) return 0;
+    Report("remove", it->get());
     (*it)->Stop();
     sounds_.erase(it);
     return 1;
@@ -98,6 +113,7 @@ int SoundManager::SetVolume(int id, int percent)
     Sound* sound = Find(id);
     if (!sound) return 0;
     sound->SetVolume(static_cast<float>(percent) / 100.0f * masterVolume_);
+    Report("volume", sound);
     return 1;
 }
 

@@ -2,12 +2,22 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/Sound.h"
 #include "platform/AudioDevice.h"
 
 class Window;
+
+// Hears what the game does with its sounds (the headless runner's log).
+class SoundListener {
+public:
+    virtual ~SoundListener() = default;
+    // event: "load", "play", "loop", "stop", "volume" or "remove"; volume is
+    // the sound's 0..1 level after the event.
+    virtual void OnSoundEvent(const char* event, int id, const std::string& path, int channel, float volume) = 0;
+};
 
 // Plays the game's sounds: up to 300 loaded sounds addressed by id, four
 // volume channels in percent (1 music and ambience, 2 unused, 3 effects and
@@ -57,8 +67,12 @@ public:
     // Runs the fades once; dt 1 is one 60 Hz frame.
     int Update(float dt);
 
+    // Not owned; nullptr stops the reports.
+    void SetListener(SoundListener* listener) { listener_ = listener; }
+
 private:
     Sound* Find(int id) const;
+    void Report(const char* event, const Sound* sound) const;
     // Volume of a sound on the channel: its percent / 100 x master.
     float ChannelLevel(int channel) const;
 
@@ -69,4 +83,5 @@ private:
     std::array<int, kChannels> channelVolumes_{};
     float masterVolume_ = 1.0f;
     bool ready_ = false;
+    SoundListener* listener_ = nullptr;
 };

@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "engine/LayerManager.h"
+#include "engine/SoundManager.h"
+#include "platform/AudioDevice.h"
 #include "game/Game.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
@@ -63,9 +65,11 @@ void Application::HandleMessage(int type, int param) {
         break;
     case WindowMessageType::Deactivate:
         windowActive_ = false;
+        SetSilent(true);
         break;
     case WindowMessageType::Activate:
         windowActive_ = true;
+        SetSilent(false);
         break;
     case WindowMessageType::Command:
         if (param == kCloseCommand && window_) window_->Destroy();
@@ -73,6 +77,12 @@ void Application::HandleMessage(int type, int param) {
     default:
         break;
     }
+}
+
+void Application::SetSilent(bool silent) {
+    // An inactive window is silent, as the original sound device was.
+    SoundManager* sounds = Game::Instance()->GetSoundManager();
+    if (AudioDevice* device = sounds ? sounds->GetDirectSound() : nullptr) device->SetFocusMuted(silent);
 }
 
 int Application::Run(Hooks* hooks) {

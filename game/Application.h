@@ -43,6 +43,8 @@ public:
     bool IsWindowActive() const { return windowActive_; }
 
 private:
+    void SetSilent(bool silent);
+
     std::unique_ptr<Window> window_;
     bool windowActive_ = true;
     std::string startError_;

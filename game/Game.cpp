@@ -17,6 +17,7 @@
 #include "game/Profile.h"
 #include "game/ProfileManager.h"
 #include "game/StringBank.h"
+#include "game/ui/MainMenu.h"
 #include "game/ui/UICanvas.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
@@ -176,6 +177,7 @@ bool Game::Init(Window* window) {
     keyboard_->SetKeyCallback(&Game::OnKey);
 
     soundManager_ = std::make_unique<SoundManager>(window_);
+    soundManager_->SetListener(soundListener_);
     LoadUISounds();
 
     emitterManager_ = std::make_unique<EmitterManager>(*layerManager_);
@@ -190,7 +192,7 @@ bool Game::Init(Window* window) {
 
     levelManager_ = std::make_unique<LevelManager>();
     stringBank_ = std::make_unique<StringBank>();
-    mainMenu_ = nullptr;
+    mainMenu_.reset();
     playTimeMs_ = 0;
     StartLogos();
     return true;
@@ -341,6 +343,11 @@ void Game::SetGameCursor(bool on) {
 
 void Game::GetCellUV(int index, float* u, float* v, float* width, float* height, int cellSize) {
     SpriteAnim::GetCellUV(index, u, v, width, height, cellSize);
+}
+
+void Game::SetSoundListener(SoundListener* listener) {
+    soundListener_ = listener;
+    if (soundManager_) soundManager_->SetListener(listener);
 }
 
 void Game::SetPendingCallback(Callback callback) {
@@ -798,11 +805,29 @@ void Game::RunFlow(float dt) {
     }
 }
 
-// The main menu's side of the flow; the menu itself arrives separately.
-void Game::OpenMainMenu(bool sequenceOver) { (void)sequenceOver; }
-void Game::CloseMainMenu() { mainMenu_ = nullptr; }
-void Game::MenuMouseMove(int dx, int dy) { (void)dx, (void)dy; }
-void Game::MenuLeftButton(int pressed) { (void)pressed; }
-void Game::MenuRightButton(int pressed) { (void)pressed; }
-void Game::MenuKey(int scanCode, int down) { (void)scanCode, (void)down; }
-void Game::MenuUpdate(float dt) { (void)dt; }
+void Game::OpenMainMenu(bool sequenceOver) {
+    mainMenu_.reset();
+    mainMenu_ = std::make_unique<MainMenu>(sequenceOver);
+}
+
+void Game::CloseMainMenu() { mainMenu_.reset(); }
+
+void Game::MenuMouseMove(int dx, int dy) {
+    if (mainMenu_) mainMenu_->OnMouseMove(mouse_.get(), dx, dy);
+}
+
+void Game::MenuLeftButton(int pressed) {
+    if (mainMenu_) mainMenu_->OnLeftButton(mouse_.get(), pressed);
+}
+
+void Game::MenuRightButton(int pressed) {
+    if (mainMenu_) mainMenu_->OnRightButton(mouse_.get(), pressed);
+}
+
+void Game::MenuKey(int scanCode, int down) {
+    if (mainMenu_) mainMenu_->OnKey(scanCode, down);
+}
+
+void Game::MenuUpdate(float dt) {
+    if (mainMenu_) mainMenu_->Update(dt);
+}

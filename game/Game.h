@@ -22,6 +22,7 @@ class LevelManager;
 class MainMenu;
 class UICanvas;
 class VideoLayer;
+class SoundListener;
 
 // The one object that owns the managers and runs start-up, the frame and
 // shutdown. Reached from everywhere through Game::Instance.
@@ -48,7 +49,7 @@ public:
     ProfileManager* GetProfileManager() const { return profileManager_.get(); }
     EmitterManager* GetEmitterManager() const { return emitterManager_.get(); }
     LevelManager* GetLevelManager() const { return levelManager_.get(); }
-    MainMenu* GetMainMenu() const { return mainMenu_; }
+    MainMenu* GetMainMenu() const { return mainMenu_.get(); }
     UICanvas* GetSkipCanvas() const { return skipCanvas_.get(); }
     StringBank* GetStringBank() const { return stringBank_.get(); }
     Window* GetWindow() const { return window_; }
@@ -128,6 +129,8 @@ public:
         virtual void OnFrameStep(const char* step) = 0;
     };
     void SetFrameObserver(FrameObserver* observer) { observer_ = observer; }
+    // Given to the sound manager when Init makes it (and at once if it exists).
+    void SetSoundListener(SoundListener* listener);
 
 private:
     Game();
@@ -161,7 +164,7 @@ private:
     std::unique_ptr<ProfileManager> profileManager_;
     std::unique_ptr<StringBank> stringBank_;
     std::unique_ptr<LevelManager> levelManager_;
-    MainMenu* mainMenu_ = nullptr;  // made by the flow once the menu exists
+    std::unique_ptr<MainMenu> mainMenu_;
     std::unique_ptr<UICanvas> skipCanvas_;
 
     std::vector<SequenceEntry> entries_;
@@ -206,4 +209,5 @@ private:
     std::unique_ptr<SpriteAnim> cursorAnims_[kCursorAnimCount];
 
     FrameObserver* observer_ = nullptr;
+    SoundListener* soundListener_ = nullptr;
 };

@@ -7,15 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "game/AmbientGroups.h"
 #include "game/Level.h"
 
-class FontLayer;
 class GameHUD;
 class InventoryHUD;
 class Layer;
 class LayerManager;
 class Mouse;
 class Profile;
+class SoundManager;
 class UICanvas;
 
 // The scene classes the factory can make. Their constructors live with the
@@ -40,6 +41,16 @@ struct SceneRequest {
 
 using SceneCreator = std::function<std::unique_ptr<Level>(const SceneRequest&)>;
 
+// One ambient sound of the chapter: the path it was loaded from, its id and
+// its timing in dt units.
+struct AmbientSound {
+    std::string name;
+    int soundId = 0;
+    float period = 0.0f;
+    float timer = 0.0f;
+    float factor = 0.0f;
+};
+
 // Holds the current scene and everything that lives across scenes: the
 // shared "LEVELMANAGER" layers, the skip canvas, the persistent case file and
 // map, and the HUDs. Makes scenes by name, switches between them (at once or
@@ -54,8 +65,21 @@ public:
     static constexpr int kFadeMode = 2;
     static constexpr int kAtOnceMode = 1;
 
-    // The layers and the canvas come from the Game's layer manager.
+    // Sound ids of the common effects: 1 to 19 are loaded, the rest stay 0.
+    static constexpr int kEffectSlots = 100;
+    static constexpr int kCommonEffects = 19;
+    static constexpr int kWrongClickSfx = 1;
+    static constexpr int kTravelSfx = 4;
+    static constexpr int kMaxAmbientSounds = 99;
+    static constexpr int kMusicChannel = 1;
+    static constexpr int kEffectsChannel = 3;
+
+    // The layers and the canvas come from the Game's layer manager, the
+    // sounds from its sound manager.
     LevelManager();
+    // The same over another sound manager (null: no sounds), which must
+    // outlive this object.
+    explicit LevelManager(SoundManager* sounds);
     ~LevelManager();
     LevelManager(const LevelManager&) = delete;
     LevelManager& operator=(const LevelManager&) = delete;
@@ -87,6 +111,42 @@ public:
     Level* GetMap() const { return map_.get(); }
     UICanvas* GetSkipCanvas() const { return skipCanvas_.get(); }
     void RebuildHUDs();
+
+    // Common effects, music and ambience.
+    void LoadCommonSfx();
+    // -1 outside 1 to 100, else 1. The wrong-click (1) and travel (4)
+    // effects rotate over their three copies, so quick repeats overlap.
+    int PlaySfx(int index);
+    int GetEffect(int index) const;
+    void MuteMusic();
+    void RestoreMusicVolume();
+    // The hidden-object scenes' bottom bar on "HOLUI".
+    void ShowHolUi(bool show);
+    // The chapter's four tracks on the music channel, then their start:
+    // the track and the rain loop.
+    void LoadMusic();
+    void StartMusic();
+    // Stops and releases the four tracks; their ids go back to -1.
+    void ReleaseMusic();
+    int GetTrack() const { return track_; }
+    int GetRain() const { return rain_; }
+    int GetQuartersMusic() const { return quartersMusic_; }
+    int GetBedroomMusic() const { return bedroomMusic_; }
+    bool IsRainFading() const { return rainFading_; }
+    float GetRainVolume() const { return rainVolume_; }
+    // The eleven ambient sounds, then both group files.
+    void LoadAmbience();
+    // Nothing is added with the table full or when the file does not load.
+    void AddAmbientSound(const char* path, float period, float factor);
+    // Stops, releases and forgets every ambient sound.
+    void ReleaseAmbience();
+    const std::vector<AmbientSound>& GetAmbientSounds() const { return ambientSounds_; }
+    const AmbientGroups& GetAmbientGroups() const { return groups_; }
+    // The groups of a scene: its name without the last two characters
+    // looked up in the scene table.
+    void SelectLevelGroups(const char* sceneName);
+    const AmbientGroups::Row& GetCurrentGroups() const { return currentGroups_; }
+    void UpdateAmbience(float dt);
 
     // The seam scenes are made through; a class without a creator makes no
     // scene.
@@ -136,8 +196,13 @@ private:
     bool IsPersistent(const Level* level) const;
     void ClearTutorialLayers();
     void RunFade(float dt);
+    // The rain of the new scene: on at full volume in a rain scene, else
+    // fading out.
+    void SelectRain();
+    void RunRainFade(float dt);
 
     LayerManager* layers_ = nullptr;
+    SoundManager* sounds_ = nullptr;
     Level* current_ = nullptr;
     // The current scene when it is not one of the persistent screens.
     std::unique_ptr<Level> scene_;
@@ -150,7 +215,9 @@ private:
     GameHUD* gameHUD_ = nullptr;
     InventoryHUD* inventoryHUD_ = nullptr;
     std::unique_ptr<UICanvas> skipCanvas_;
-    // Font layers the layer manager cannot make yet are kept here.
+    // Stands for the game HUD's existence (made at the first update) until
+    // its class is here: the rain of a switch waits for it.
+    bool hudMade_ = false;
 
     bool transitionRunning_ = false;
     bool fadingToBlack_ = false;
@@ -164,6 +231,19 @@ private:
     int mayorMessage_ = 0;
     // The rain scenes' rain is off (set by the crossroad rule).
     bool rainSuppressed_ = false;
+    bool rainFading_ = false;
+    float rainVolume_ = 0.0f;
+
+    std::array<int, kEffectSlots> effects_{};
+    int travelCounter_ = 0;
+    int wrongClickCounter_ = 0;
+    int track_ = -1;
+    int rain_ = -1;
+    int quartersMusic_ = -1;
+    int bedroomMusic_ = -1;
+    std::vector<AmbientSound> ambientSounds_;
+    AmbientGroups groups_;
+    AmbientGroups::Row currentGroups_{};
     bool released_ = false;
 
     std::array<SceneCreator, 7> creators_;

@@ -198,7 +198,8 @@ bool VideoDecoder::Open(const std::string& path)
         s.frameDuration = av_rescale_q(1, av_inv_q(rate), s.timeBase);
     }
     if (s.frameDuration <= 0) s.frameDuration = 1;
-    s.picture.assign(static_cast<size_t>(s.pitch) * s.height, 0);
+    // libswscale may write a few bytes past the last row of a padded pitch.
+    s.picture.assign(static_cast<size_t>(s.pitch) * s.height + AV_INPUT_BUFFER_PADDING_SIZE, 0);
     s.row.assign(static_cast<size_t>(s.pitch), 0);
     DisableOtherStreams(format.get());
     s.format = std::move(format);
@@ -346,7 +347,10 @@ void VideoDecoder::Stream()
             }
             const bool converted = Convert(s, s.frame.get());
             av_frame_unref(s.frame.get());
-            if (converted) s.sink->OnFrame(s.picture.data(), s.pitch, s.width, s.height, s.picture.size());
+            if (converted) {
+                s.sink->OnFrame(s.picture.data(), s.pitch, s.width, s.height,
+                                static_cast<size_t>(s.pitch) * s.height);
+            }
         }
         if (interrupted == Wake::Stop) break;
     }

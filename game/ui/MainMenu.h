@@ -6,6 +6,7 @@
 #include "game/ui/PlayersScreen.h"
 
 class FontLayer;
+class Layer;
 class Mouse;
 class UICanvas;
 class VideoLayer;
@@ -102,6 +103,16 @@ public:
     UICanvas* GetCanvas() const { return canvas_.get(); }
     VideoLayer* GetMenuVideo() const { return menuVideo_; }
     FontLayer* GetBigFont() const;
+
+    // Layers of the menu's group in the Game's layer manager; null (or
+    // nothing done) without one. AddMenuLayer keeps a layer already there.
+    static Layer* FindMenuLayer(const char* name);
+    static Layer* AddMenuLayer(const char* name, const char* image, int depth);
+    static void RemoveMenuLayer(const char* name);
+    // A quad over the rectangle showing the layer's whole picture; 0 without a layer.
+    static int AddPictureQuad(Layer* layer, float left, float top, float right, float bottom);
+    // The Game's string bank, or the key itself without one.
+    static const char* Lookup(const char* key);
 
 private:
     // Every screen starts this way: the canvas emptied and the big font cleared.

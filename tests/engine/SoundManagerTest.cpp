@@ -4,23 +4,17 @@
 #include "tests/support/FakeAudioDevice.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/SoundWriter.h"
+#include "tests/support/WaveCapture.h"
 
 #include <gtest/gtest.h>
-
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -330,43 +324,6 @@ TEST(SoundManagerNotReady, EveryOperationGivesItsNotReadyValue)
     EXPECT_EQ(manager.Update(1.0f), -1);
 }
 
-// OpenAL Soft reads its configuration once per process: the capture runs in
-// a child started from this test program with the wave driver configured,
-// and the parent reads what it wrote.
-const char* const kCapturePath = "MORVALENE_SOUND_CAPTURE";
-
-// True in the parent, after the child ran this same test.
-bool RunInCaptureChild(const ScratchFolder& dir)
-{
-    if (std::getenv(kCapturePath)) return false;
-    const std::string conf = dir / "alsoft.conf";
-    const std::string capture = dir / "capture.wav";
-    {
-        std::ofstream out(conf);
-        out << "[general]\ndrivers=wave\nfrequency=44100\nchannels=stereo\nsample-type=int16\n"
-               "output-limiter=false\ndither=false\nstereo-mode=speakers\n[wave]\nfile="
-            << capture << "\n";
-    }
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string filter = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
-    std::vector<std::string> env{"ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + conf,
-                                 std::string(kCapturePath) + "=" + capture};
-    for (char** e = environ; *e; ++e) {
-        if (std::strncmp(*e, "ALSOFT_", 7) != 0) env.push_back(*e);
-    }
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string self = "/proc/self/exe";
-    char* argv[] = {self.data(), filter.data(), nullptr};
-    pid_t child = 0;
-    EXPECT_EQ(posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
-    int status = 0;
-    EXPECT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
-    return true;
-}
-
 // The left channel of a 16-bit capture, through our own reader.
 std::vector<float> LeftChannel(const std::string& path)
 {
@@ -400,12 +357,15 @@ std::vector<float> WindowPeaks(const std::vector<float>& samples)
 
 TEST(SoundManagerOpenAL, ToneIsHeardAtTheLevelTheGainGivesAndResumesAfterStop)
 {
-    ScratchFolder dir;
-    if (RunInCaptureChild(dir)) {
+    // The parent reads what the child played.
+    if (!WaveCapture::InChild()) {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        WaveCapture capture;
+        EXPECT_TRUE(capture.RunChild(std::string(info->test_suite_name()) + "." + info->name())) << capture.Problem();
         // Tone of amplitude 0.5 at effects 50 and master 1: volume 0.5, that
         // is -1801 hundredths of a decibel.
         const float expected = 0.5f * std::pow(10.0f, -1801.0f / 2000.0f);
-        const auto peaks = WindowPeaks(LeftChannel(dir / "capture.wav"));
+        const auto peaks = WindowPeaks(LeftChannel(capture.File()));
         ASSERT_FALSE(peaks.empty());
         size_t loud = 0;
         std::vector<float> levels;
@@ -424,7 +384,7 @@ TEST(SoundManagerOpenAL, ToneIsHeardAtTheLevelTheGainGivesAndResumesAfterStop)
         EXPECT_NEAR(static_cast<double>(loud), 60.0, 4.0);
         return;
     }
-    const std::string tone = std::string(std::getenv(kCapturePath)) + ".tone.wav";
+    const std::string tone = WaveCapture::ChildFile() + ".tone.wav";
     ASSERT_TRUE(SoundWriter::WriteFile(tone, SoundWriter::EncodeWave(SoundWriter::Tone(440, 0.6, 44100, 2))));
     SoundManager manager(static_cast<Window*>(nullptr));
     ASSERT_TRUE(manager.IsReady());

@@ -53,8 +53,8 @@ protected:
     Game* game_ = nullptr;
 };
 
-TEST_F(GameCursorTest, CreatesItsLayersAndStartsNormal) {
-    EXPECT_STREQ(game_->GetCursor(), "NORMAL");
+TEST_F(GameCursorTest, CreatesItsLayersAndHidesItselfForTheLogos) {
+    EXPECT_STREQ(game_->GetCursor(), "HIDDEN");
     for (const char* name : {"CursorLayer", "ArrowLeftLayer", "ArrowForwardLayer", "InvestigateAnimLayer"}) {
         ASSERT_NE(FindLayer(name), nullptr) << name;
         EXPECT_EQ(FindLayer(name)->GetDepth(), 10000) << name;

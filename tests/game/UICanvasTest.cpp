@@ -1,7 +1,6 @@
 #include "game/ui/UICanvas.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -14,63 +13,37 @@
 #include "game/ui/UIButton.h"
 #include "game/ui/UIMessage.h"
 #include "game/ui/UIText.h"
-#include "tests/support/DemoDataPicture.h"
-#include "tests/support/DemoFontSection.h"
-#include "tests/support/ImageWriter.h"
 #include "tests/support/LayerTestScene.h"
+#include "tests/support/UICanvasScene.h"
 
 namespace {
 
 int g_runs = 0;
 void CountRun() { ++g_runs; }
 
-// A layer manager on the software device in a scratch game folder (the
-// working directory while the test runs) holding a plain sheet, the font and
-// the banner picture; a mouse whose logical position is the pointer's client
-// position; and the bare Game singleton, whose frame runs queued callbacks.
+// The canvas's surroundings with a plain sheet and banner, and the bare Game
+// singleton, whose frame runs queued callbacks.
 class CanvasTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        scene_ = std::make_unique<LayerTestScene>(LayerTestScene::Options{});
-        ASSERT_TRUE(scene_->Ready()) << scene_->Problem();
-        char buf[4096];
-        oldDir_ = getcwd(buf, sizeof buf) ? buf : ".";
-        ASSERT_EQ(chdir(scene_->Folder().Path().c_str()), 0);
-        Write("data/gfx/Common/UI/LevelUI.png", LayerTestScene::Solid(64, 64, 0xFF804020u));
-        Write("data/gfx/Common/UI/MessageUI.png", LayerTestScene::Solid(64, 64, 0xFFE0C080u));
-        Write("data/gfx/Common/Fonts/ClueFont.png",
-              DemoFontSection::DrawSheet(512, 512, 0xFFFFFFFFu, 0).GetImage());
-        mouse_ = std::make_unique<Mouse>(scene_->GetWindow(), false, false);
-        mouse_->SetScale(1.0f);
+        ui_ = std::make_unique<UICanvasScene>(LayerTestScene::Solid(64, 64, 0xFF804020u),
+                                              LayerTestScene::Solid(64, 64, 0xFFE0C080u));
+        ASSERT_TRUE(ui_->Ready()) << ui_->Problem();
         g_runs = 0;
     }
     void TearDown() override {
         canvases_.clear();
         Game::DeleteGame();
-        mouse_.reset();
-        if (!oldDir_.empty()) {
-            EXPECT_EQ(chdir(oldDir_.c_str()), 0);
-        }
-        scene_.reset();
+        ui_.reset();
     }
-    static void Write(const std::string& path, const Image& image) {
-        ASSERT_TRUE(ImageWriter::WriteFile(path, ImageWriter::EncodePng(image)));
-    }
-    LayerManager& Manager() { return scene_->Manager(); }
+    LayerManager& Manager() { return ui_->Manager(); }
     UICanvas& MakeCanvas(const std::string& group, const std::string& name, int depth = 100,
                          const std::string& sheet = UICanvas::kLevelSheet) {
         canvases_.push_back(std::make_unique<UICanvas>(&Manager()));
         canvases_.back()->Init(group, name, sheet, UICanvas::kFontImage, depth, 512, 512);
         return *canvases_.back();
     }
-    const Mouse& PointerAt(int x, int y) {
-        scene_->GetWindow().InjectPointer(x, y);
-        WindowMessage message;
-        while (scene_->GetWindow().PeekMessage(message)) {
-        }
-        mouse_->Update();
-        return *mouse_;
-    }
+    const Mouse& PointerAt(int x, int y) { return ui_->PointerAt(x, y); }
     static UIButton& ButtonOf(UICanvas& canvas, int id) {
         UIElement* element = canvas.Find(id);
         EXPECT_NE(element, nullptr);
@@ -78,10 +51,8 @@ protected:
         return *static_cast<UIButton*>(element);
     }
 
-    std::unique_ptr<LayerTestScene> scene_;
-    std::unique_ptr<Mouse> mouse_;
+    std::unique_ptr<UICanvasScene> ui_;
     std::vector<std::unique_ptr<UICanvas>> canvases_;
-    std::string oldDir_;
 };
 
 TEST(UICanvasSheet, KnownCellsGiveTheirRectangleAndOthersLeaveTheValues) {
@@ -119,7 +90,7 @@ TEST(UICanvasSheet, KnownCellsGiveTheirRectangleAndOthersLeaveTheValues) {
 TEST_F(CanvasTest, InitMakesThreeLayersAtTheirDepthsAndReleaseRemovesThem) {
     const int before = Manager().GetLayerCount();
     // A layer of the sprite layer's name already there is the one used.
-    Layer* existing = scene_->AddPictureLayer("LEVEL", "CanvasLayer_Main", LayerTestScene::Solid(8, 8, 0xFFFFFFFFu));
+    Layer* existing = ui_->Layers().AddPictureLayer("LEVEL", "CanvasLayer_Main", LayerTestScene::Solid(8, 8, 0xFFFFFFFFu));
     ASSERT_NE(existing, nullptr);
     auto canvas = std::make_unique<UICanvas>(&Manager());
     canvas->Init("LEVEL", "Main", UICanvas::kLevelSheet, UICanvas::kFontImage, 300, 512, 512);

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -15,10 +14,8 @@
 #include "game/ui/UIMessage.h"
 #include "game/ui/UIText.h"
 #include "game/ui/UIWindow.h"
-#include "tests/support/DemoDataPicture.h"
-#include "tests/support/DemoFontSection.h"
-#include "tests/support/ImageWriter.h"
 #include "tests/support/LayerTestScene.h"
+#include "tests/support/UICanvasScene.h"
 
 namespace {
 
@@ -54,27 +51,17 @@ Image CellSheet() {
     return sheet;
 }
 
-// The canvas's layers over the software device in a scratch game folder
-// (the working directory while the test runs), a mouse whose logical position
-// is the pointer's client position, and the bare Game singleton, whose frame
-// runs a queued callback.
+// The canvas's surroundings with the cell sheet, a HUD canvas and a scene
+// canvas on them, and the bare Game singleton, whose frame runs a queued
+// callback.
 class WidgetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        scene_ = std::make_unique<LayerTestScene>(LayerTestScene::Options{});
-        ASSERT_TRUE(scene_->Ready()) << scene_->Problem();
-        char buf[4096];
-        oldDir_ = getcwd(buf, sizeof buf) ? buf : ".";
-        ASSERT_EQ(chdir(scene_->Folder().Path().c_str()), 0);
-        Write("data/gfx/Common/UI/LevelUI.png", CellSheet());
-        Write("data/gfx/Common/UI/MessageUI.png", LayerTestScene::Solid(1024, 768, 0xFFE0C080u));
-        Write("data/gfx/Common/Fonts/ClueFont.png",
-              DemoFontSection::DrawSheet(512, 512, 0xFFFFFFFFu, 0).GetImage());
-        mouse_ = std::make_unique<Mouse>(scene_->GetWindow(), false, false);
-        mouse_->SetScale(1.0f);
-        hud_ = std::make_unique<UICanvas>(&scene_->Manager());
+        ui_ = std::make_unique<UICanvasScene>(CellSheet(), LayerTestScene::Solid(1024, 768, 0xFFE0C080u));
+        ASSERT_TRUE(ui_->Ready()) << ui_->Problem();
+        hud_ = std::make_unique<UICanvas>(&ui_->Manager());
         hud_->Init("GAMEHUD", "Hud", UICanvas::kLevelSheet, UICanvas::kFontImage, 900, 512, 512);
-        canvas_ = std::make_unique<UICanvas>(&scene_->Manager());
+        canvas_ = std::make_unique<UICanvas>(&ui_->Manager());
         canvas_->Init("LEVEL", "Scene", UICanvas::kLevelSheet, UICanvas::kFontImage, 100, 512, 512);
         ASSERT_NE(canvas_->GetFontLayer(), nullptr);
         ASSERT_NE(canvas_->GetSpriteLayer(), nullptr);
@@ -84,23 +71,9 @@ protected:
         canvas_.reset();
         hud_.reset();
         Game::DeleteGame();
-        mouse_.reset();
-        if (!oldDir_.empty()) {
-            EXPECT_EQ(chdir(oldDir_.c_str()), 0);
-        }
-        scene_.reset();
+        ui_.reset();
     }
-    static void Write(const std::string& path, const Image& image) {
-        ASSERT_TRUE(ImageWriter::WriteFile(path, ImageWriter::EncodePng(image)));
-    }
-    const Mouse& PointerAt(int x, int y) {
-        scene_->GetWindow().InjectPointer(x, y);
-        WindowMessage message;
-        while (scene_->GetWindow().PeekMessage(message)) {
-        }
-        mouse_->Update();
-        return *mouse_;
-    }
+    const Mouse& PointerAt(int x, int y) { return ui_->PointerAt(x, y); }
     void MoveTo(int x, int y) { canvas_->OnMouseMove(PointerAt(x, y), 0, 0); }
     int PressAt(int x, int y) { return canvas_->OnLeftButton(PointerAt(x, y), 1); }
     // One canvas update at dt 1, then a game frame (which runs a queued callback).
@@ -156,14 +129,14 @@ protected:
     }
 
     void AddBackground() {
-        Layer* back = scene_->AddPictureLayer("BACK", "Back", LayerTestScene::Solid(64, 64, kBackground));
+        Layer* back = ui_->Layers().AddPictureLayer("BACK", "Back", LayerTestScene::Solid(64, 64, kBackground));
         ASSERT_NE(back, nullptr);
         back->AddQuad(0, 0, 1024, 768, 0, 0, 1, 1, 0);
-        scene_->Manager().SetLayerDepth("BACK", "Back", 0);
+        ui_->Layers().Manager().SetLayerDepth("BACK", "Back", 0);
     }
     bool Capture() {
-        scene_->Frame();
-        return scene_->Capture(shot_) && shot_.width == 1024 && shot_.height == 768;
+        ui_->Layers().Frame();
+        return ui_->Layers().Capture(shot_) && shot_.width == 1024 && shot_.height == 768;
     }
     bool Near(int x, int y, uint32_t want) const {
         return LayerTestScene::ColourDistance(LayerTestScene::PixelAt(shot_, x, y), want) <= 8;
@@ -178,12 +151,10 @@ protected:
         return false;
     }
 
-    std::unique_ptr<LayerTestScene> scene_;
+    std::unique_ptr<UICanvasScene> ui_;
     Image shot_;
-    std::unique_ptr<Mouse> mouse_;
     std::unique_ptr<UICanvas> hud_;
     std::unique_ptr<UICanvas> canvas_;
-    std::string oldDir_;
 };
 
 using Lines = std::vector<std::string>;
@@ -305,12 +276,12 @@ TEST_F(WidgetTest, BannerLinesAreCentredAndTheOnlyLineSitsLower) {
 }
 
 TEST_F(WidgetTest, BannerBackgroundsLieOnTheHudLayerOnly) {
-    Layer* hudLayer = scene_->Manager().FindLayer("GAMEHUD", "UIMessageLayer");
+    Layer* hudLayer = ui_->Layers().Manager().FindLayer("GAMEHUD", "UIMessageLayer");
     ASSERT_NE(hudLayer, nullptr);
     const UIMessage& shown = Widget<UIMessage>(canvas_->ShowTimedMessage("Over the hud", 1.5f));
     EXPECT_TRUE(QuadAt(*hudLayer, shown.GetBackgroundQuad(), 0, 0, 1024, 110));
     EXPECT_EQ(hudLayer->FindQuadVertices(shown.GetBackgroundQuad())[4].v, 110.0f / 768.0f * hudLayer->GetVScale());
-    Layer* own = scene_->Manager().FindLayer("LEVEL", "UIMessageLayer");
+    Layer* own = ui_->Layers().Manager().FindLayer("LEVEL", "UIMessageLayer");
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(own->GetSlotCount(), 0);
 
@@ -414,7 +385,7 @@ TEST_F(WidgetTest, StylesChooseCellsQuadsAndLabels) {
     };
     ASSERT_EQ(Font().MeasureText("Hi"), 19);
     for (const Case& c : cases) {
-        auto canvas = std::make_unique<UICanvas>(&scene_->Manager());
+        auto canvas = std::make_unique<UICanvas>(&ui_->Layers().Manager());
         canvas->Init("STYLE", c.style, UICanvas::kLevelSheet, UICanvas::kFontImage, 100, 512, 512);
         const int id = canvas->AddButton(100, 100, 150, 50, "Hi", c.style, &CountRun, 7);
         auto& button = *static_cast<UIButton*>(canvas->Find(id));
@@ -625,7 +596,7 @@ TEST_F(WidgetTest, DrawsWindowAndButtonCellsOnTheDevice) {
 }
 
 TEST_F(WidgetTest, DrawsAWrappedTextLineByLineOnTheDevice) {
-    if (scene_->Manager().FindLayer("LEVEL", "CanvasFontLayer_Scene") == nullptr) {
+    if (ui_->Layers().Manager().FindLayer("LEVEL", "CanvasFontLayer_Scene") == nullptr) {
         GTEST_SKIP() << "the layer manager does not make font layers yet";
     }
     AddBackground();

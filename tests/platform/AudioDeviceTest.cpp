@@ -2,24 +2,18 @@
 #include "platform/OpenALAudioBuffer.h"
 #include "platform/OpenALAudioDevice.h"
 #include "tests/support/SoundWriter.h"
+#include "tests/support/WaveCapture.h"
 
 #include <gtest/gtest.h>
-
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
-
-extern char** environ;
 
 namespace {
 
@@ -291,50 +285,15 @@ TEST_F(OpenALDeviceTest, TwoDevicesKeepTheirOwnBuffers)
     EXPECT_FALSE(device_->IsFocusMuted());
 }
 
-// OpenAL Soft reads its configuration once per process, so what the wave
-// driver captures is checked in a child process of its own: the test runs
-// itself again with the driver set and checks the child's result.
-const char* const kCaptureFile = "MORVALENE_CAPTURE_FILE";
-
+// What the wave driver captures is checked in a child process of its own:
+// the test runs itself again with the driver set and checks the child's
+// result.
 bool RanInCaptureChild()
 {
-    if (std::getenv(kCaptureFile)) return false;
-    char pattern[] = "/tmp/capturetestXXXXXX";
-    if (!mkdtemp(pattern)) {
-        ADD_FAILURE() << "no temp folder";
-        return true;
-    }
-    const std::string dir = pattern;
-    const std::string conf = dir + "/alsoft.conf";
-    const std::string wave = dir + "/capture.wav";
-    {
-        std::ofstream out(conf);
-        out << "[general]\ndrivers=wave\nfrequency=44100\nchannels=stereo\nsample-type=int16\n"
-               "output-limiter=false\ndither=false\nstereo-mode=speakers\n[wave]\nfile="
-            << wave << "\n";
-    }
+    if (WaveCapture::InChild()) return false;
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string filter = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
-
-    std::vector<std::string> env{"ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + conf, std::string(kCaptureFile) + "=" + wave};
-    for (char** e = environ; *e; ++e) {
-        if (std::strncmp(*e, "ALSOFT_", 7) != 0 && std::strncmp(*e, kCaptureFile, std::strlen(kCaptureFile)) != 0)
-            env.push_back(*e);
-    }
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string self = "/proc/self/exe";
-    char* argv[] = {self.data(), const_cast<char*>(filter.c_str()), nullptr};
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv, envp.data());
-    EXPECT_EQ(spawned, 0);
-    if (spawned == 0) {
-        int status = 0;
-        waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
-    }
-    std::filesystem::remove_all(dir);
+    WaveCapture capture;
+    EXPECT_TRUE(capture.RunChild(std::string(info->test_suite_name()) + "." + info->name())) << capture.Problem();
     return true;
 }
 
@@ -414,7 +373,7 @@ std::vector<float> LoudRuns(const std::vector<float>& samples)
 TEST(OpenALCapture, HeardLevelFollowsTheVolumeAndTheFocus)
 {
     if (RanInCaptureChild()) return;
-    const std::string wave = std::getenv(kCaptureFile);
+    const std::string wave = WaveCapture::ChildFile();
     {
         auto device = OpenALAudioDevice::Open();
         ASSERT_NE(device, nullptr);
@@ -451,7 +410,7 @@ TEST(OpenALCapture, HeardLevelFollowsTheVolumeAndTheFocus)
 TEST(OpenALCapture, StopAndPlayResumeTheSound)
 {
     if (RanInCaptureChild()) return;
-    const std::string wave = std::getenv(kCaptureFile);
+    const std::string wave = WaveCapture::ChildFile();
     {
         auto device = OpenALAudioDevice::Open();
         ASSERT_NE(device, nullptr);

@@ -20,6 +20,7 @@ const Cell kSmallHover{0, 0.078f, 0.073f, 0.156f}, kMediumHover{0.073f, 0.078f, 
     kLargeHover{0.268f, 0.078f, 0.56f, 0.156f};
 const Cell kRound{0.073f, 0.195f, 0.171f, 0.325f}, kRoundHover{0.171f, 0.195f, 0.268f, 0.325f};
 const Cell kTick{0.293f, 0.195f, 0.342f, 0.26f};
+const Cell kQuestion{0.371f, 0.195f, 0.444f, 0.293f}, kQuestionHover{0.444f, 0.195f, 0.518f, 0.293f};
 const Cell kPanelSmall{0.75f, 0.391f, 1, 0.651f}, kPanelMedium{0.561f, 0, 0.976f, 0.391f},
     kPanelLarge{0, 0.391f, 0.75f, 1};
 const Cell kShine{0.96875f, 0.921875f, 1, 1};
@@ -56,6 +57,19 @@ void RoundButton(DemoDataPicture& sheet, const Cell& cell, uint32_t base, uint32
     sheet.Line(cx + r / 3, cy - r / 3, cx - r / 3, cy + r / 3, 7, 0xFFFFFFFFu);
 }
 
+// The "QUESTIONMARK" button: a disc with a "?".
+void QuestionButton(DemoDataPicture& sheet, const Cell& cell, uint32_t base, uint32_t light) {
+    const Box b = Inside(cell, 2);
+    const int r = std::min(b.w, b.h) / 2 - 2;
+    const int cx = b.x + b.w / 2, cy = b.y + b.h / 2;
+    sheet.Disc(cx, cy, r, 0xFF101010u);
+    sheet.Disc(cx, cy, r - 3, base);
+    sheet.Ring(cx, cy, r - 6, 2, light);
+    const int scale = std::max(1, r / 6);
+    sheet.OutlinedText(cx - DemoDataPicture::TextWidth("?", scale) / 2, cy - 7 * scale / 2, scale, "?", 0xFFFFFFFFu,
+                       0xFF101010u);
+}
+
 void Panel(DemoDataPicture& sheet, const Cell& cell, uint32_t base, uint32_t light, const std::string& label) {
     const Box b = Inside(cell, 2);
     sheet.Fill(b.x, b.y, b.w, b.h, 0xF0000000u | (DemoDataPicture::Mix(base, 0xFF000000u, 2, 3) & 0xFFFFFFu));
@@ -79,6 +93,8 @@ DemoDataPicture DemoCommonSection::DrawUiSheet(uint32_t base, uint32_t light, co
     Button(sheet, kLargeHover, hoverBase, hoverLight);
     RoundButton(sheet, kRound, base, light);
     RoundButton(sheet, kRoundHover, hoverBase, hoverLight);
+    QuestionButton(sheet, kQuestion, base, light);
+    QuestionButton(sheet, kQuestionHover, hoverBase, hoverLight);
     const Box t = Inside(kTick, 2);
     sheet.Line(t.x + t.w / 6, t.y + t.h / 2, t.x + t.w / 2 - 2, t.y + t.h - 8, 8, 0xFF30C040u);
     sheet.Line(t.x + t.w / 2 - 2, t.y + t.h - 8, t.x + t.w - 6, t.y + 6, 8, 0xFF30C040u);
@@ -91,7 +107,9 @@ DemoDataPicture DemoCommonSection::DrawUiSheet(uint32_t base, uint32_t light, co
         const uint32_t alpha = static_cast<uint32_t>(150 - 150 * distance / std::max(1, s.w));
         sheet.Fill(s.x + col, s.y, 1, s.h, (alpha << 24) | 0xFFFFFFu);
     }
-    sheet.Text(600, 420 + 40, 2, caption, 0xC0FFFFFFu);
+    // In the one area no cell covers (x 768 to 1024, y 667 to 944), so no
+    // window or button shows it.
+    sheet.Text(776, 700, 2, caption, 0xC0FFFFFFu);
     return sheet;
 }
 

@@ -11,7 +11,8 @@ public:
 
     // A UI sheet (1024 x 1024) in the canvas's cell layout: buttons of three
     // sizes with their hovered cells, the round and close button, the tick,
-    // three window panels and the shine strip. The main menu's sheet is the
-    // same layout in its own colours.
+    // the question mark, three window panels and the shine strip; the
+    // caption goes where no cell lies. The main menu's sheet is the same
+    // layout in its own colours.
     static DemoDataPicture DrawUiSheet(uint32_t base, uint32_t light, const char* caption);
 };

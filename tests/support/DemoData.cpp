@@ -9,6 +9,7 @@
 #include "tests/support/DemoCursorSection.h"
 #include "tests/support/DemoFlowSection.h"
 #include "tests/support/DemoFontSection.h"
+#include "tests/support/DemoLevelManagerSection.h"
 #include "tests/support/DemoLevelsSection.h"
 #include "tests/support/DemoMenuSection.h"
 #include "tests/support/DemoProfileSection.h"
@@ -33,6 +34,7 @@ DemoData::Result DemoData::Generate(const std::string& folder) {
     sections.push_back(std::make_unique<DemoCinematicSection>());
     sections.push_back(std::make_unique<DemoLevelsSection>());
     sections.push_back(std::make_unique<DemoSpriteSection>());
+    sections.push_back(std::make_unique<DemoLevelManagerSection>());
     sections.push_back(std::make_unique<DemoProfileSection>());
     // Last: the bank holds the keys every other section named.
     sections.push_back(std::make_unique<DemoStringSection>());

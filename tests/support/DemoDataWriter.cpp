@@ -57,6 +57,10 @@ void DemoDataWriter::Text(const std::string& path, const std::vector<std::string
            ImageWriter::WriteFile(HostPath(path), std::vector<uint8_t>(text.begin(), text.end())));
 }
 
+void DemoDataWriter::Binary(const std::string& path, const std::vector<uint8_t>& bytes) {
+    Record(path, Kind::Binary, ImageWriter::WriteFile(HostPath(path), bytes));
+}
+
 void DemoDataWriter::AddString(const std::string& key, const std::string& value) {
     for (const auto& pair : strings_) {
         if (pair.first == key) return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,7 +15,7 @@
 // writing goes on, so one bad file does not hide the others.
 class DemoDataWriter {
 public:
-    enum class Kind { Png, Jpeg, Ogg, Wave, Avi, Text };
+    enum class Kind { Png, Jpeg, Ogg, Wave, Avi, Text, Binary };
     struct File {
         std::string path;  // as the game names it
         Kind kind;
@@ -35,6 +36,8 @@ public:
     // One line per element, each ended by CR LF as the game's own data files
     // are (the game reads them in text mode).
     void Text(const std::string& path, const std::vector<std::string>& lines);
+    // Bytes as given (level files), parent folders made first.
+    void Binary(const std::string& path, const std::vector<uint8_t>& bytes);
 
     // String-bank texts: sections name the keys their screens look up; the
     // bank is written from them at the end. A key is kept once, first wins.

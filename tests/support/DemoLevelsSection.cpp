@@ -167,7 +167,7 @@ void DemoLevelsSection::Write(DemoDataWriter& out) const {
     int index = 0;
     for (const Level& level : Levels()) {
         const LevelFile file = File(level);
-        LevelFileWriter::Write(out.HostPath(level.path), file, level.layout);
+        out.Binary(level.path, LevelFileWriter::Encode(file, level.layout));
         const std::string folder = Folder(level);
         const uint32_t top = DemoDataPicture::Mix(0xFF5A7890u, 0xFF906040u, index % 7, 6);
         const uint32_t bottom = DemoDataPicture::Mix(0xFF203028u, 0xFF301828u, index % 5, 4);

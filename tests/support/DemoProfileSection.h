@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "tests/support/DemoSection.h"
 
 // The template new profiles are copied from: ".\data\Blank.upf", listing
@@ -8,4 +11,8 @@ class DemoProfileSection : public DemoSection {
 public:
     const char* Name() const override { return "profile"; }
     void Write(DemoDataWriter& out) const override;
+
+    // The template's scenes in file order, each once: the sound groups'
+    // scenes, then the other scenes that have a level file.
+    static std::vector<std::string> SceneNames();
 };

@@ -128,7 +128,8 @@ bool Encode(const std::string& path, const VideoWriter::Options& options, const 
     if (avformat_write_header(out.format, nullptr) < 0) return false;
 
     const int pitch = options.width * 3;
-    std::vector<uint8_t> rgb(static_cast<size_t>(pitch) * options.height);
+    // Padded: libswscale reads a little past the last row of odd sizes.
+    std::vector<uint8_t> rgb(static_cast<size_t>(pitch) * options.height + 64);
     for (int i = 0; i < options.frames; ++i) {
         std::fill(rgb.begin(), rgb.end(), 0);
         draw(i, rgb.data(), pitch);

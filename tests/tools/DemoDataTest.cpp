@@ -10,11 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "game/ui/UICanvas.h"
 #include "platform/FileSystem.h"
 #include "platform/ImageDecoder.h"
 #include "platform/VideoDecoder.h"
+#include "scenes/LevelFileReader.h"
+#include "tests/support/DemoCommonSection.h"
 #include "tests/support/DemoData.h"
 #include "tests/support/DemoFontSection.h"
+#include "tests/support/DemoLevelsSection.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
@@ -103,6 +107,11 @@ TEST_F(DemoDataTest, EveryFileTheGameNamesIsThere) {
         "./data/sfx/Background/Logos.ogg", "./data/sfx/Background/MainMenu.ogg", "./data/sfx/Background/Track.ogg",
         "./data/sfx/Background/Rain.ogg", "./data/sfx/Background/QuartersMusic.ogg",
         "./data/sfx/Background/BedroomMusic.ogg",
+        // The level manager's shared layers.
+        "./data/gfx/Anim/Particles.png", "./data/gfx/Anim/Sparkle.png", "./data/gfx/Anim/AdventureHint.png",
+        "./data/gfx/Anim/WrongClick.png", "./data/gfx/Anim/ObjectFoundAnimation.png", "./data/gfx/Anim/Well.png",
+        "./data/gfx/Anim/Done.png", "./data/gfx/Common/HOLUI.png", "./data/gfx/Common/Tutorial.png",
+        "./data/gfx/Common/Tutorial2.png", "./data/gfx/Common/HintList.png", "./data/gfx/Common/VideoBars.png",
     };
     std::vector<std::string> sounds = {"ButtonClick", "ButtonHighlight", "WindowOpen", "WindowClose", "Transition",
                                        "WrongClick", "Travel", "Investigate", "ItemCollect", "ItemWrongDrop",
@@ -164,7 +173,32 @@ TEST_F(DemoDataTest, EveryWrittenFileDecodes) {
                 }
                 break;
             }
+            case Kind::Binary: {
+                // Level files: read back by the scenes' reader as written,
+                // and the factory's header kind picks the scene's reader.
+                const auto levels = DemoLevelsSection::Levels();
+                const auto level = std::find_if(levels.begin(), levels.end(),
+                                                [&](const DemoLevelsSection::Level& l) { return l.path == file.path; });
+                ASSERT_NE(level, levels.end()) << "not a level file";
+                LevelFile read;
+                ASSERT_EQ(LevelFileReader::Parse(bytes, level->layout, read), LevelFileStatus::Ok);
+                EXPECT_TRUE(read == DemoLevelsSection::File(*level));
+                if (level->layout != LevelFileLayout::BoxAndKeys) {
+                    int32_t kind = 0;
+                    ASSERT_EQ(LevelFileReader::ParseHeaderKind(bytes, kind), LevelFileStatus::Ok);
+                    LevelFileLayout chosen{};
+                    ASSERT_TRUE(LevelFile::LayoutForKind(kind, chosen));
+                    EXPECT_EQ(chosen, level->layout);
+                }
+                break;
+            }
         }
+    }
+    for (const DemoLevelsSection::Level& level : DemoLevelsSection::Levels()) {
+        const auto written = std::find_if(result_->files.begin(), result_->files.end(),
+                                          [&](const DemoDataWriter::File& f) { return f.path == level.path; });
+        ASSERT_NE(written, result_->files.end()) << level.path;
+        EXPECT_EQ(written->kind, Kind::Binary) << level.path;
     }
 }
 
@@ -182,6 +216,12 @@ TEST_F(DemoDataTest, PicturesHaveTheSizesTheGameCutsThemBy) {
         {"./data/gfx/Common/Fonts/CaseFileNormalFont.png", {512, 512}},
         {"./data/gfx/Common/UI/MessageUI.png", {1024, 768}},
         {"./data/gfx/Common/ProgressBar.png", {1024, 768}},
+        {"./data/gfx/Common/UI/LevelUI.png", {1024, 1024}},
+        {"./data/gfx/Common/HOLUI.png", {1024, 768}},
+        {"./data/gfx/Common/Tutorial.png", {1024, 768}},
+        {"./data/gfx/Common/Tutorial2.png", {1024, 768}},
+        {"./data/gfx/Common/HintList.png", {1024, 768}},
+        {"./data/gfx/Common/VideoBars.png", {1024, 768}},
         {"./data/gfx/Videos/Intro.avi", {1024, 768}},
         {"./data/gfx/MainMenu/Menu.avi", {1024, 768}},
     };
@@ -206,6 +246,72 @@ TEST_F(DemoDataTest, PicturesHaveTheSizesTheGameCutsThemBy) {
     for (int y = 640; y < 768; ++y) {
         for (int x = 896; x < 1024; ++x) ASSERT_EQ(cursor.texels[static_cast<size_t>(y) * 1024 + x] >> 24, 0u);
     }
+}
+
+// Every cell the canvas cuts from the UI sheet is drawn, and the sheet's
+// caption lies in no cell, so no button or window shows it.
+TEST(DemoUiSheet, EveryCellHasInkAndTheCaptionNone) {
+    const DemoDataPicture plain = DemoCommonSection::DrawUiSheet(0xFF5A3A1Eu, 0xFFB88A50u, "");
+    const DemoDataPicture captioned = DemoCommonSection::DrawUiSheet(0xFF5A3A1Eu, 0xFFB88A50u, "CAPTION OF THE SHEET");
+    struct Rect {
+        int cell;
+        float u0, v0, u1, v1;
+    };
+    std::vector<Rect> cells;
+    for (int cell = 1; cell <= 28; ++cell) {
+        Rect r{cell, 0, 0, 0, 0};
+        if (UICanvas::GetSheetCell(cell, r.u0, r.v0, r.u1, r.v1)) cells.push_back(r);
+    }
+    cells.push_back({0, 0.96875f, 0.921875f, 1, 1});  // the shine strip
+    auto inside = [](const Rect& r, int x, int y) {
+        const float u = (static_cast<float>(x) + 0.5f) / 1024, v = (static_cast<float>(y) + 0.5f) / 1024;
+        return u >= r.u0 && u < r.u1 && v >= r.v0 && v < r.v1;
+    };
+    std::vector<int> ink(cells.size(), 0);
+    int captionTexels = 0;
+    for (int y = 0; y < 1024; ++y) {
+        for (int x = 0; x < 1024; ++x) {
+            const bool differs = plain.Get(x, y) != captioned.Get(x, y);
+            captionTexels += differs ? 1 : 0;
+            for (size_t i = 0; i < cells.size(); ++i) {
+                if (!inside(cells[i], x, y)) continue;
+                ink[i] += (plain.Get(x, y) >> 24) != 0 ? 1 : 0;
+                ASSERT_FALSE(differs) << "caption at " << x << "," << y << " in cell " << cells[i].cell;
+            }
+        }
+    }
+    EXPECT_GT(captionTexels, 0);
+    for (size_t i = 0; i < cells.size(); ++i) EXPECT_GT(ink[i], 0) << "cell " << cells[i].cell;
+}
+
+// What the level manager's quads show of its shared pictures: the bar rows
+// of the hidden-object picture, the four popups of each tutorial sheet, and
+// the letterbox bars around a clear middle.
+TEST_F(DemoDataTest, SharedLayerPicturesHoldWhatTheirQuadsShow) {
+    auto inkIn = [](const Image& image, int x0, int y0, int x1, int y1) {
+        int ink = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) ink += (image.texels[static_cast<size_t>(y) * image.width + x] >> 24) ? 1 : 0;
+        }
+        return ink;
+    };
+    const Image hol = Picture("./data/gfx/Common/HOLUI.png");
+    ASSERT_EQ(hol.width, 1024);
+    EXPECT_EQ(inkIn(hol, 0, 0, 1024, 640), 0);
+    EXPECT_EQ(inkIn(hol, 0, 640, 1024, 768), 1024 * 128);
+    for (const char* path : {"./data/gfx/Common/Tutorial.png", "./data/gfx/Common/Tutorial2.png"}) {
+        const Image sheet = Picture(path);
+        ASSERT_EQ(sheet.width, 1024) << path;
+        for (int i = 0; i < 4; ++i) {
+            const int x = (i % 2) * 512, y = (i / 2) * 384;
+            EXPECT_GT(inkIn(sheet, x, y, x + 512, y + 384), 512 * 384 / 2) << path << " popup " << i;
+        }
+    }
+    const Image bars = Picture("./data/gfx/Common/VideoBars.png");
+    ASSERT_EQ(bars.width, 1024);
+    EXPECT_EQ(inkIn(bars, 0, 0, 1024, 96), 1024 * 96);
+    EXPECT_EQ(inkIn(bars, 0, 96, 1024, 672), 0);
+    EXPECT_EQ(inkIn(bars, 0, 672, 1024, 768), 1024 * 96);
 }
 
 // Every glyph of the layout has ink, and the ink stays inside the advance

@@ -1,29 +1,89 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <string>
+#include <vector>
+
 #include "game/Game.h"
 #include "game/Profile.h"
 #include "game/ProfileManager.h"
 #include "platform/FileSystem.h"
 #include "platform/UserFolders.h"
+#include "scenes/LevelFile.h"
 #include "tests/support/DemoData.h"
+#include "tests/support/DemoLevelsSection.h"
 #include "tests/support/DemoSoundSection.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
 
-TEST(DemoProfile, NewPlayersStartFromTheDemoTemplateWithEveryScene) {
-    ScratchFolder scratch;
-    ASSERT_TRUE(DemoData::Generate(scratch / "game").ok);
-    std::string text;
-    ASSERT_TRUE(FileSystem::ReadText(scratch / "game/data/Blank.upf", text));
-    Profile blank("Blank");
-    ASSERT_TRUE(blank.Parse(text));
+// One generated game folder for the suite; the template read as the game
+// reads it.
+class DemoProfile : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        scratch_ = new ScratchFolder();
+        generated_ = DemoData::Generate(*scratch_ / "game").ok;
+    }
+    static void TearDownTestSuite() {
+        delete scratch_;
+        scratch_ = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(generated_);
+        std::string text;
+        ASSERT_TRUE(FileSystem::ReadText(*scratch_ / "game/data/Blank.upf", text));
+        ASSERT_TRUE(blank_.Parse(text));
+    }
+    int RecordsNamed(const std::string& name) const {
+        int count = 0;
+        for (const SceneRecord& scene : blank_.GetScenes()) count += scene.name == name ? 1 : 0;
+        return count;
+    }
 
+    static ScratchFolder* scratch_;
+    static bool generated_;
+    Profile blank_{"Blank"};
+};
+
+ScratchFolder* DemoProfile::scratch_ = nullptr;
+bool DemoProfile::generated_ = false;
+
+// Records are only updated, never added: a scene missing from the template
+// could never leave its first stage.
+TEST_F(DemoProfile, EveryLevelFileOfTheDemoHasItsSceneOnceAtStageOne) {
+    for (const DemoLevelsSection::Level& level : DemoLevelsSection::Levels()) {
+        SCOPED_TRACE(level.name);
+        if (level.layout == LevelFileLayout::BoxAndKeys) {
+            // Named by its level-file path, which a profile record cannot
+            // hold; the scene keeps nothing in the profile.
+            EXPECT_EQ(RecordsNamed(level.name), 0);
+            continue;
+        }
+        EXPECT_EQ(RecordsNamed(level.name), 1);
+        EXPECT_EQ(blank_.GetLevelStage(level.name), 1);
+    }
+    for (const std::string& scene : DemoSoundSection::SceneNames()) EXPECT_EQ(RecordsNamed(scene), 1) << scene;
+}
+
+// The factory makes the level path from the profile's stage: every scene of
+// the template finds a level file there.
+TEST_F(DemoProfile, EveryTemplateSceneHasALevelFileAtItsStage) {
+    ASSERT_FALSE(blank_.GetScenes().empty());
+    for (const SceneRecord& scene : blank_.GetScenes()) {
+        std::string path;
+        ASSERT_TRUE(LevelFile::MakePath(scene.name, scene.stage, path)) << scene.name;
+        EXPECT_TRUE(FileSystem::Exists(FileSystem::Resolve(DemoDataWriter(*scratch_ / "game").HostPath(path))))
+            << path;
+    }
+}
+
+TEST_F(DemoProfile, NewPlayersStartFromTheDemoTemplateWithEveryScene) {
     char buf[4096];
     const std::string old = getcwd(buf, sizeof buf) ? buf : ".";
-    ASSERT_EQ(chdir((scratch / "game").c_str()), 0);
-    UserFolders::SetBaseOverride(scratch / "user");
+    ASSERT_EQ(chdir((*scratch_ / "game").c_str()), 0);
+    ScratchFolder user;
+    UserFolders::SetBaseOverride(user.Path());
     {
         ProfileManager players;
         players.Init();
@@ -31,9 +91,11 @@ TEST(DemoProfile, NewPlayersStartFromTheDemoTemplateWithEveryScene) {
         const Profile* ann = players.GetCurrentProfile();
         ASSERT_NE(ann, nullptr);
         EXPECT_EQ(ann->GetName(), "Ann");
-        const auto scenes = DemoSoundSection::SceneNames();
-        ASSERT_EQ(ann->GetScenes().size(), scenes.size());
-        for (size_t i = 0; i < scenes.size(); ++i) EXPECT_EQ(ann->GetScenes()[i].name, scenes[i]);
+        ASSERT_EQ(ann->GetScenes().size(), blank_.GetScenes().size());
+        for (size_t i = 0; i < blank_.GetScenes().size(); ++i) {
+            EXPECT_EQ(ann->GetScenes()[i].name, blank_.GetScenes()[i].name);
+            EXPECT_EQ(ann->GetScenes()[i].stage, 1);
+        }
     }
     UserFolders::SetBaseOverride("");
     ASSERT_EQ(chdir(old.c_str()), 0);

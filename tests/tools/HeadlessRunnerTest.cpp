@@ -54,6 +54,22 @@ TEST(HeadlessRunner, RunsTheDemoFolderAndWritesShotAndState) {
     EXPECT_NE(state.find("\"playTimeMs\": 1920"), std::string::npos) << state;
 }
 
+TEST(HeadlessRunner, LogsTheSoundsTheGamePlays) {
+    ScratchFolder scratch;
+    ASSERT_TRUE(DemoData::Generate(scratch / "game").ok);
+    const RunResult run = RunRunner("--game " + scratch / "game" + " --frames 3 --user-dir " + scratch / "user" +
+                                    " --sound-log " + scratch / "sounds.log");
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::string log;
+    ASSERT_TRUE(FileSystem::ReadText(scratch / "sounds.log", log));
+    for (const char* line : {"0 load ./data/sfx/Common/ButtonClick.ogg 3 70\n",
+                             "0 volume ./data/sfx/Common/ButtonHighlight.ogg 3 50\n",
+                             "0 load ./data/sfx/Background/Logos.ogg 3 70\n",
+                             "0 play ./data/sfx/Background/Logos.ogg 3 70\n"}) {
+        EXPECT_NE(log.find(line), std::string::npos) << line << log;
+    }
+}
+
 TEST(HeadlessRunner, BothDevicesAndOtherWindowSizesRun) {
     ScratchFolder scratch;
     ASSERT_TRUE(DemoData::Generate(scratch / "game").ok);

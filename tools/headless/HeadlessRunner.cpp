@@ -74,16 +74,30 @@ int HeadlessRunner::Run() {
     if (!options_.userDir.empty()) UserFolders::SetBaseOverride(options_.userDir);
     Clock::SetSource(&clock_);
 
+    if (!options_.soundLog.empty()) {
+        soundLog_ = std::fopen(options_.soundLog.c_str(), "wb");
+        if (!soundLog_) {
+            std::fprintf(stderr, "morvalene-headless: cannot write %s\n", options_.soundLog.c_str());
+            return 2;
+        }
+        Game::Instance()->SetSoundListener(this);
+    }
+
     Application app;
     if (!app.CreateGameWindow(options_.windowWidth, options_.windowHeight)) {
         std::fprintf(stderr, "morvalene-headless: %s\n", app.GetStartError().c_str());
         Game::DeleteGame();
         Clock::SetSource(nullptr);
+        if (soundLog_) std::fclose(soundLog_);
         return 1;
     }
     if (options_.frames == 0) Game::Instance()->SetRunning(false);
     app.Run(this);
     Clock::SetSource(nullptr);
+    if (soundLog_) {
+        std::fclose(soundLog_);
+        soundLog_ = nullptr;
+    }
 
     if (!options_.stateFile.empty()) {
         std::ofstream out(options_.stateFile, std::ios::binary);
@@ -96,7 +110,14 @@ int HeadlessRunner::Run() {
     return failed_ ? 1 : 0;
 }
 
+void HeadlessRunner::OnSoundEvent(const char* event, int /*id*/, const std::string& path, int channel, float volume) {
+    if (!soundLog_) return;
+    std::fprintf(soundLog_, "%d %s %s %d %d\n", frame_, event, path.c_str(), channel,
+                 static_cast<int>(volume * 100.0f + 0.5f));
+}
+
 void HeadlessRunner::BeforeFrame(int frame, Window& window) {
+    frame_ = frame;
     clock_.Set(1000u + static_cast<uint32_t>(frame) * static_cast<uint32_t>(options_.frameMs));
     while (nextEvent_ < events_.size() && events_[nextEvent_].frame <= frame) {
         const InputEvent& e = events_[nextEvent_++];

@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include <cstdio>
+
+#include "engine/SoundManager.h"
 #include "game/Application.h"
 #include "tools/headless/HeadlessClock.h"
 #include "tools/headless/HeadlessOptions.h"
@@ -10,7 +13,7 @@
 
 // Runs the real game loop without a display: fixed frame time, scripted input,
 // screenshots of the back buffer, and a dump of the state at the end.
-class HeadlessRunner : public Application::Hooks {
+class HeadlessRunner : public Application::Hooks, public SoundListener {
 public:
     explicit HeadlessRunner(const HeadlessOptions& options);
     // The process exit code; errors go to stderr as one line.
@@ -18,6 +21,7 @@ public:
 
     void BeforeFrame(int frame, Window& window) override;
     void AfterFrame(int frame, Window& window) override;
+    void OnSoundEvent(const char* event, int id, const std::string& path, int channel, float volume) override;
 
 private:
     bool WriteShot(const std::string& file);
@@ -29,4 +33,6 @@ private:
     HeadlessClock clock_;
     std::string state_;
     bool failed_ = false;
+    int frame_ = 0;
+    std::FILE* soundLog_ = nullptr;
 };

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+#include "engine/Layer.h"
+#include "engine/LayerManager.h"
+#include "engine/SoundManager.h"
+#include "engine/VideoLayer.h"
+#include "game/Application.h"
+#include "game/Game.h"
+#include "game/ui/UICanvas.h"
+#include "platform/Clock.h"
+#include "platform/FileSystem.h"
+#include "platform/UserFolders.h"
+#include "platform/Window.h"
+#include "tests/support/DemoData.h"
+#include "tests/support/ScratchFolder.h"
+
+namespace {
+
+// A started game in a generated demo folder (optionally without its intro).
+class GameFlowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder_ = new ScratchFolder();
+        ASSERT_TRUE(DemoData::Generate(*folder_ / "game").ok);
+    }
+    static void TearDownTestSuite() {
+        delete folder_;
+        folder_ = nullptr;
+    }
+    void Start(bool withIntro = true, const char* renderDriver = nullptr) {
+        char buf[4096];
+        old_ = getcwd(buf, sizeof buf) ? buf : ".";
+        const std::string intro = *folder_ / "game/data/gfx/Videos/Intro.avi";
+        if (!withIntro) {
+            ASSERT_EQ(rename(intro.c_str(), (intro + ".away").c_str()), 0);
+            hiddenIntro_ = intro;
+        }
+        ASSERT_EQ(chdir((*folder_ / "game").c_str()), 0);
+        UserFolders::SetBaseOverride(scratch_ / "user");
+        if (renderDriver) setenv("SDL_RENDER_DRIVER", renderDriver, 1);
+        app_ = std::make_unique<Application>();
+        ASSERT_TRUE(app_->CreateGameWindow(320, 240));
+        if (renderDriver) unsetenv("SDL_RENDER_DRIVER");
+        game_ = Game::Instance();
+    }
+    void TearDown() override {
+        if (game_) game_->Shutdown();
+        Game::DeleteGame();
+        app_.reset();
+        UserFolders::SetBaseOverride("");
+        if (!old_.empty()) EXPECT_EQ(chdir(old_.c_str()), 0);
+        if (!hiddenIntro_.empty()) EXPECT_EQ(rename((hiddenIntro_ + ".away").c_str(), hiddenIntro_.c_str()), 0);
+    }
+    Layer* Fade() { return game_->GetLayerManager()->FindLayer("GAMEMAIN", "TransitionBackgroundLayer"); }
+    int FadeAlphaByte() {
+        Layer* fade = Fade();
+        const LayerVertex* v = fade->FindQuadVertices(fade->GetSlot(fade->GetSlotCount() - 1).id);
+        return v ? static_cast<int>(v[0].colour >> 24) : -1;
+    }
+    // Runs UpdateLogos at dt 1 until the logos end; returns the updates used.
+    int RunLogos() {
+        int updates = 0;
+        while (!game_->AreLogosOver() && updates < 2000) {
+            game_->UpdateLogos(1.0f);
+            ++updates;
+        }
+        return updates;
+    }
+
+    static ScratchFolder* folder_;
+    ScratchFolder scratch_;
+    std::string old_;
+    std::string hiddenIntro_;
+    std::unique_ptr<Application> app_;
+    Game* game_ = nullptr;
+};
+
+ScratchFolder* GameFlowTest::folder_ = nullptr;
+
+TEST_F(GameFlowTest, LogosTakeTwoHundredUpdatesAPhaseThenTheIntroPlays) {
+    Start();
+    Layer* first = game_->GetLayerManager()->FindLayer("GAMEMAIN", "LogoLayer1");
+    ASSERT_NE(first, nullptr);
+    EXPECT_STREQ(game_->GetCursor(), "HIDDEN");
+    const int updates = RunLogos();
+    // Each phase moves 3 at 0.015 a step (float steps land a few either side).
+    EXPECT_NEAR(updates, 800, 4);
+    EXPECT_EQ(game_->GetLayerManager()->FindLayer("GAMEMAIN", "LogoLayer1"), nullptr);
+    EXPECT_EQ(game_->GetLayerManager()->FindLayer("GAMEMAIN", "LogobackgroundLayer"), nullptr);
+    ASSERT_NE(game_->GetIntroVideo(), nullptr);
+    EXPECT_TRUE(game_->GetIntroVideo()->HasFrame());
+    EXPECT_NE(game_->GetSkipCanvas(), nullptr);
+    EXPECT_FALSE(game_->IsCodecWindowShown());
+    EXPECT_STREQ(game_->GetCursor(), "NORMAL");
+}
+
+TEST_F(GameFlowTest, AMissingIntroShowsTheCodecWindowWithoutWaitingAndItsCloseEndsTheGame) {
+    Start(false);
+    const auto before = std::chrono::steady_clock::now();
+    RunLogos();
+    const auto waited = std::chrono::steady_clock::now() - before;
+    EXPECT_LT(waited, std::chrono::seconds(2));
+    EXPECT_TRUE(game_->IsCodecWindowShown());
+    EXPECT_EQ(game_->GetIntroVideo(), nullptr);
+    ASSERT_NE(game_->GetSkipCanvas(), nullptr);
+    EXPECT_EQ(game_->GetSkipCanvas()->GetCount(), 3);  // window, close button, text
+    EXPECT_TRUE(game_->IsRunning());
+    Game::OnCodecWindowClose();
+    EXPECT_FALSE(game_->IsRunning());
+}
+
+TEST_F(GameFlowTest, FadeTurnsBlackOnceThenClearsAndRestoresTheMasterVolume) {
+    Start();
+    game_->StartTransition();
+    EXPECT_TRUE(game_->IsTransitionActive());
+    EXPECT_STREQ(game_->GetCursor(), "HIDDEN");
+    const bool hardware = game_->GetLayerManager()->IsHardware();
+    int blacks = 0, updates = 0, state = 0;
+    int blackAt = -1;
+    while (game_->IsTransitionActive() && updates < 100) {
+        state = game_->UpdateTransition(1.0f);
+        ++updates;
+        if (state == 2) {
+            ++blacks;
+            blackAt = updates;
+            EXPECT_EQ(FadeAlphaByte(), 255);
+        }
+    }
+    EXPECT_EQ(blacks, 1);
+    if (hardware) {
+        // 0.05 a step to black (20 updates), 0.1 a step back (10), plus the
+        // black update and the closing one.
+        EXPECT_EQ(blackAt, 20);
+        EXPECT_EQ(updates, 32);
+    } else {
+        EXPECT_EQ(blackAt, 1);
+        EXPECT_EQ(updates, 4);
+    }
+    EXPECT_FALSE(game_->IsTransitionActive());
+    EXPECT_EQ(Fade()->GetSlotCount() - Fade()->GetRemovedCount(), 0);
+    EXPECT_FLOAT_EQ(game_->GetSoundManager()->GetMasterVolume(), 1.0f);
+    EXPECT_EQ(game_->UpdateTransition(1.0f), -1);
+    EXPECT_STREQ(game_->GetCursor(), "NORMAL");
+}
+
+TEST_F(GameFlowTest, SoftwareDeviceFadeIsBlackAtItsFirstUpdate) {
+    Start(true, "software");
+    ASSERT_FALSE(game_->GetLayerManager()->IsHardware());
+    game_->StartTransition();
+    EXPECT_EQ(game_->UpdateTransition(1.0f), 2);
+    EXPECT_EQ(game_->UpdateTransition(1.0f), 3);
+    EXPECT_EQ(game_->UpdateTransition(1.0f), 4);  // clear after its first brightening update
+    EXPECT_TRUE(game_->IsTransitionActive());
+    EXPECT_EQ(game_->UpdateTransition(1.0f), 4);
+    EXPECT_FALSE(game_->IsTransitionActive());
+}
+
+TEST_F(GameFlowTest, ClickingDuringTheIntroFadesItOutAndOpensTheMenuSide) {
+    Start();
+    RunLogos();
+    ASSERT_NE(game_->GetIntroVideo(), nullptr);
+    ManualClock clock(100000);
+    Clock::SetSource(&clock);
+    // A press and its release each restart the skip fade from transparent.
+    Game::OnLeftButton(1);
+    Game::OnLeftButton(0);
+    int frames = 0;
+    while (game_->GetIntroVideo() && frames < 200) {
+        clock.Advance(17);  // dt a little above 1
+        game_->Frame();
+        ++frames;
+    }
+    Clock::SetSource(nullptr);
+    EXPECT_EQ(game_->GetIntroVideo(), nullptr);
+    // 0.02 a step at dt 17 / 16.6: about 49 frames.
+    EXPECT_NEAR(frames, 49, 2);
+    EXPECT_EQ(game_->GetSkipCanvas(), nullptr);
+    EXPECT_EQ(Fade()->GetSlotCount() - Fade()->GetRemovedCount(), 0);
+    EXPECT_EQ(game_->GetLayerManager()->FindLayer("GAMEMAIN", "IntroMovieLayer"), nullptr);
+}
+
+TEST_F(GameFlowTest, KeysDuringTheIntroDoNotSkipIt) {
+    Start();
+    RunLogos();
+    Game::OnKey(57, 1);
+    Game::OnKey(57, 0);
+    ASSERT_NE(game_->GetIntroVideo(), nullptr);
+    game_->UpdateTransition(1.0f);
+    EXPECT_FALSE(game_->IsTransitionActive());
+    EXPECT_EQ(Fade()->GetSlotCount(), 0);
+}
+
+TEST_F(GameFlowTest, TheSequenceAdvancesEntryByEntryThenReturnsToTheMenuSide) {
+    Start();
+    ASSERT_EQ(game_->GetEntryCount(), 3);
+    EXPECT_EQ(game_->GetSequenceIndex(), -1);
+    game_->AdvanceSequence();
+    EXPECT_EQ(game_->GetSequenceIndex(), 0);
+    EXPECT_EQ(game_->GetCurrentEntryNumber(), game_->GetEntry(0)->number);
+    game_->AdvanceSequence();
+    game_->AdvanceSequence();
+    EXPECT_EQ(game_->GetSequenceIndex(), 2);
+    // After the last entry the sequence starts over and the menu music plays.
+    game_->AdvanceSequence();
+    EXPECT_EQ(game_->GetSequenceIndex(), -1);
+    EXPECT_FLOAT_EQ(game_->GetSoundManager()->GetMasterVolume(), 0.0f);
+}
+
+}  // namespace

@@ -1,0 +1,556 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/FontLayer.h"
+#include "engine/Keyboard.h"
+#include "engine/Layer.h"
+#include "engine/LayerManager.h"
+#include "engine/Mouse.h"
+#include "engine/SoundManager.h"
+#include "engine/VideoLayer.h"
+#include "game/Application.h"
+#include "game/Game.h"
+#include "game/Profile.h"
+#include "game/ProfileManager.h"
+#include "game/ui/MainMenu.h"
+#include "game/ui/UIButton.h"
+#include "game/ui/UICanvas.h"
+#include "platform/Clock.h"
+#include "platform/FileSystem.h"
+#include "platform/UserFolders.h"
+#include "platform/Window.h"
+#include "tests/support/DemoData.h"
+#include "tests/support/DemoDataWriter.h"
+#include "tests/support/ScratchFolder.h"
+
+namespace {
+
+// Scan codes of the letters used below.
+constexpr int kA = 30, kB = 48, kC = 46, kN = 49, kE = 18, kZ = 44, kDigit1 = 2, kMinus = 12, kSpace = 57;
+
+// A started game in a generated demo folder, brought to its main menu the
+// way the flow gets there (logos, then the intro ends), with a clock moved by
+// hand and the pointer read in logical pixels.
+class MainMenuTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder_ = new ScratchFolder();
+        ASSERT_TRUE(DemoData::Generate(*folder_ / "game").ok);
+    }
+    static void TearDownTestSuite() {
+        delete folder_;
+        folder_ = nullptr;
+    }
+    void SetUp() override {
+        char buf[4096];
+        old_ = getcwd(buf, sizeof buf) ? buf : ".";
+        ASSERT_EQ(chdir((*folder_ / "game").c_str()), 0);
+        UserFolders::SetBaseOverride(scratch_ / "user");
+        Clock::SetSource(&clock_);
+    }
+    void TearDown() override {
+        if (game_) game_->Shutdown();
+        Game::DeleteGame();
+        app_.reset();
+        Clock::SetSource(nullptr);
+        UserFolders::SetBaseOverride("");
+        EXPECT_EQ(chdir(old_.c_str()), 0);
+    }
+
+    // Players made before the game starts, as a previous run would leave them.
+    void MakePlayers(const std::vector<std::string>& names) {
+        ProfileManager profiles;
+        profiles.Init();
+        for (const std::string& name : names) ASSERT_TRUE(profiles.SelectOrCreate(name)) << name;
+        profiles.SaveList();
+        Game::DeleteGame();  // the profile manager reached the singleton
+    }
+
+    void StartAtMenu() {
+        app_ = std::make_unique<Application>();
+        ASSERT_TRUE(app_->CreateGameWindow(320, 240));
+        game_ = Game::Instance();
+        for (int i = 0; i < 2000 && !game_->AreLogosOver(); ++i) game_->UpdateLogos(1.0f);
+        ASSERT_NE(game_->GetIntroVideo(), nullptr);
+        game_->GetIntroVideo()->Stop();  // the intro's end
+        Frame();
+        ASSERT_NE(Menu(), nullptr);
+        Mouse* mouse = game_->GetMouse();
+        mouse->SetDisplayMode(false, false);
+        mouse->SetScale(1.0f);
+        mouse->SetOffset(0, 0);
+    }
+
+    MainMenu* Menu() const { return game_->GetMainMenu(); }
+    ProfileManager& Profiles() const { return *game_->GetProfileManager(); }
+    SoundManager& Sound() const { return *game_->GetSoundManager(); }
+    Layer* MenuLayer(const char* name) const { return game_->GetLayerManager()->FindLayer("MAINMENU", name); }
+    static int LiveQuads(const Layer* layer) {
+        return layer ? layer->GetSlotCount() - layer->GetRemovedCount() : -1;
+    }
+
+    void Frame() {
+        clock_.Advance(17);
+        game_->Frame();
+    }
+    // Enough frames for a button's press shine to run out and its callback to run.
+    void Settle() {
+        for (int i = 0; i < 40; ++i) Frame();
+    }
+    Mouse& PointerAt(int x, int y) {
+        Window& window = *game_->GetWindow();
+        window.InjectPointer(x, y);
+        WindowMessage message;
+        while (window.PeekMessage(message)) {
+        }
+        game_->GetMouse()->Update();
+        return *game_->GetMouse();
+    }
+    // A press and release at a logical position, then the frames that serve it.
+    void Click(int x, int y) {
+        Mouse& mouse = PointerAt(x, y);
+        ASSERT_NE(Menu(), nullptr);
+        Menu()->OnLeftButton(&mouse, 1);
+        Menu()->OnLeftButton(&mouse, 0);
+        Settle();
+    }
+    void Key(int scanCode) {
+        ASSERT_NE(Menu(), nullptr);
+        Menu()->OnKey(scanCode, 1);
+        Menu()->OnKey(scanCode, 0);
+    }
+    void Type(const std::vector<int>& scanCodes) {
+        for (int code : scanCodes) Key(code);
+    }
+    // Holds or lets go of the left Shift as the keyboard polls it.
+    void HoldShift(bool down) {
+        Window& window = *game_->GetWindow();
+        window.InjectKey(42, down);
+        WindowMessage message;
+        while (window.PeekMessage(message)) {
+        }
+        game_->GetKeyboard()->Update();
+    }
+    void SetCapsLock(bool on) { game_->GetWindow()->Input().SetCapsLock(on); }
+
+    int ButtonCount(const char* style) const {
+        int count = 0;
+        UICanvas* canvas = Menu()->GetCanvas();
+        for (int i = 0; i < canvas->GetCount(); ++i) {
+            UIElement* element = canvas->GetAt(i);
+            if (element->IsDead() || element->GetKind() != UIElementKind::Button) continue;
+            if (static_cast<UIButton*>(element)->GetStyle() == style) ++count;
+        }
+        return count;
+    }
+    bool ProfileFileExists(const std::string& name) const {
+        return FileSystem::Exists(Profiles().GetFolder() + "\\" + ProfileManager::ProfileFileName(name) + ".upf");
+    }
+
+    static ScratchFolder* folder_;
+    ScratchFolder scratch_;
+    std::string old_;
+    ManualClock clock_{100000};
+    std::unique_ptr<Application> app_;
+    Game* game_ = nullptr;
+};
+
+ScratchFolder* MainMenuTest::folder_ = nullptr;
+
+// Title buttons (LARGE, 220 x 60 at y 700) and the screens' buttons, by centre.
+constexpr int kTitleY = 730;
+constexpr int kStartX = 140, kOptionsX = 385, kChangePlayerX = 630, kExitX = 875;
+constexpr int kOkX = 341, kDeleteX = 516, kNewX = 691, kPlayerButtonsY = 520;
+constexpr int kCreateX = 424, kCancelX = 594, kDialogButtonsY = 438;
+
+TEST_F(MainMenuTest, BuildsItsLayersFromTheDemoFolder) {
+    MakePlayers({"Ann"});
+    StartAtMenu();
+    struct Expected {
+        const char* name;
+        int depth;
+    };
+    for (const Expected& e : {Expected{"MainMenuTitle", 105}, Expected{"MainMenuTransitionCover", 1000},
+                              Expected{"TheoraVideoLayer", 101}, Expected{"MainMenuBigFont", 500},
+                              Expected{"CreditsLayer", 290}, Expected{"CanvasLayer_MainMenuCanvas", 300},
+                              Expected{"CanvasFontLayer_MainMenuCanvas", 302}}) {
+        Layer* layer = MenuLayer(e.name);
+        ASSERT_NE(layer, nullptr) << e.name;
+        EXPECT_EQ(layer->GetDepth(), e.depth) << e.name;
+        if (std::string(e.name) != "TheoraVideoLayer") {
+            EXPECT_GT(layer->GetTextureWidth(), 0) << e.name;  // the picture loaded
+        }
+    }
+    EXPECT_EQ(LiveQuads(MenuLayer("CreditsLayer")), 0);
+    EXPECT_EQ(LiveQuads(MenuLayer("MainMenuTitle")), 1);
+    EXPECT_STREQ(game_->GetCursor(), "NORMAL");
+    EXPECT_EQ(ButtonCount("LARGE"), 4);
+    // The video loops in the background.
+    VideoLayer* video = Menu()->GetMenuVideo();
+    ASSERT_NE(video, nullptr);
+    EXPECT_TRUE(video->IsLooping());
+    for (int i = 0; i < 200 && !video->HasFrame(); ++i) {
+        video->Update(1.0f);
+        usleep(10000);
+    }
+    EXPECT_TRUE(video->HasFrame());
+}
+
+TEST_F(MainMenuTest, WelcomeLineIsCentredAndTheCoverFadesWhileTheMasterVolumeRises) {
+    MakePlayers({"Ann"});
+    const int firstText = FontLayer::PeekNextTextId();
+    StartAtMenu();
+    FontLayer* big = Menu()->GetBigFont();
+    ASSERT_NE(big, nullptr);
+    ASSERT_EQ(big->GetTextCount(), 1);
+    const std::string welcome = DemoDataWriter::ShownText("Welcome") + " - Ann";
+    bool found = false;
+    for (int id = firstText; id < FontLayer::PeekNextTextId(); ++id) {
+        if (big->GetTextQuads(id) == nullptr) continue;
+        found = true;
+        EXPECT_EQ(big->GetTextX(id), static_cast<float>(512 - big->MeasureText(welcome) / 2));
+        EXPECT_EQ(big->GetTextY(id), 640.0f);
+    }
+    EXPECT_TRUE(found);
+
+    // Step by step as the menu computes it, from the master volume the music started at.
+    MainMenu* menu = Menu();
+    Sound().SetMasterVolume(0.0f);
+    float level = menu->GetCoverLevel();
+    float master = 0.0f;
+    for (int i = 0; i < 50; ++i) {
+        menu->Update(1.0f);
+        master = std::min(master + 0.01f, 1.0f);
+        level -= 0.01f;
+    }
+    EXPECT_FLOAT_EQ(menu->GetCoverLevel(), level);
+    EXPECT_FLOAT_EQ(Sound().GetMasterVolume(), master);
+    ASSERT_NE(MenuLayer("MainMenuTransitionCover"), nullptr);
+    for (int i = 0; i < 60; ++i) menu->Update(1.0f);
+    EXPECT_EQ(menu->GetCoverLevel(), 0.0f);
+    EXPECT_EQ(Sound().GetMasterVolume(), 1.0f);
+    EXPECT_EQ(MenuLayer("MainMenuTransitionCover"), nullptr);
+}
+
+TEST_F(MainMenuTest, WithoutPlayersTheDialogOpensAndCannotBeCancelled) {
+    StartAtMenu();
+    MainMenu* menu = Menu();
+    EXPECT_TRUE(menu->IsNewPlayerOpen());
+    EXPECT_EQ(menu->GetNameBuffer(), "_");
+    EXPECT_EQ(LiveQuads(MenuLayer("ProfileDialog")), 1);
+    ASSERT_NE(MenuLayer("ProfileNameFont"), nullptr);
+    EXPECT_EQ(MenuLayer("ProfileNameFont")->GetDepth(), 433);
+    EXPECT_EQ(ButtonCount("MEDIUM"), 2);
+    Click(kCancelX, kDialogButtonsY);
+    EXPECT_TRUE(Menu()->IsNewPlayerOpen());
+    // Create and Enter with nothing typed do nothing either.
+    Click(kCreateX, kDialogButtonsY);
+    Key(28);
+    EXPECT_TRUE(Menu()->IsNewPlayerOpen());
+    EXPECT_EQ(Profiles().GetCount(), 0);
+}
+
+TEST_F(MainMenuTest, LettersFollowCapsLockAndShift) {
+    StartAtMenu();
+    struct Case {
+        bool capsLock;
+        bool shift;
+        const char* expected;
+    };
+    for (const Case& c : {Case{false, false, "a"}, Case{false, true, "A"}, Case{true, false, "A"},
+                          Case{true, true, "a"}}) {
+        Key(14);  // the previous case's letter goes
+        HoldShift(c.shift);
+        SetCapsLock(c.capsLock);
+        Key(kA);
+        EXPECT_EQ(Menu()->GetNameBuffer(), std::string(c.expected) + "_") << c.capsLock << c.shift;
+        HoldShift(false);
+    }
+}
+
+TEST_F(MainMenuTest, OnlyLettersAreAddedAndEveryCharacterKeyPlaysATypingSound) {
+    StartAtMenu();
+    MainMenu* menu = Menu();
+    EXPECT_EQ(menu->GetTypingSound(), 0);
+    Type({kZ, kDigit1, kSpace});
+    EXPECT_EQ(menu->GetNameBuffer(), "z_");
+    EXPECT_EQ(menu->GetTypingSound(), 0);  // three sounds, round again
+    Type({kMinus});  // no character: ignored, no sound
+    EXPECT_EQ(menu->GetTypingSound(), 0);
+    menu->OnKey(kB, 0);  // releases change nothing
+    EXPECT_EQ(menu->GetNameBuffer(), "z_");
+
+    // Backspace removes the last letter without a sound, and does nothing
+    // on an empty name.
+    Type({14});
+    EXPECT_EQ(menu->GetNameBuffer(), "_");
+    Type({14});
+    EXPECT_EQ(menu->GetNameBuffer(), "_");
+    EXPECT_EQ(menu->GetTypingSound(), 0);
+    // The name on screen is the buffer, redrawn in place.
+    FontLayer* font = dynamic_cast<FontLayer*>(MenuLayer("ProfileNameFont"));
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->GetTextCount(), 1);
+    EXPECT_EQ(font->GetTextX(menu->GetNameText()), 460.0f);
+    EXPECT_EQ(font->GetTextY(menu->GetNameText()), 335.0f);
+}
+
+TEST_F(MainMenuTest, NamesStopAtNineCharacters) {
+    StartAtMenu();
+    MainMenu* menu = Menu();
+    Type({kA, kB, kC, kA, kB, kC, kA, kB, kC});
+    EXPECT_EQ(menu->GetNameBuffer(), "abcabcabc_");
+    const int sound = menu->GetTypingSound();
+    Type({kE, kDigit1});  // ignored completely, without a sound
+    EXPECT_EQ(menu->GetNameBuffer(), "abcabcabc_");
+    EXPECT_EQ(menu->GetTypingSound(), sound);
+    Type({14, kE});
+    EXPECT_EQ(menu->GetNameBuffer(), "abcabcabe_");
+}
+
+TEST_F(MainMenuTest, EnterCreatesThePlayerAndTheTitleWelcomesIt) {
+    StartAtMenu();
+    HoldShift(true);
+    Type({kA});
+    HoldShift(false);
+    Type({kN, kN, 28});
+    EXPECT_FALSE(Menu()->IsNewPlayerOpen());
+    EXPECT_EQ(MenuLayer("ProfileDialog"), nullptr);
+    EXPECT_EQ(MenuLayer("ProfileNameFont"), nullptr);
+    ASSERT_NE(Profiles().GetCurrentProfile(), nullptr);
+    EXPECT_EQ(Profiles().GetCurrentProfile()->GetName(), "Ann");
+    EXPECT_TRUE(ProfileFileExists("Ann"));
+    EXPECT_TRUE(FileSystem::Exists(Profiles().GetFolder() + "\\7719380.plf"));
+    EXPECT_EQ(Menu()->GetBigFont()->GetTextCount(), 1);  // the welcome line
+    EXPECT_EQ(ButtonCount("LARGE"), 4);
+}
+
+TEST_F(MainMenuTest, TypingAnExistingNameSelectsThatPlayer) {
+    MakePlayers({"Bo", "Cy"});
+    StartAtMenu();
+    ASSERT_EQ(Profiles().GetCurrentProfile()->GetName(), "Cy");
+    Menu()->ShowNewPlayer();
+    HoldShift(true);
+    Type({kB});
+    HoldShift(false);
+    Type({24});  // 'o'
+    Click(kCreateX, kDialogButtonsY);
+    EXPECT_FALSE(Menu()->IsNewPlayerOpen());
+    EXPECT_EQ(Profiles().GetCount(), 2);
+    EXPECT_EQ(Profiles().GetCurrentProfile()->GetName(), "Bo");
+}
+
+TEST_F(MainMenuTest, ThePlayersScreenListsHighlightsAndSelectsByRow) {
+    MakePlayers({"Ann", "Bo", "Cy"});
+    StartAtMenu();
+    Click(kChangePlayerX, kTitleY);
+    MainMenu* menu = Menu();
+    ASSERT_TRUE(menu->IsPlayersOpen());
+    EXPECT_EQ(menu->GetSelectedRow(), 2);  // the current player
+    EXPECT_EQ(menu->GetBigFont()->GetTextCount(), 3);
+    EXPECT_EQ(LiveQuads(MenuLayer("ProfileBase")), 1);
+    EXPECT_EQ(LiveQuads(MenuLayer("ProfileNameHighlight")), 1);
+
+    struct Case {
+        int x, y;
+        int row;  // expected selection afterwards
+        const char* current;
+    };
+    const Case cases[] = {
+        {500, 250, 0, "Ann"},  // y 245 to 300 is row 0
+        {500, 301, 1, "Bo"},
+        {745, 383, 2, "Cy"},   // the last row's lowest line
+        {500, 384, 2, "Cy"},   // below the last row: nothing
+        {289, 250, 2, "Cy"},   // left of the rows
+    };
+    for (const Case& c : cases) {
+        menu->OnLeftButton(&PointerAt(c.x, c.y), 1);
+        EXPECT_EQ(menu->GetSelectedRow(), c.row) << c.x << "," << c.y;
+        EXPECT_EQ(Profiles().GetCurrentProfile()->GetName(), c.current) << c.x << "," << c.y;
+        EXPECT_EQ(LiveQuads(MenuLayer("ProfileNameHighlight")), 1);
+    }
+    // The volumes follow the player over.
+    Sound().SetChannelVolume(1, 35);
+    menu->OnLeftButton(&PointerAt(500, 260), 1);
+    int music = 0, effects = 0, voice = 0;
+    Profiles().GetCurrentProfile()->GetVolumes(music, effects, voice);
+    EXPECT_EQ(music, 35);
+
+    Click(kOkX, kPlayerButtonsY);
+    EXPECT_FALSE(Menu()->IsPlayersOpen());
+    EXPECT_EQ(Menu()->GetSelectedRow(), -1);
+    EXPECT_EQ(MenuLayer("ProfileBase"), nullptr);
+    EXPECT_EQ(MenuLayer("ProfileNameHighlight"), nullptr);
+    EXPECT_EQ(ButtonCount("LARGE"), 4);
+}
+
+TEST_F(MainMenuTest, RowsAnswerOnlyOnThePlayersScreenAndOpeningItDropsAStaleSelection) {
+    MakePlayers({"Ann", "Bo"});
+    StartAtMenu();
+    // On the title screen the list area is just screen.
+    Menu()->OnLeftButton(&PointerAt(500, 300), 1);
+    EXPECT_EQ(Menu()->GetSelectedRow(), -1);
+    EXPECT_EQ(Profiles().GetCurrentProfile()->GetName(), "Bo");
+
+    // A selection made on the screen does not outlive it: delete the current
+    // player, so that reopening finds no row to highlight.
+    Click(kChangePlayerX, kTitleY);
+    Menu()->OnLeftButton(&PointerAt(500, 300), 1);
+    ASSERT_EQ(Menu()->GetSelectedRow(), 1);
+    Click(kDeleteX, kPlayerButtonsY);
+    ASSERT_TRUE(Menu()->IsPlayersOpen());
+    EXPECT_EQ(Menu()->GetSelectedRow(), -1);
+    EXPECT_EQ(Profiles().GetCount(), 1);
+    // The deleted player stays current, so OK does nothing until a row is chosen.
+    Click(kOkX, kPlayerButtonsY);
+    EXPECT_TRUE(Menu()->IsPlayersOpen());
+    Menu()->OnLeftButton(&PointerAt(500, 260), 1);
+    EXPECT_EQ(Profiles().GetCurrentProfile()->GetName(), "Ann");
+    Click(kOkX, kPlayerButtonsY);
+    EXPECT_FALSE(Menu()->IsPlayersOpen());
+}
+
+TEST_F(MainMenuTest, WithNoPlayersLeftNoRowIsHit) {
+    MakePlayers({"Ann"});
+    StartAtMenu();
+    Click(kChangePlayerX, kTitleY);
+    ASSERT_EQ(Menu()->GetSelectedRow(), 0);
+    Click(kDeleteX, kPlayerButtonsY);
+    ASSERT_EQ(Profiles().GetCount(), 0);
+    // The area is then the single line y 245, which would still compute row 0.
+    Menu()->OnLeftButton(&PointerAt(500, 245), 1);
+    EXPECT_EQ(Menu()->GetSelectedRow(), -1);
+    EXPECT_EQ(LiveQuads(MenuLayer("ProfileNameHighlight")), 0);
+    Click(kOkX, kPlayerButtonsY);
+    Click(kDeleteX, kPlayerButtonsY);
+    EXPECT_TRUE(Menu()->IsPlayersOpen());
+    Click(kNewX, kPlayerButtonsY);
+    EXPECT_TRUE(Menu()->IsNewPlayerOpen());
+}
+
+TEST_F(MainMenuTest, NewOpensTheDialogBelowFivePlayersAndASixthIsRefused) {
+    MakePlayers({"Aa", "Bb", "Cc", "Dd"});
+    StartAtMenu();
+    Click(kChangePlayerX, kTitleY);
+    Click(kNewX, kPlayerButtonsY);
+    ASSERT_TRUE(Menu()->IsNewPlayerOpen());
+    Type({kE, kE, 28});
+    ASSERT_EQ(Profiles().GetCount(), 5);
+    EXPECT_FALSE(Menu()->IsNewPlayerOpen());
+
+    Click(kChangePlayerX, kTitleY);
+    EXPECT_EQ(Menu()->GetBigFont()->GetTextCount(), 5);
+    Click(kNewX, kPlayerButtonsY);
+    EXPECT_TRUE(Menu()->IsPlayersOpen());
+    EXPECT_FALSE(Menu()->IsNewPlayerOpen());
+
+    // However the dialog was reached, the sixth name is refused and it stays.
+    Menu()->ClosePlayers();
+    Menu()->ShowNewPlayer();
+    Type({kZ, kZ, 28});
+    EXPECT_TRUE(Menu()->IsNewPlayerOpen());
+    EXPECT_EQ(Profiles().GetCount(), 5);
+    EXPECT_FALSE(ProfileFileExists("zz"));
+    // With players there, Cancel leads back to the list.
+    Click(kCancelX, kDialogButtonsY);
+    EXPECT_TRUE(Menu()->IsPlayersOpen());
+}
+
+TEST_F(MainMenuTest, VolumesMoveInStepsOfFiveWithinZeroToHundred) {
+    MakePlayers({"Ann"});
+    StartAtMenu();
+    Click(kOptionsX, kTitleY);
+    ASSERT_TRUE(Menu()->IsOptionsOpen());
+    struct Case {
+        int channel;
+        int start;
+        int x, y;  // the button pressed
+        int expected;
+    };
+    const Case cases[] = {
+        {1, 100, 695, 230, 100}, {1, 3, 625, 230, 0},  {1, 60, 695, 230, 65},
+        {3, 70, 625, 290, 65},   {3, 98, 695, 290, 100}, {4, 80, 695, 350, 85},
+        {4, 0, 625, 350, 0},
+    };
+    for (const Case& c : cases) {
+        Sound().SetChannelVolume(c.channel, c.start);
+        Click(c.x, c.y);
+        EXPECT_EQ(Sound().GetChannelVolume(c.channel), c.expected) << c.channel << " from " << c.start;
+        int volumes[5] = {};
+        Profiles().GetCurrentProfile()->GetVolumes(volumes[1], volumes[3], volumes[4]);
+        EXPECT_EQ(volumes[c.channel], c.expected);
+    }
+    // Three labels, "-", "+" and the number per volume, and the three switch labels.
+    const int switchTexts = game_->GetLayerManager()->IsLowDesktop() ? 2 : 3;
+    EXPECT_EQ(Menu()->GetBigFont()->GetTextCount(), 12 + switchTexts);
+}
+
+TEST_F(MainMenuTest, TheCursorSwitchTogglesThroughItsTickAndRebuildsTheMenu) {
+    MakePlayers({"Ann"});
+    StartAtMenu();
+    ASSERT_TRUE(game_->IsGameCursor());
+    Click(kOptionsX, kTitleY);
+    ASSERT_TRUE(Menu()->IsOptionsOpen());
+    const int ticks = ButtonCount("TICK");
+    // The tick lies over the switch and lets the press through.
+    Click(425, 515);
+    EXPECT_FALSE(game_->IsGameCursor());
+    EXPECT_FALSE(Profiles().GetCurrentProfile()->IsCustomCursor());
+    ASSERT_NE(Menu(), nullptr);
+    EXPECT_FALSE(Menu()->IsOptionsOpen());  // a new menu at its title screen
+    EXPECT_GT(Menu()->GetCoverLevel(), 0.0f);
+    Click(kOptionsX, kTitleY);
+    EXPECT_EQ(ButtonCount("TICK"), ticks - 1);
+    Click(425, 515);
+    EXPECT_TRUE(game_->IsGameCursor());
+}
+
+TEST_F(MainMenuTest, TheFullScreenSwitchStoresTheModeAndMapsTheMouseToIt) {
+    MakePlayers({"Ann"});
+    StartAtMenu();
+    const bool fullScreen = game_->IsFullScreen();
+    Click(kOptionsX, kTitleY);
+    Click(255, 445);
+    EXPECT_EQ(game_->IsFullScreen(), !fullScreen);
+    EXPECT_EQ(Profiles().GetCurrentProfile()->IsFullScreen(), !fullScreen);
+    EXPECT_EQ(game_->GetLayerManager()->IsFullScreen(), !fullScreen);
+    EXPECT_EQ(game_->GetMouse()->GetMapping().fullScreen, !fullScreen);
+    EXPECT_EQ(game_->GetMouse()->GetMapping().scale, game_->GetLayerManager()->GetScale());
+    ASSERT_NE(Menu(), nullptr);
+    EXPECT_FALSE(Menu()->IsOptionsOpen());
+}
+
+TEST_F(MainMenuTest, CreditsShowTheirPictureUntilClosed) {
+    MakePlayers({"Ann"});
+    StartAtMenu();
+    Click(kOptionsX, kTitleY);
+    Click(512, 638);
+    EXPECT_FALSE(Menu()->IsOptionsOpen());
+    EXPECT_EQ(LiveQuads(MenuLayer("CreditsLayer")), 1);
+    EXPECT_EQ(ButtonCount("CLOSE"), 1);
+    Click(900, 100);
+    EXPECT_EQ(LiveQuads(MenuLayer("CreditsLayer")), 0);
+    EXPECT_EQ(ButtonCount("LARGE"), 4);
+}
+
+TEST_F(MainMenuTest, ExitEndsTheGameAndStartRequestsPlay) {
+    MakePlayers({"Ann"});
+    StartAtMenu();
+    Click(kExitX, kTitleY);
+    EXPECT_FALSE(game_->IsRunning());
+    game_->SetRunning(true);
+    Mouse& mouse = PointerAt(kStartX, kTitleY);
+    Menu()->OnLeftButton(&mouse, 1);
+    for (int i = 0; i < 40 && Menu() && !Menu()->IsStartRequested(); ++i) Frame();
+    ASSERT_NE(Menu(), nullptr);
+    EXPECT_TRUE(Menu()->IsStartRequested());
+    Frame();
+    EXPECT_TRUE(game_->IsTransitionActive());
+}
+
+}  // namespace
