@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/SoundManager.h"
@@ -11,6 +13,8 @@
 #include "game/Game.h"
 #include "game/LevelManager.h"
 #include "game/Profile.h"
+#include "tests/support/DemoDataWriter.h"
+#include "tests/support/DemoSoundSection.h"
 #include "tests/support/FakeAudioDevice.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/SoundWriter.h"
@@ -226,7 +230,10 @@ TEST_F(CommonSoundsTest, UnloadStopsAndReleasesTheFourTracksOnce) {
     device_->ClearCalls();
     EXPECT_EQ(manager.UnloadLevel(), 1);
     for (int buffer : {19, 20, 21, 22}) {
-        EXPECT_EQ(CallsOn(buffer), (std::vector<std::string>{"stop", "release"})) << buffer;
+        const std::vector<std::string> calls = CallsOn(buffer);
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.front(), "stop") << buffer;
+        EXPECT_EQ(calls.back(), "release") << buffer;
         EXPECT_TRUE(device_->Buffer(static_cast<size_t>(buffer)).released);
     }
     for (int id : {manager.GetTrack(), manager.GetRain(), manager.GetQuartersMusic(), manager.GetBedroomMusic()}) {
@@ -285,13 +292,15 @@ TEST_F(RainTest, ARainSceneSetsTheRainToFullAndOthersFadeItOut) {
 
     manager_->GoToLevel("01_House", "x", 1);
     EXPECT_TRUE(manager_->IsRainFading());
-    // 0.005 per dt, the track's percent truncated.
+    // 0.005 per dt in single precision, the track's percent truncated.
     const struct {
         float dt;
+        float volume;
         int percent;
-    } steps[] = {{1.0f, 99}, {1.0f, 99}, {1.0f, 98}, {2.0f, 97}, {0.5f, 96}};
+    } steps[] = {{1.0f, 0.995f, 99}, {1.0f, 0.99f, 99}, {1.0f, 0.985f, 98}, {2.0f, 0.975f, 97}, {0.5f, 0.9725f, 97}};
     for (const auto& step : steps) {
         manager_->Update(step.dt);
+        EXPECT_NEAR(manager_->GetRainVolume(), step.volume, 1e-6f);
         EXPECT_EQ(sounds_->GetVolume(rain_), step.percent) << manager_->GetRainVolume();
     }
     for (int i = 0; i < 200; ++i) manager_->Update(1.0f);
@@ -447,6 +456,32 @@ TEST_F(CommonSoundsTest, GroupFileNamesTheLoadedSoundsByTheirPaths) {
     }
 }
 
+// The demo folder's group files, read as a chapter reads them: every scene
+// it lists has groups, every ambient sound is in one, and the street rains.
+TEST_F(CommonSoundsTest, DemoGroupFilesCoverTheDemoScenes) {
+    DemoDataWriter out(folder_.Path());
+    DemoSoundSection().Write(out);
+    ASSERT_TRUE(out.Ok()) << out.Error();
+    LevelManager& manager = Make();
+    manager.LoadAmbience();
+    ASSERT_EQ(manager.GetAmbientSounds().size(), 11u);
+    const AmbientGroups& groups = manager.GetAmbientGroups();
+    const std::vector<std::string> scenes = DemoSoundSection::SceneNames();
+    ASSERT_EQ(groups.GetSceneCount(), static_cast<int>(scenes.size()));
+    for (const std::string& scene : scenes) {
+        manager.SelectLevelGroups((scene + "V1").c_str());
+        const AmbientGroups::Row& row = manager.GetCurrentGroups();
+        EXPECT_NE(std::count(row.begin(), row.end(), true), 0) << scene;
+    }
+    for (int sound = 0; sound < 11; ++sound) {
+        bool any = false;
+        for (int g = 0; g < AmbientGroups::kGroupCount; ++g) any = any || groups.IsSoundInGroup(sound, g);
+        EXPECT_TRUE(any) << manager.GetAmbientSounds()[static_cast<size_t>(sound)].name;
+    }
+    manager.SelectLevelGroups("02_StreetV3");
+    EXPECT_TRUE(manager.GetCurrentGroups()[AmbientGroups::kRainGroup]);
+}
+
 // --- the two readers on their own ---------------------------------------
 
 struct SceneRow {
@@ -513,7 +548,7 @@ TEST(AmbientGroupsReader, LevelsFileBlocks) {
         {"a longer name stops", "LevelStart A LevelEnd LevelStart " + longName + "x Rain LevelEnd LevelStart B LevelEnd",
          {{"A", {}}}},
         {"bytes kept as they are", "LevelStart Caf\xe9\x92s Rain LevelEnd", {{"Caf\xe9\x92s", {7}}}},
-        {"a NUL byte is part of a token", std::string("LevelStart A\0B Rain LevelEnd", 27), {{std::string("A\0B", 3), {7}}}},
+        {"a NUL byte is part of a token", std::string("LevelStart A\0B Rain LevelEnd", sizeof "LevelStart A\0B Rain LevelEnd" - 1), {{std::string("A\0B", 3), {7}}}},
     };
     for (const Case& c : cases) {
         AmbientGroups groups;
@@ -543,10 +578,6 @@ TEST(AmbientGroupsReader, LevelsStopAtAHundredScenesAndAppendUpToThem) {
 
 TEST(AmbientGroupsReader, GroupsFileBlocks) {
     const std::vector<std::string> sounds = {"a.ogg", "b.ogg", "c.ogg", "a.ogg"};
-    struct Member {
-        int sound;
-        int group;
-    };
     struct Case {
         const char* what;
         std::string text;

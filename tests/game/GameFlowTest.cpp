@@ -52,8 +52,12 @@ protected:
         Game::DeleteGame();
         app_.reset();
         UserFolders::SetBaseOverride("");
-        if (!old_.empty()) EXPECT_EQ(chdir(old_.c_str()), 0);
-        if (!hiddenIntro_.empty()) EXPECT_EQ(rename((hiddenIntro_ + ".away").c_str(), hiddenIntro_.c_str()), 0);
+        if (!old_.empty()) {
+            EXPECT_EQ(chdir(old_.c_str()), 0);
+        }
+        if (!hiddenIntro_.empty()) {
+            EXPECT_EQ(rename((hiddenIntro_ + ".away").c_str(), hiddenIntro_.c_str()), 0);
+        }
     }
     Layer* Fade() { return game_->GetLayerManager()->FindLayer("GAMEMAIN", "TransitionBackgroundLayer"); }
     int FadeAlphaByte() {

@@ -10,6 +10,7 @@
 
 #include "engine/Layer.h"
 #include "engine/LayerManager.h"
+#include "engine/SoundManager.h"
 #include "game/Application.h"
 #include "game/Game.h"
 #include "game/Profile.h"
@@ -23,6 +24,7 @@
 #include "tests/support/LevelFileWriter.h"
 #include "tests/support/ProbeLevel.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/SoundWriter.h"
 
 namespace {
 
@@ -601,6 +603,67 @@ TEST_F(LevelManagerTest, DemoLevelFilesMakeTheirScenes) {
         EXPECT_TRUE(FileSystem::Exists(picture)) << picture;
     }
     for (int kind = 1; kind <= 5; ++kind) EXPECT_GT(kinds[kind], 0) << kind;
+}
+
+// The hidden-object bar is one quad over the bottom 128 lines, taken from
+// the bottom sixth of the sheet; hiding it clears the layer.
+TEST_F(LevelManagerTest, HolUiShowsOneBarQuadAndHidesIt) {
+    folder_->Write("data/gfx/Common/HOLUI.png", Png4x4(0xFF808080u));
+    manager_.reset();
+    manager_ = std::make_unique<LevelManager>();
+    Layer* bar = Game::Instance()->GetLayerManager()->FindLayer(LevelManager::kGroup, "HOLUI");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetDepth(), 1000);
+    manager_->ShowHolUi(true);
+    manager_->ShowHolUi(true);
+    ASSERT_EQ(bar->GetSlotCount() - bar->GetRemovedCount(), 1);
+    const LayerVertex* v = bar->FindQuadVertices(bar->GetSlot(bar->GetSlotCount() - 1).id);
+    ASSERT_NE(v, nullptr);
+    float minV = 1.0f, maxV = 0.0f, minU = 1.0f, maxU = 0.0f;
+    for (int i = 0; i < 6; ++i) {
+        minU = std::min(minU, v[i].u), maxU = std::max(maxU, v[i].u);
+        minV = std::min(minV, v[i].v), maxV = std::max(maxV, v[i].v);
+    }
+    EXPECT_FLOAT_EQ(minU, 0.0f);
+    EXPECT_FLOAT_EQ(maxU, 1.0f);
+    EXPECT_FLOAT_EQ(minV, 0.8333f);
+    EXPECT_FLOAT_EQ(maxV, 1.0f);
+    manager_->ShowHolUi(false);
+    EXPECT_EQ(bar->GetSlotCount() - bar->GetRemovedCount(), 0);
+}
+
+// The crossroad rule turns the rain scenes' rain off until the crossroad is
+// entered at its third stage; the rain scene keeps its group meanwhile.
+TEST_F(LevelManagerTest, CrossroadRuleKeepsARainSceneDry) {
+    SoundManager* sounds = Game::Instance()->GetSoundManager();
+    if (!sounds || !sounds->IsReady()) GTEST_SKIP() << "no audio device";
+    const std::vector<uint8_t> ogg = SoundWriter::EncodeOgg(SoundWriter::Tone(220, 0.05, 22050, 1));
+    folder_->Write("data/sfx/Background/Rain.ogg", std::string(ogg.begin(), ogg.end()));
+    folder_->Write("data/sfx/Levels.slvl", "LevelStart 02_Street Outdoor Rain LevelEnd\r\n");
+    WriteScene("02_Street");
+    WriteScene("08_Crossroad1", 4, 2);
+    WriteScene("08_Crossroad1", 4, 3);
+    Profile* profile = CurrentProfile();
+    profile->SetLevelStage("07_Shop", 4);
+    profile->SetLevelStage("08_Crossroad1", 2);
+    manager_->LoadMusic();
+    manager_->LoadAmbience();
+    ASSERT_GT(manager_->GetRain(), 0);
+    manager_->StartMusic();
+    manager_->Update(1.0f);
+
+    manager_->GoToLevel("08_Crossroad1", "x", 1);
+    manager_->GoToLevel("02_StreetV1", "x", 1);
+    EXPECT_TRUE(manager_->GetCurrentGroups()[AmbientGroups::kRainGroup]);
+    EXPECT_TRUE(manager_->IsRainFading());
+
+    profile->SetLevelStage("08_Crossroad1", 3);
+    manager_->GoToLevel("08_Crossroad1", "x", 1);
+    manager_->GoToLevel("02_StreetV1", "x", 1);
+    EXPECT_FALSE(manager_->IsRainFading());
+    EXPECT_EQ(sounds->GetVolume(manager_->GetRain()), 100);
+    manager_->UnloadLevel();
+    EXPECT_EQ(manager_->GetRain(), -1);
 }
 
 }  // namespace

@@ -51,7 +51,6 @@ protected:
         old_ = getcwd(buf, sizeof buf) ? buf : ".";
         ASSERT_EQ(chdir((*folder_ / "game").c_str()), 0);
         UserFolders::SetBaseOverride(scratch_ / "user");
-        Clock::SetSource(&clock_);
     }
     void TearDown() override {
         if (game_) game_->Shutdown();
@@ -75,13 +74,17 @@ protected:
         app_ = std::make_unique<Application>();
         ASSERT_TRUE(app_->CreateGameWindow(320, 240));
         game_ = Game::Instance();
+        // The wait for the intro's first frame sleeps for real, so the hand
+        // clock comes in only after it.
         for (int i = 0; i < 2000 && !game_->AreLogosOver(); ++i) game_->UpdateLogos(1.0f);
         ASSERT_NE(game_->GetIntroVideo(), nullptr);
+        Clock::SetSource(&clock_);
         game_->GetIntroVideo()->Stop();  // the intro's end
         Frame();
         ASSERT_NE(Menu(), nullptr);
+        // The full-screen game window takes the pointer as it is.
         Mouse* mouse = game_->GetMouse();
-        mouse->SetDisplayMode(false, false);
+        mouse->SetDisplayMode(true, game_->IsDesktopResolution());
         mouse->SetScale(1.0f);
         mouse->SetOffset(0, 0);
     }
@@ -94,13 +97,14 @@ protected:
         return layer ? layer->GetSlotCount() - layer->GetRemovedCount() : -1;
     }
 
-    void Frame() {
-        clock_.Advance(17);
+    void Frame(uint32_t ms = 17) {
+        clock_.Advance(ms);
         game_->Frame();
     }
-    // Enough frames for a button's press shine to run out and its callback to run.
+    // Enough frames for a button's press shine to run out and its callback to
+    // run, at the longest frame time.
     void Settle() {
-        for (int i = 0; i < 40; ++i) Frame();
+        for (int i = 0; i < 8; ++i) Frame(100);
     }
     Mouse& PointerAt(int x, int y) {
         Window& window = *game_->GetWindow();
@@ -169,8 +173,8 @@ constexpr int kOkX = 341, kDeleteX = 516, kNewX = 691, kPlayerButtonsY = 520;
 constexpr int kCreateX = 424, kCancelX = 594, kDialogButtonsY = 438;
 
 TEST_F(MainMenuTest, BuildsItsLayersFromTheDemoFolder) {
-    MakePlayers({"Ann"});
-    StartAtMenu();
+    ASSERT_NO_FATAL_FAILURE(MakePlayers({"Ann"}));
+    ASSERT_NO_FATAL_FAILURE(StartAtMenu());
     struct Expected {
         const char* name;
         int depth;
@@ -202,9 +206,9 @@ TEST_F(MainMenuTest, BuildsItsLayersFromTheDemoFolder) {
 }
 
 TEST_F(MainMenuTest, WelcomeLineIsCentredAndTheCoverFadesWhileTheMasterVolumeRises) {
-    MakePlayers({"Ann"});
+    ASSERT_NO_FATAL_FAILURE(MakePlayers({"Ann"}));
     const int firstText = FontLayer::PeekNextTextId();
-    StartAtMenu();
+    ASSERT_NO_FATAL_FAILURE(StartAtMenu());
     FontLayer* big = Menu()->GetBigFont();
     ASSERT_NE(big, nullptr);
     ASSERT_EQ(big->GetTextCount(), 1);
@@ -238,7 +242,7 @@ TEST_F(MainMenuTest, WelcomeLineIsCentredAndTheCoverFadesWhileTheMasterVolumeRis
 }
 
 TEST_F(MainMenuTest, WithoutPlayersTheDialogOpensAndCannotBeCancelled) {
-    StartAtMenu();
+    ASSERT_NO_FATAL_FAILURE(StartAtMenu());
     MainMenu* menu = Menu();
     EXPECT_TRUE(menu->IsNewPlayerOpen());
     EXPECT_EQ(menu->GetNameBuffer(), "_");
@@ -256,7 +260,7 @@ TEST_F(MainMenuTest, WithoutPlayersTheDialogOpensAndCannotBeCancelled) {
 }
 
 TEST_F(MainMenuTest, LettersFollowCapsLockAndShift) {
-    StartAtMenu();
+    ASSERT_NO_FATAL_FAILURE(StartAtMenu());
     struct Case {
         bool capsLock;
         bool shift;
@@ -274,7 +278,7 @@ TEST_F(MainMenuTest, LettersFollowCapsLockAndShift) {
 }
 
 TEST_F(MainMenuTest, OnlyLettersAreAddedAndEveryCharacterKeyPlaysATypingSound) {
-    StartAtMenu();
+    ASSERT_NO_FATAL_FAILURE(StartAtMenu());
     MainMenu* menu = Menu();
     EXPECT_EQ(menu->GetTypingSound(), 0);
     Type({kZ, kDigit1, kSpace});
@@ -301,7 +305,7 @@ TEST_F(MainMenuTest, OnlyLettersAreAddedAndEveryCharacterKeyPlaysATypingSound) {
 }
 
 TEST_F(MainMenuTest, NamesStopAtNineCharacters) {
-    StartAtMenu();
+    ASSERT_NO_FATAL_FAILURE(StartAtMenu());
     MainMenu* menu = Menu();
     Type({kA, kB, kC, kA, kB, kC, kA, kB, kC});
     EXPECT_EQ(menu->GetNameBuffer(), "abcabcabc_");
@@ -314,7 +318,7 @@ TEST_F(MainMenuTest, NamesStopAtNineCharacters) {
 }
 
 TEST_F(MainMenuTest, EnterCreatesThePlayerAndTheTitleWelcomesIt) {
-    StartAtMenu();
+    ASSERT_NO_FATAL_FAILURE(StartAtMenu());
     HoldShift(true);
     Type({kA});
     HoldShift(false);
@@ -331,8 +335,8 @@ TEST_F(MainMenuTest, EnterCreatesThePlayerAndTheTitleWelcomesIt) {
 }
 
 TEST_F(MainMenuTest, TypingAnExistingNameSelectsThatPlayer) {
-    MakePlayers({"Bo", "Cy"});
-    StartAtMenu();
+    ASSERT_NO_FATAL_FAILURE(MakePlayers({"Bo", "Cy"}));
+    ASSERT_NO_FATAL_FAILURE(StartAtMenu());
     ASSERT_EQ(Profiles().GetCurrentProfile()->GetName(), "Cy");
     Menu()->ShowNewPlayer();
     HoldShift(true);
@@ -346,8 +350,8 @@ TEST_F(MainMenuTest, TypingAnExistingNameSelectsThatPlayer) {
 }
 
 TEST_F(MainMenuTest, ThePlayersScreenListsHighlightsAndSelectsByRow) {
-    MakePlayers({"Ann", "Bo", "Cy"});
-    StartAtMenu();
+    ASSERT_NO_FATAL_FAILURE(MakePlayers({"Ann", "Bo", "Cy"}));
+    ASSERT_NO_FATAL_FAILURE(StartAtMenu());
     Click(kChangePlayerX, kTitleY);
     MainMenu* menu = Menu();
     ASSERT_TRUE(menu->IsPlayersOpen());
@@ -390,8 +394,8 @@ TEST_F(MainMenuTest, ThePlayersScreenListsHighlightsAndSelectsByRow) {
 }
 
 TEST_F(MainMenuTest, RowsAnswerOnlyOnThePlayersScreenAndOpeningItDropsAStaleSelection) {
-    MakePlayers({"Ann", "Bo"});
-    StartAtMenu();
+    ASSERT_NO_FATAL_FAILURE(MakePlayers({"Ann", "Bo"}));
+    ASSERT_NO_FATAL_FAILURE(StartAtMenu());
     // On the title screen the list area is just screen.
     Menu()->OnLeftButton(&PointerAt(500, 300), 1);
     EXPECT_EQ(Menu()->GetSelectedRow(), -1);
@@ -400,7 +404,7 @@ TEST_F(MainMenuTest, RowsAnswerOnlyOnThePlayersScreenAndOpeningItDropsAStaleSele
     // A selection made on the screen does not outlive it: delete the current
     // player, so that reopening finds no row to highlight.
     Click(kChangePlayerX, kTitleY);
-    Menu()->OnLeftButton(&PointerAt(500, 300), 1);
+    Menu()->OnLeftButton(&PointerAt(500, 310), 1);
     ASSERT_EQ(Menu()->GetSelectedRow(), 1);
     Click(kDeleteX, kPlayerButtonsY);
     ASSERT_TRUE(Menu()->IsPlayersOpen());
@@ -416,8 +420,8 @@ TEST_F(MainMenuTest, RowsAnswerOnlyOnThePlayersScreenAndOpeningItDropsAStaleSele
 }
 
 TEST_F(MainMenuTest, WithNoPlayersLeftNoRowIsHit) {
-    MakePlayers({"Ann"});
-    StartAtMenu();
+    ASSERT_NO_FATAL_FAILURE(MakePlayers({"Ann"}));
+    ASSERT_NO_FATAL_FAILURE(StartAtMenu());
     Click(kChangePlayerX, kTitleY);
     ASSERT_EQ(Menu()->GetSelectedRow(), 0);
     Click(kDeleteX, kPlayerButtonsY);
@@ -434,8 +438,8 @@ TEST_F(MainMenuTest, WithNoPlayersLeftNoRowIsHit) {
 }
 
 TEST_F(MainMenuTest, NewOpensTheDialogBelowFivePlayersAndASixthIsRefused) {
-    MakePlayers({"Aa", "Bb", "Cc", "Dd"});
-    StartAtMenu();
+    ASSERT_NO_FATAL_FAILURE(MakePlayers({"Aa", "Bb", "Cc", "Dd"}));
+    ASSERT_NO_FATAL_FAILURE(StartAtMenu());
     Click(kChangePlayerX, kTitleY);
     Click(kNewX, kPlayerButtonsY);
     ASSERT_TRUE(Menu()->IsNewPlayerOpen());
@@ -462,8 +466,8 @@ TEST_F(MainMenuTest, NewOpensTheDialogBelowFivePlayersAndASixthIsRefused) {
 }
 
 TEST_F(MainMenuTest, VolumesMoveInStepsOfFiveWithinZeroToHundred) {
-    MakePlayers({"Ann"});
-    StartAtMenu();
+    ASSERT_NO_FATAL_FAILURE(MakePlayers({"Ann"}));
+    ASSERT_NO_FATAL_FAILURE(StartAtMenu());
     Click(kOptionsX, kTitleY);
     ASSERT_TRUE(Menu()->IsOptionsOpen());
     struct Case {
@@ -491,8 +495,8 @@ TEST_F(MainMenuTest, VolumesMoveInStepsOfFiveWithinZeroToHundred) {
 }
 
 TEST_F(MainMenuTest, TheCursorSwitchTogglesThroughItsTickAndRebuildsTheMenu) {
-    MakePlayers({"Ann"});
-    StartAtMenu();
+    ASSERT_NO_FATAL_FAILURE(MakePlayers({"Ann"}));
+    ASSERT_NO_FATAL_FAILURE(StartAtMenu());
     ASSERT_TRUE(game_->IsGameCursor());
     Click(kOptionsX, kTitleY);
     ASSERT_TRUE(Menu()->IsOptionsOpen());
@@ -511,8 +515,8 @@ TEST_F(MainMenuTest, TheCursorSwitchTogglesThroughItsTickAndRebuildsTheMenu) {
 }
 
 TEST_F(MainMenuTest, TheFullScreenSwitchStoresTheModeAndMapsTheMouseToIt) {
-    MakePlayers({"Ann"});
-    StartAtMenu();
+    ASSERT_NO_FATAL_FAILURE(MakePlayers({"Ann"}));
+    ASSERT_NO_FATAL_FAILURE(StartAtMenu());
     const bool fullScreen = game_->IsFullScreen();
     Click(kOptionsX, kTitleY);
     Click(255, 445);
@@ -526,8 +530,8 @@ TEST_F(MainMenuTest, TheFullScreenSwitchStoresTheModeAndMapsTheMouseToIt) {
 }
 
 TEST_F(MainMenuTest, CreditsShowTheirPictureUntilClosed) {
-    MakePlayers({"Ann"});
-    StartAtMenu();
+    ASSERT_NO_FATAL_FAILURE(MakePlayers({"Ann"}));
+    ASSERT_NO_FATAL_FAILURE(StartAtMenu());
     Click(kOptionsX, kTitleY);
     Click(512, 638);
     EXPECT_FALSE(Menu()->IsOptionsOpen());
@@ -539,8 +543,8 @@ TEST_F(MainMenuTest, CreditsShowTheirPictureUntilClosed) {
 }
 
 TEST_F(MainMenuTest, ExitEndsTheGameAndStartRequestsPlay) {
-    MakePlayers({"Ann"});
-    StartAtMenu();
+    ASSERT_NO_FATAL_FAILURE(MakePlayers({"Ann"}));
+    ASSERT_NO_FATAL_FAILURE(StartAtMenu());
     Click(kExitX, kTitleY);
     EXPECT_FALSE(game_->IsRunning());
     game_->SetRunning(true);

@@ -46,12 +46,23 @@ void Button(DemoDataPicture& sheet, const Cell& cell, uint32_t base, uint32_t li
     sheet.Frame(b.x + 3, b.y + 3, b.w - 6, b.h - 6, 1, DemoDataPicture::Mix(light, 0xFFFFFFFFu, 1, 2));
 }
 
-void RoundButton(DemoDataPicture& sheet, const Cell& cell, uint32_t base, uint32_t light) {
+struct Round {
+    int cx, cy, r;
+};
+
+// A dark-rimmed disc as large as the cell allows.
+Round DiscButton(DemoDataPicture& sheet, const Cell& cell, uint32_t base) {
     const Box b = Inside(cell, 2);
-    const int r = std::min(b.w, b.h) / 2 - 2;
-    const int cx = b.x + b.w / 2, cy = b.y + b.h / 2;
-    sheet.Disc(cx, cy, r, 0xFF101010u);
-    sheet.Disc(cx, cy, r - 3, base);
+    const Round d{b.x + b.w / 2, b.y + b.h / 2, std::min(b.w, b.h) / 2 - 2};
+    sheet.Disc(d.cx, d.cy, d.r, 0xFF101010u);
+    sheet.Disc(d.cx, d.cy, d.r - 3, base);
+    return d;
+}
+
+// The "ROUND" and "CLOSE" button: a disc with a cross.
+void RoundButton(DemoDataPicture& sheet, const Cell& cell, uint32_t base, uint32_t light) {
+    const Round d = DiscButton(sheet, cell, base);
+    const int cx = d.cx, cy = d.cy, r = d.r;
     sheet.Disc(cx - r / 5, cy - r / 5, r / 2, light);
     sheet.Line(cx - r / 3, cy - r / 3, cx + r / 3, cy + r / 3, 7, 0xFFFFFFFFu);
     sheet.Line(cx + r / 3, cy - r / 3, cx - r / 3, cy + r / 3, 7, 0xFFFFFFFFu);
@@ -59,15 +70,11 @@ void RoundButton(DemoDataPicture& sheet, const Cell& cell, uint32_t base, uint32
 
 // The "QUESTIONMARK" button: a disc with a "?".
 void QuestionButton(DemoDataPicture& sheet, const Cell& cell, uint32_t base, uint32_t light) {
-    const Box b = Inside(cell, 2);
-    const int r = std::min(b.w, b.h) / 2 - 2;
-    const int cx = b.x + b.w / 2, cy = b.y + b.h / 2;
-    sheet.Disc(cx, cy, r, 0xFF101010u);
-    sheet.Disc(cx, cy, r - 3, base);
-    sheet.Ring(cx, cy, r - 6, 2, light);
-    const int scale = std::max(1, r / 6);
-    sheet.OutlinedText(cx - DemoDataPicture::TextWidth("?", scale) / 2, cy - 7 * scale / 2, scale, "?", 0xFFFFFFFFu,
-                       0xFF101010u);
+    const Round d = DiscButton(sheet, cell, base);
+    sheet.Ring(d.cx, d.cy, d.r - 6, 2, light);
+    const int scale = std::max(1, d.r / 6);
+    sheet.OutlinedText(d.cx - DemoDataPicture::TextWidth("?", scale) / 2, d.cy - 7 * scale / 2, scale, "?",
+                       0xFFFFFFFFu, 0xFF101010u);
 }
 
 void Panel(DemoDataPicture& sheet, const Cell& cell, uint32_t base, uint32_t light, const std::string& label) {

@@ -30,7 +30,7 @@ const Scene kScenes[] = {
     {"03_MayorLounge", {"Mansion1"}},
     {"04_MayorHallway", {"Mansion2"}},
     {"05_MagicRoom", {"Doctor"}},
-    {"06_Townsquare", {"Outdoor", "Rain", "Water1"}},
+    {"06_TownSquare", {"Outdoor", "Rain", "Water1"}},
     {"07_Shop", {"Quarters"}},
     {"08_Crossroad1", {"Outdoor", "Rain"}},
     {"09_CarnivalGate", {"Outdoor"}},
