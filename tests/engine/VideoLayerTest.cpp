@@ -365,12 +365,27 @@ INSTANTIATE_TEST_SUITE_P(Sizes, VideoLayerFirstFrame,
                          ::testing::Values(FirstFrameCase{64, 48, 0, 0},
                                            FirstFrameCase{62, 46, 100, -50}));
 
-TEST_F(VideoLayerTest, FramesAdvanceNoEarlierThanTheirTimesAndANonLoopingVideoFinishes) {
+struct AdvanceCase {
+    int width;
+    int height;
+    int fps;
+    int frames;
+};
+
+class VideoLayerAdvance : public VideoLayerTest,
+                          public ::testing::WithParamInterface<AdvanceCase> {};
+
+TEST_P(VideoLayerAdvance, FramesAdvanceNoEarlierThanTheirTimesAndANonLoopingVideoFinishes) {
+    const AdvanceCase c = GetParam();
+    const double frameMs = 1000.0 / c.fps;
+    const std::string path = Indexed("advance.avi", c.fps, c.frames, c.width, c.height);
+    // The decoder's clock starts inside the constructor, a little after this
+    // one: a frame seen at t ms here was shown at most t ms into the video.
     const auto start = SteadyClock::now();
-    auto layer = Open(Indexed("advance.avi", 20, 10), 0);
+    auto layer = Open(path, 0);
     std::vector<int> shown;
     std::vector<double> firstSeen;
-    while (!layer->IsFinished() && MsSince(start) < 3000) {
+    while (!layer->IsFinished() && MsSince(start) < 3000 + frameMs * c.frames) {
         layer->Update(1.0f);
         const int index = ShownIndex(*layer);
         if (index != -1 && (shown.empty() || shown.back() != index)) {
@@ -381,18 +396,18 @@ TEST_F(VideoLayerTest, FramesAdvanceNoEarlierThanTheirTimesAndANonLoopingVideoFi
     }
     ASSERT_TRUE(layer->IsFinished());
     EXPECT_TRUE(layer->HasFrame());
-    ASSERT_GE(shown.size(), 5u);
+    ASSERT_GE(shown.size(), static_cast<size_t>(c.frames / 2));
     EXPECT_EQ(shown.front(), 0);
-    EXPECT_EQ(shown.back(), 9);
+    EXPECT_EQ(shown.back(), c.frames - 1);
     for (size_t i = 0; i < shown.size(); ++i) {
         SCOPED_TRACE(i);
         if (i > 0) {
             EXPECT_GT(shown[i], shown[i - 1]);
         }
-        EXPECT_GE(firstSeen[i], 50.0 * shown[i]);
+        EXPECT_GE(firstSeen[i], frameMs * shown[i]);
     }
-    // The end comes after the last frame's time (ten frames of 50 ms).
-    EXPECT_GE(MsSince(start), 500.0);
+    // The end comes after the last frame's time is over.
+    EXPECT_GE(MsSince(start), frameMs * c.frames);
 
     // Finished: the stream is released once; the picture stays.
     EXPECT_EQ(layer->GetRenderer(), nullptr);
@@ -401,9 +416,14 @@ TEST_F(VideoLayerTest, FramesAdvanceNoEarlierThanTheirTimesAndANonLoopingVideoFi
     layer->Update(1.0f);
     EXPECT_TRUE(layer->IsFinished());
     EXPECT_EQ(layer->GetQuadId(), lastQuad);
-    EXPECT_EQ(ShownIndex(*layer), 9);
+    EXPECT_EQ(ShownIndex(*layer), c.frames - 1);
     EXPECT_LT(TimedMs([&] { layer.reset(); }), 50.0);
 }
+
+// Ten frames of 50 ms; eight of 66.7 ms at 320 x 240.
+INSTANTIATE_TEST_SUITE_P(Rates, VideoLayerAdvance,
+                         ::testing::Values(AdvanceCase{64, 48, 20, 10},
+                                           AdvanceCase{320, 240, 15, 8}));
 
 TEST_F(VideoLayerTest, ALoopingVideoRestartsAtItsEndAndNeverFinishes) {
     auto layer = Open(Indexed("loop.avi", 20, 6), 1);
@@ -429,7 +449,7 @@ TEST_F(VideoLayerTest, ALoopingVideoRestartsAtItsEndAndNeverFinishes) {
             EXPECT_EQ(shown[i - 1], 5) << "pass ended early at " << i;
         }
     }
-    EXPECT_LT(TimedMs([&] { layer->Stop(); }), 200.0);
+    EXPECT_LT(TimedMs([&] { layer->Stop(); }), 100.0);
     EXPECT_TRUE(layer->IsFinished());
     EXPECT_EQ(layer->GetRenderer(), nullptr);
 }
@@ -439,7 +459,7 @@ TEST_F(VideoLayerTest, StoppingMidStreamReturnsAtOnce) {
     // the renderer is not offered another sample to answer the stop request.
     auto layer = Open(Indexed("slow.avi", 1, 5), 0);
     ASSERT_NE(WaitForFirstFrame(*layer), -1);
-    EXPECT_LT(TimedMs([&] { layer->Stop(); }), 200.0);
+    EXPECT_LT(TimedMs([&] { layer->Stop(); }), 100.0);
     EXPECT_TRUE(layer->IsFinished());
     EXPECT_TRUE(layer->HasFrame());
     EXPECT_LT(TimedMs([&] { layer->Stop(); }), 5.0);  // again: nothing
@@ -447,7 +467,7 @@ TEST_F(VideoLayerTest, StoppingMidStreamReturnsAtOnce) {
     // The destructor of a playing layer, too.
     auto playing = Open(Indexed("slow2.avi", 1, 5), 1);
     ASSERT_NE(WaitForFirstFrame(*playing), -1);
-    EXPECT_LT(TimedMs([&] { playing.reset(); }), 200.0);
+    EXPECT_LT(TimedMs([&] { playing.reset(); }), 100.0);
 }
 
 TEST_F(VideoLayerTest, FilesThatCannotPlayGiveALayerThatNeverHasAFrame) {
@@ -470,8 +490,25 @@ TEST_F(VideoLayerTest, FilesThatCannotPlayGiveALayerThatNeverHasAFrame) {
         ASSERT_TRUE(SoundWriter::WriteFile(cut, std::vector<uint8_t>(bytes.begin(), bytes.begin() + 100)));
     }
 
+    // Corrupt headers: the picture's width in the stream format zeroed; the
+    // stream's kind renamed.
+    const std::string bytes = scene_.Folder().Read("whole.avi");
+    const auto patched = [&](const std::string& name, const char* tag, size_t offset,
+                             const std::string& with) {
+        std::string copy = bytes;
+        const size_t at = copy.find(tag);
+        EXPECT_NE(at, std::string::npos) << tag;
+        if (at != std::string::npos) copy.replace(at + offset, with.size(), with);
+        const std::string path = scene_.Folder() / name;
+        EXPECT_TRUE(SoundWriter::WriteFile(path, std::vector<uint8_t>(copy.begin(), copy.end())));
+        return path;
+    };
+    // "strf", its size, the bitmap header's size, then its width.
+    const std::string noWidth = patched("nowidth.avi", "strf", 12, std::string(4, '\0'));
+    const std::string noKind = patched("nokind.avi", "vids", 0, "zzzz");
+
     const std::string cases[] = {scene_.Folder() / "missing.avi", undecodable, audioFirst, text,
-                                 wave, cut, scene_.Folder().Path()};
+                                 wave, cut, noWidth, noKind, scene_.Folder().Path()};
     for (const std::string& path : cases) {
         SCOPED_TRACE(path);
         std::unique_ptr<VideoLayer> layer;
@@ -499,6 +536,31 @@ TEST_F(VideoLayerTest, FilesThatCannotPlayGiveALayerThatNeverHasAFrame) {
     }
 }
 
+TEST_F(VideoLayerTest, AVideoCutBeforeItsFirstFrameRunsButNeverHasAFrame) {
+    Indexed("whole.avi", 20, 4);
+    const std::string bytes = scene_.Folder().Read("whole.avi");
+    const size_t frames = bytes.find("movi");
+    ASSERT_NE(frames, std::string::npos);
+    const std::string path = scene_.Folder() / "noframes.avi";
+    ASSERT_TRUE(SoundWriter::WriteFile(path, std::vector<uint8_t>(bytes.begin(), bytes.begin() + frames + 4)));
+
+    for (const int loop : {0, 1}) {
+        SCOPED_TRACE(loop);
+        auto layer = Open(path, loop);
+        const auto start = SteadyClock::now();
+        while (!layer->IsFinished() && MsSince(start) < 300) {
+            layer->Update(1.0f);
+            std::this_thread::sleep_for(5ms);
+        }
+        // A non-looping one ends; a looping one rewinds an empty stream.
+        EXPECT_EQ(layer->IsFinished(), loop == 0);
+        EXPECT_FALSE(layer->HasFrame());
+        EXPECT_LT(TimedMs([&] { layer->Stop(); }), 100.0);
+        EXPECT_TRUE(layer->IsFinished());
+        EXPECT_FALSE(layer->HasFrame());
+    }
+}
+
 TEST_F(VideoLayerTest, VideosOfDifferentSizesPlayTogetherEachInItsOwnTexture) {
     auto small = Open(Indexed("small.avi", 15, 8, 64, 48), 1);
     auto large = Open(Indexed("large.avi", 15, 8, 320, 240), 1);
@@ -510,11 +572,22 @@ TEST_F(VideoLayerTest, VideosOfDifferentSizesPlayTogetherEachInItsOwnTexture) {
         std::this_thread::sleep_for(5ms);
     }
     EXPECT_EQ(TextureOf(*small)->Width(), 64);
-    EXPECT_EQ(TextureOf(*large)->Width(), 320);
-    EXPECT_EQ(TextureOf(*large)->Height(), 240);
-    EXPECT_EQ(AlphaOf(TexelAt(*large, 319, 120)), 15u);
-    EXPECT_EQ(AlphaOf(TexelAt(*large, 318, 120)), 255u);
-    EXPECT_NE(ShownIndex(*large), -1);
+    EXPECT_EQ(TextureOf(*small)->Height(), 48);
+    ASSERT_EQ(TextureOf(*large)->Width(), 320);
+    ASSERT_EQ(TextureOf(*large)->Height(), 240);
+    EXPECT_NE(ShownIndex(*small), -1);
+    // The whole 320 x 240 picture: one frame's colour, edges softened.
+    const int index = ShownIndex(*large);
+    ASSERT_NE(index, -1);
+    const uint32_t want = VideoWriter::IndexColour(index);
+    for (int y = 0; y < 240; ++y) {
+        for (int x = 0; x < 320; ++x) {
+            const uint32_t texel = TexelAt(*large, x, y);
+            ASSERT_EQ(AlphaOf(texel), EdgeAlpha(x, y, 320, 240)) << x << ", " << y;
+            if (y == 0) continue;
+            ASSERT_LE(LayerTestScene::ColourDistance(texel, want), 8) << x << ", " << y;
+        }
+    }
     small->Stop();
     large->Stop();
 }
@@ -593,7 +666,7 @@ TEST_F(VideoLayerTest, OpenAndStopCyclesLeaveNothingBehind) {
                 layer->Update(1.0f);
                 break;
         }
-        EXPECT_LT(TimedMs([&] { layer.reset(); }), 200.0);
+        EXPECT_LT(TimedMs([&] { layer.reset(); }), 100.0);
     }
 }
 

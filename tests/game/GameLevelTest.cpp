@@ -44,6 +44,9 @@ TEST(GameWithLevels, AFadedRequestReachesTheNextSceneAndInputWaitsForTheFade) {
         while (!game->AreLogosOver()) game->UpdateLogos(6.0f);
         ManualClock clock(100000);
         Clock::SetSource(&clock);
+        struct ClockReset {
+            ~ClockReset() { Clock::SetSource(nullptr); }
+        } clockReset;
         auto frame = [&] {
             clock.Advance(17);
             game->Frame();
@@ -61,8 +64,8 @@ TEST(GameWithLevels, AFadedRequestReachesTheNextSceneAndInputWaitsForTheFade) {
             if (probe.GetName() == "05_MagicRoom") {
                 probe.onUpdate = [&](ProbeLevel& self) {
                     if (Count(log, "05_MagicRoom:OnLeftButton 1") == 1 && !levels->IsTransitionRunning() &&
-                        Count(log, "06_Townsquare:new") == 0) {
-                        levels->GoToLevel("06_Townsquare", self.GetName().c_str(), 2);
+                        Count(log, "06_TownSquare:new") == 0) {
+                        levels->GoToLevel("06_TownSquare", self.GetName().c_str(), 2);
                     }
                 };
             }
@@ -93,13 +96,13 @@ TEST(GameWithLevels, AFadedRequestReachesTheNextSceneAndInputWaitsForTheFade) {
         EXPECT_TRUE(rose);
         EXPECT_LT(fadeFrames, 200);
         ASSERT_NE(levels->GetCurrentLevel(), nullptr);
-        EXPECT_EQ(levels->GetCurrentLevel()->GetName(), "06_Townsquare");
+        EXPECT_EQ(levels->GetCurrentLevel()->GetName(), "06_TownSquare");
         EXPECT_EQ(Count(log, "05_MagicRoom:OnLeftButton 0"), 0);
-        EXPECT_EQ(Count(log, "06_Townsquare:OnLeftButton 0"), 0);
+        EXPECT_EQ(Count(log, "06_TownSquare:OnLeftButton 0"), 0);
         EXPECT_EQ(Count(log, "05_MagicRoom:delete"), 1);
         // After the fade, input reaches the new scene.
         Game::OnLeftButton(0);
-        EXPECT_EQ(Count(log, "06_Townsquare:OnLeftButton 0"), 1);
+        EXPECT_EQ(Count(log, "06_TownSquare:OnLeftButton 0"), 1);
         Clock::SetSource(nullptr);
         game->Shutdown();
     }
