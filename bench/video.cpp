@@ -1,16 +1,235 @@
-// The video renderer's work per decoded frame on the streaming thread: the
-// 24-bit bottom-up sample turned into the 32-bit buffer with softened edges,
-// flags included.
+// Video costs. The renderer's work per decoded frame on the streaming thread
+// (the 24-bit bottom-up sample turned into the 32-bit buffer with softened
+// edges, flags included); playing a 640 x 480 MS-MPEG4 V2 video of 10 s
+// (250 frames at 25 fps) through the platform decoder, the renderer and the
+// layer's per-frame copies, against decoding the same file with libavcodec
+// alone (limit 1.3 x the CPU time); and the main thread's copy of one
+// 640 x 480 frame into the texture (limit 1 ms). Run with
+// SDL_VIDEODRIVER=offscreen.
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/TextureRenderer.h"
+#include "engine/VideoLayer.h"
+#include "tests/support/LayerTestScene.h"
+#include "tests/support/VideoWriter.h"
 
 namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+constexpr int kFps = 25;
+constexpr int kFrames = 250;  // 10 s
+constexpr double kRatioLimit = 1.3;
+constexpr double kCopyLimitMs = 1.0;
+
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+double MsSince(SteadyClock::time_point start) {
+    return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
+}
+
+// A picture with detail and motion, so the codec has real work: two moving
+// gradients and a box crossing the frame.
+void DrawMoving(int index, uint8_t* rgb, int pitch) {
+    const int boxX = (index * 7) % (kWidth - 80);
+    const int boxY = (index * 3) % (kHeight - 60);
+    for (int y = 0; y < kHeight; ++y) {
+        uint8_t* row = rgb + static_cast<size_t>(y) * pitch;
+        for (int x = 0; x < kWidth; ++x) {
+            const bool box = x >= boxX && x < boxX + 80 && y >= boxY && y < boxY + 60;
+            row[x * 3 + 0] = box ? 240 : static_cast<uint8_t>((x + index * 4) & 0xFF);
+            row[x * 3 + 1] = box ? 40 : static_cast<uint8_t>((y * 2 + index * 2) & 0xFF);
+            row[x * 3 + 2] = box ? 60 : static_cast<uint8_t>(((x ^ y) + index) & 0xFF);
+        }
+    }
+}
+
+// The test video, written once.
+const std::string& VideoPath() {
+    static ScratchFolder folder;
+    static const std::string path = [] {
+        VideoWriter::Options options;
+        options.width = kWidth;
+        options.height = kHeight;
+        options.fps = kFps;
+        options.frames = kFrames;
+        options.bitRate = 1000000;
+        const std::string p = folder / "bench640.avi";
+        return VideoWriter::WriteAviRgb24(p, options, &DrawMoving) ? p : std::string();
+    }();
+    return path;
+}
+
+struct Figures {
+    double playCpuMs = 0;
+    double playWallMs = 0;
+    int copies = 0;
+    double decodeCpuMs = 0;
+    int decoded = 0;
+    double copyMs = 0;  // median
+};
+Figures g_figures;
+
+// The reference: demuxing and decoding every frame of the first stream with
+// libavcodec on one thread, as the platform decoder does, and nothing else.
+bool DecodeAlone(const std::string& path, int& frames) {
+    frames = 0;
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), av_find_input_format("avi"), nullptr) < 0) return false;
+    std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> formatOwner(
+        format, [](AVFormatContext* f) { avformat_close_input(&f); });
+    const AVCodec* decoder = avcodec_find_decoder(format->streams[0]->codecpar->codec_id);
+    if (!decoder) return false;
+    std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> codec(
+        avcodec_alloc_context3(decoder), [](AVCodecContext* c) { avcodec_free_context(&c); });
+    if (!codec || avcodec_parameters_to_context(codec.get(), format->streams[0]->codecpar) < 0) return false;
+    codec->thread_count = 1;
+    if (avcodec_open2(codec.get(), decoder, nullptr) < 0) return false;
+    std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(av_packet_alloc(), [](AVPacket* p) { av_packet_free(&p); });
+    std::unique_ptr<AVFrame, void (*)(AVFrame*)> frame(av_frame_alloc(), [](AVFrame* f) { av_frame_free(&f); });
+    const auto drain = [&] {
+        while (avcodec_receive_frame(codec.get(), frame.get()) >= 0) {
+            ++frames;
+            av_frame_unref(frame.get());
+        }
+    };
+    while (av_read_frame(format, packet.get()) >= 0) {
+        if (packet->stream_index == 0) avcodec_send_packet(codec.get(), packet.get());
+        av_packet_unref(packet.get());
+        drain();
+    }
+    avcodec_send_packet(codec.get(), nullptr);
+    drain();
+    return true;
+}
+
+void BM_DecodeAlone(benchmark::State& state) {
+    const std::string& path = VideoPath();
+    if (path.empty()) {
+        state.SkipWithError("no video");
+        return;
+    }
+    std::vector<double> samples;
+    int frames = 0;
+    for (auto _ : state) {
+        const double before = ProcessCpuMs();
+        if (!DecodeAlone(path, frames)) {
+            state.SkipWithError("decoding failed");
+            return;
+        }
+        samples.push_back(ProcessCpuMs() - before);
+    }
+    std::sort(samples.begin(), samples.end());
+    g_figures.decodeCpuMs = samples[samples.size() / 2];
+    g_figures.decoded = frames;
+    state.counters["cpu_ms"] = g_figures.decodeCpuMs;
+    state.counters["frames"] = frames;
+}
+
+// Plays the whole video in real time through a VideoLayer on the software
+// device, updating it at 60 frames a second as the game loop does. The CPU
+// time is the whole process's: the streaming thread's decoding, conversion
+// and hand-over plus the main thread's copies (and its idle loop).
+void BM_PlayThroughLayer(benchmark::State& state) {
+    const std::string& path = VideoPath();
+    LayerTestScene scene{LayerTestScene::Options{}};
+    if (path.empty() || !scene.Ready()) {
+        state.SkipWithError("no video or no layer manager");
+        return;
+    }
+    for (auto _ : state) {
+        int copies = 0;
+        const auto start = SteadyClock::now();
+        const double before = ProcessCpuMs();
+        VideoLayer layer(&scene.Manager(), "BENCH_Video", path, 0, 1.0f, 0.0f, 0.0f);
+        auto tick = SteadyClock::now();
+        while (!layer.IsFinished() && MsSince(start) < 20000) {
+            const CTextureRenderer* renderer = layer.GetRenderer();
+            const bool fresh = renderer != nullptr && renderer->HasNewFrame();
+            layer.Update(1.0f);
+            const CTextureRenderer* after = layer.GetRenderer();
+            if (fresh && (after == nullptr || !after->HasNewFrame())) ++copies;
+            tick += std::chrono::microseconds(16666);
+            std::this_thread::sleep_until(tick);
+        }
+        g_figures.playCpuMs = ProcessCpuMs() - before;
+        g_figures.playWallMs = MsSince(start);
+        g_figures.copies = copies;
+        if (!layer.IsFinished()) state.SkipWithError("the video did not end");
+    }
+    state.counters["cpu_ms"] = g_figures.playCpuMs;
+    state.counters["wall_ms"] = g_figures.playWallMs;
+    state.counters["copies"] = g_figures.copies;
+}
+
+// VideoLayer::Update with a new frame waiting: the copy of 640 x 480 texels
+// into the texture (and, on the software device, the dirty marks). Each
+// sample waits, untimed, for the streaming thread to hand over a frame.
+void BM_UpdateCopiesOneFrame(benchmark::State& state) {
+    const std::string& path = VideoPath();
+    LayerTestScene scene{LayerTestScene::Options{}};
+    if (path.empty() || !scene.Ready()) {
+        state.SkipWithError("no video or no layer manager");
+        return;
+    }
+    VideoLayer layer(&scene.Manager(), "BENCH_Video", path, 1, 1.0f, 0.0f, 0.0f);
+    // The first update makes the texture; not part of a frame copy.
+    const auto start = SteadyClock::now();
+    while (!layer.HasFrame() && MsSince(start) < 2000) {
+        layer.Update(1.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!layer.HasFrame()) {
+        state.SkipWithError("no first frame");
+        return;
+    }
+    std::vector<double> samples;
+    for (auto _ : state) {
+        const CTextureRenderer* renderer = layer.GetRenderer();
+        const auto waitStart = SteadyClock::now();
+        while (!renderer->HasNewFrame() && MsSince(waitStart) < 1000) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        const auto before = SteadyClock::now();
+        layer.Update(1.0f);
+        const double ms = MsSince(before);
+        state.SetIterationTime(ms / 1000.0);
+        if (renderer->HasNewFrame()) continue;  // the streaming thread held the buffer: no copy
+        samples.push_back(ms);
+    }
+    layer.Stop();
+    if (samples.empty()) {
+        state.SkipWithError("no copy was made");
+        return;
+    }
+    std::sort(samples.begin(), samples.end());
+    g_figures.copyMs = samples[samples.size() / 2];
+    state.counters["median_ms"] = g_figures.copyMs;
+    state.counters["max_ms"] = samples.back();
+}
 
 void BM_RendererFrame(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));
@@ -35,5 +254,26 @@ void BM_RendererFrame(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_RendererFrame)->Args({1024, 768})->Args({640, 480})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DecodeAlone)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayThroughLayer)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdateCopiesOneFrame)->Iterations(60)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_figures.decodeCpuMs > 0 && g_figures.playCpuMs > 0) {
+        const double ratio = g_figures.playCpuMs / g_figures.decodeCpuMs;
+        std::printf("playing %d frames of %d x %d (%.0f ms wall, %d copies): %.1f ms CPU; decoding alone "
+                    "(%d frames): %.1f ms CPU; ratio %.2f (limit %.1f) %s\n",
+                    kFrames, kWidth, kHeight, g_figures.playWallMs, g_figures.copies, g_figures.playCpuMs,
+                    g_figures.decoded, g_figures.decodeCpuMs, ratio, kRatioLimit,
+                    ratio <= kRatioLimit ? "ok" : "OVER");
+    }
+    if (g_figures.copyMs > 0) {
+        std::printf("copy of one %d x %d frame into the texture: median %.3f ms (limit %.1f ms) %s\n", kWidth,
+                    kHeight, g_figures.copyMs, kCopyLimitMs, g_figures.copyMs < kCopyLimitMs ? "ok" : "OVER");
+    }
+    return 0;
+}

@@ -10,6 +10,8 @@
 #include "engine/Layer.h"
 #include "engine/LayerManager.h"
 #include "game/Game.h"
+#include "game/Level.h"
+#include "game/LevelManager.h"
 #include "game/Profile.h"
 #include "game/ProfileManager.h"
 #include "platform/FileSystem.h"
@@ -137,10 +139,11 @@ void HeadlessRunner::AfterFrame(int frame, Window& window) {
             failed_ = true;
         }
     }
-    if (frame + 1 >= options_.frames) {
-        state_ = StateJson();
-        window.Destroy();
-    }
+    framesRun_ = frame + 1;
+    // The state is taken while the layers still exist: at the last frame, or
+    // when the game itself stops (its close button, Exit).
+    if (frame + 1 >= options_.frames || !Game::Instance()->IsRunning()) state_ = StateJson();
+    if (frame + 1 >= options_.frames) window.Destroy();
 }
 
 bool HeadlessRunner::WriteShot(const std::string& file) {
@@ -168,13 +171,22 @@ std::string HeadlessRunner::StateJson() const {
     } else {
         json += "],\n  \"device\": null";
     }
-    json += ",\n  \"scene\": null";
+    const LevelManager* levels = game->GetLevelManager();
+    const Level* scene = levels ? levels->GetCurrentLevel() : nullptr;
+    if (scene) {
+        json += ",\n  \"scene\": {\"name\": " + JsonString(scene->GetName()) +
+                ", \"kind\": " + std::to_string(scene->GetKind()) + "}";
+    } else {
+        json += ",\n  \"scene\": null";
+    }
+    json += ",\n  \"mainMenu\": ";
+    json += game->GetMainMenu() ? "true" : "false";
     if (ProfileManager* profiles = game->GetProfileManager()) {
         json += ",\n  \"profileFolder\": " + JsonString(profiles->GetFolder());
         const Profile* profile = profiles->GetCurrentProfile();
         json += ",\n  \"currentPlayer\": " + (profile ? JsonString(profile->GetName()) : std::string("null"));
     }
-    json += ",\n  \"frames\": " + std::to_string(options_.frames);
+    json += ",\n  \"frames\": " + std::to_string(framesRun_);
     json += ",\n  \"playTimeMs\": " + std::to_string(game->GetPlayTimeMs()) + "\n}\n";
     return json;
 }

@@ -34,5 +34,6 @@ private:
     std::string state_;
     bool failed_ = false;
     int frame_ = 0;
+    int framesRun_ = 0;
     std::FILE* soundLog_ = nullptr;
 };

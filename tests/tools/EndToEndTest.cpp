@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "game/Profile.h"
+#include "game/ProfileManager.h"
+#include "platform/FileSystem.h"
+#include "tests/support/DemoData.h"
+#include "tests/support/ScratchFolder.h"
+
+namespace {
+
+int RunRunner(const std::string& args, std::string* output = nullptr) {
+    const std::string command =
+        std::string(MORVALENE_BUILD_DIR) + "/tools/morvalene-headless " + args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    char buf[512];
+    std::string text;
+    while (size_t n = fread(buf, 1, sizeof buf, pipe)) text.append(buf, n);
+    if (output) *output = text;
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The demo folder played as a new player would: logos, the intro skipped by a
+// click, the main menu with its music, the new-player dialog typed by scan
+// code, the title's welcome, and the music volume changed in the options.
+TEST(EndToEnd, ANewPlayerIsCreatedAndKeepsTheOptionsAcrossARestart) {
+    ScratchFolder scratch;
+    ASSERT_TRUE(DemoData::Generate(scratch / "game").ok);
+    // At 16 ms frames the logos end near frame 830 and the intro shows.
+    scratch.Write("input.txt",
+                  "840 press left\n841 release left\n"
+                  "960 key 42 down\n961 key 30 down\n962 key 30 up\n963 key 42 up\n"  // Shift + a
+                  "964 key 49 down\n965 key 49 up\n966 key 49 down\n967 key 49 up\n"  // n n
+                  "968 key 28 down\n969 key 28 up\n"                                   // Enter
+                  "1060 move 385 730\n1061 press left\n1062 release left\n"             // Options
+                  "1100 move 625 230\n1101 press left\n1102 release left\n"             // music -
+                  "1140 press left\n1141 release left\n");                              // music -
+    const std::string common = "--game " + scratch / "game" + " --user-dir " + scratch / "user";
+    std::string output;
+    ASSERT_EQ(RunRunner(common + " --frames 1200 --frame-ms 16 --input " + scratch / "input.txt" + " --sound-log " +
+                      scratch / "sounds.log" + " --shot 1050:" + scratch / "welcome.png" + " --state " +
+                      scratch / "state.json",
+                  &output),
+              0)
+        << output;
+
+    const std::string state = scratch.Read("state.json");
+    EXPECT_NE(state.find("\"currentPlayer\": \"Ann\""), std::string::npos) << state;
+    EXPECT_NE(state.find("\"mainMenu\": true"), std::string::npos) << state;
+    const std::string sounds = scratch.Read("sounds.log");
+    EXPECT_NE(sounds.find(" play ./data/sfx/Background/Logos.ogg"), std::string::npos);
+    EXPECT_NE(sounds.find(" loop ./data/sfx/Background/MainMenu.ogg 1"), std::string::npos);
+    EXPECT_TRUE(FileSystem::Exists(scratch / "welcome.png"));
+
+    const std::string folder = scratch / "user/MVDTN/OVLEN/Profiles";
+    std::vector<uint8_t> list;
+    ASSERT_TRUE(FileSystem::ReadBinary(folder + "/7719380.plf", list));
+    EXPECT_EQ(list.size(), 15u);  // the index and one 11-byte slot
+    const std::string file = ProfileManager::ProfileFileName("Ann");
+    ASSERT_TRUE(FileSystem::Exists(folder + "/" + file + ".upf")) << file;
+    auto musicVolume = [&] {
+        Profile ann("Ann");
+        int music = -1, effects = -1, voice = -1;
+        if (!ann.Load(folder, file)) return -1;
+        ann.GetVolumes(music, effects, voice);
+        return music;
+    };
+    EXPECT_EQ(musicVolume(), 50);  // 60 less two steps of 5
+
+    // A second run starts with the same player and keeps the volume.
+    ASSERT_EQ(RunRunner(common + " --frames 3 --state " + scratch / "state2.json", &output), 0) << output;
+    EXPECT_NE(scratch.Read("state2.json").find("\"currentPlayer\": \"Ann\""), std::string::npos);
+    EXPECT_EQ(musicVolume(), 50);
+}
+
+TEST(EndToEnd, WithoutTheIntroTheCodecWindowShowsAndItsCloseButtonEndsTheGame) {
+    ScratchFolder scratch;
+    ASSERT_TRUE(DemoData::Generate(scratch / "game").ok);
+    ASSERT_TRUE(FileSystem::Remove(scratch / "game/data/gfx/Videos/Intro.avi"));
+    // The close button of the window sits at (818, 100)-(918, 200).
+    scratch.Write("input.txt", "900 move 868 150\n901 press left\n902 release left\n");
+    std::string output;
+    ASSERT_EQ(RunRunner("--game " + scratch / "game" + " --user-dir " + scratch / "user" + " --frames 3000 --input " +
+                      scratch / "input.txt" + " --state " + scratch / "state.json",
+                  &output),
+              0)
+        << output;
+    const std::string state = scratch.Read("state.json");
+    EXPECT_NE(state.find("GAMEMAIN_CanvasLayer_SkipCanvas"), std::string::npos) << state;
+    EXPECT_EQ(state.find("IntroMovieLayer"), std::string::npos);
+    EXPECT_EQ(state.find("\"mainMenu\": true"), std::string::npos);
+    // The program ended well before its 3000 frames.
+    const size_t at = state.find("\"frames\": ");
+    ASSERT_NE(at, std::string::npos);
+    const int frames = std::atoi(state.c_str() + at + 10);
+    EXPECT_GT(frames, 900);
+    EXPECT_LT(frames, 1000);
+}
+
+}  // namespace
