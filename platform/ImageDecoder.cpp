@@ -127,6 +127,20 @@ void CmykToArgb(uint32_t* texels, size_t count, bool inverted) {
     }
 }
 
+// The colour key on libpng's rows; on little-endian also R, G, B, A bytes to
+// ARGB words. Magenta reads the same either way round.
+void KeyPngRows(uint32_t* texels, size_t count) {
+    if constexpr (kLittleEndian) {
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t v = texels[i];
+            const uint32_t argb = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+            texels[i] = argb == ImageDecoder::kColourKey ? 0u : argb;
+        }
+    } else {
+        ImageDecoder::ApplyColourKey(texels, count);
+    }
+}
+
 }  // namespace
 
 void ImageDecoder::ApplyColourKey(uint32_t* texels, size_t count) {
@@ -188,9 +202,10 @@ bool ImageDecoder::DecodePng(const uint8_t* data, size_t size, Image& out) {
         if (!(colourType & PNG_COLOR_MASK_COLOR)) {
             png_set_gray_to_rgb(png);
         }
-        // Texels are 0xAARRGGBB words: B, G, R, A in memory on little-endian.
+        // Texels are 0xAARRGGBB words. On little-endian libpng gives R, G, B,
+        // A and the keying pass swaps red and blue as it goes: one pass over
+        // the row instead of libpng's swap plus the key.
         if constexpr (kLittleEndian) {
-            png_set_bgr(png);
             png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
         } else {
             png_set_swap_alpha(png);
@@ -215,11 +230,11 @@ bool ImageDecoder::DecodePng(const uint8_t* data, size_t size, Image& out) {
             for (png_uint_32 y = 0; y < height; y += 16) {
                 const png_uint_32 count = std::min<png_uint_32>(16, height - y);
                 png_read_rows(png, work->rows.data() + y, nullptr, count);
-                ApplyColourKey(out.texels.data() + size_t{y} * width, size_t{count} * width);
+                KeyPngRows(out.texels.data() + size_t{y} * width, size_t{count} * width);
             }
         } else {
             png_read_image(png, work->rows.data());
-            ApplyColourKey(out.texels.data(), out.texels.size());
+            KeyPngRows(out.texels.data(), out.texels.size());
         }
         out.width = static_cast<int>(width);
         out.height = static_cast<int>(height);
