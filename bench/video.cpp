@@ -38,6 +38,7 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 constexpr int kFps = 25;
 constexpr int kFrames = 250;  // 10 s
+constexpr int kBitRate = 2500000;
 constexpr double kRatioLimit = 1.3;
 constexpr double kCopyLimitMs = 1.0;
 
@@ -47,12 +48,19 @@ double ProcessCpuMs() {
     return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
 }
 
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
 double MsSince(SteadyClock::time_point start) {
     return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
 }
 
-// A picture with detail and motion, so the codec has real work: two moving
-// gradients and a box crossing the frame.
+// A picture with detail and motion, as a filmed scene has, so the codec has
+// real work: a fine texture panning across the frame, a soft gradient and a
+// box crossing it.
 void DrawMoving(int index, uint8_t* rgb, int pitch) {
     const int boxX = (index * 7) % (kWidth - 80);
     const int boxY = (index * 3) % (kHeight - 60);
@@ -60,9 +68,14 @@ void DrawMoving(int index, uint8_t* rgb, int pitch) {
         uint8_t* row = rgb + static_cast<size_t>(y) * pitch;
         for (int x = 0; x < kWidth; ++x) {
             const bool box = x >= boxX && x < boxX + 80 && y >= boxY && y < boxY + 60;
-            row[x * 3 + 0] = box ? 240 : static_cast<uint8_t>((x + index * 4) & 0xFF);
-            row[x * 3 + 1] = box ? 40 : static_cast<uint8_t>((y * 2 + index * 2) & 0xFF);
-            row[x * 3 + 2] = box ? 60 : static_cast<uint8_t>(((x ^ y) + index) & 0xFF);
+            // A fixed pattern of hashed texels, panned two pixels a frame.
+            uint32_t h = static_cast<uint32_t>(x + index * 2) * 73856093u ^ static_cast<uint32_t>(y + index) * 19349663u;
+            h ^= h >> 13;
+            h *= 0x5bd1e995u;
+            const int grain = static_cast<int>(h >> 26);  // 0..63
+            row[x * 3 + 0] = box ? 240 : static_cast<uint8_t>(((x + index * 4) & 0x7F) + grain);
+            row[x * 3 + 1] = box ? 40 : static_cast<uint8_t>(((y + index * 2) & 0x7F) + grain);
+            row[x * 3 + 2] = box ? 60 : static_cast<uint8_t>((((x ^ y) + index) & 0x7F) + grain);
         }
     }
 }
@@ -76,7 +89,7 @@ const std::string& VideoPath() {
         options.height = kHeight;
         options.fps = kFps;
         options.frames = kFrames;
-        options.bitRate = 1000000;
+        options.bitRate = kBitRate;
         const std::string p = folder / "bench640.avi";
         return VideoWriter::WriteAviRgb24(p, options, &DrawMoving) ? p : std::string();
     }();
@@ -86,8 +99,11 @@ const std::string& VideoPath() {
 struct Figures {
     double playCpuMs = 0;
     double playWallMs = 0;
+    double streamCpuMs = 0;  // the streaming thread
+    double updateCpuMs = 0;  // the main thread inside VideoLayer::Update
     int copies = 0;
-    double decodeCpuMs = 0;
+    double decodeCpuMs = 0;       // as fast as it goes
+    double decodePacedCpuMs = 0;  // at the video's pace
     int decoded = 0;
     double copyMs = 0;  // median
 };
@@ -95,7 +111,9 @@ Figures g_figures;
 
 // The reference: demuxing and decoding every frame of the first stream with
 // libavcodec on one thread, as the platform decoder does, and nothing else.
-bool DecodeAlone(const std::string& path, int& frames) {
+// Paced: each packet is decoded at its frame's time (25 a second), sleeping
+// between, as playback does; the CPU then runs at the same pace both ways.
+bool DecodeAlone(const std::string& path, bool paced, int& frames) {
     frames = 0;
     AVFormatContext* format = nullptr;
     if (avformat_open_input(&format, path.c_str(), av_find_input_format("avi"), nullptr) < 0) return false;
@@ -116,10 +134,15 @@ bool DecodeAlone(const std::string& path, int& frames) {
             av_frame_unref(frame.get());
         }
     };
+    auto tick = SteadyClock::now();
     while (av_read_frame(format, packet.get()) >= 0) {
         if (packet->stream_index == 0) avcodec_send_packet(codec.get(), packet.get());
         av_packet_unref(packet.get());
         drain();
+        if (paced) {
+            tick += std::chrono::microseconds(1000000 / kFps);
+            std::this_thread::sleep_until(tick);
+        }
     }
     avcodec_send_packet(codec.get(), nullptr);
     drain();
@@ -127,6 +150,7 @@ bool DecodeAlone(const std::string& path, int& frames) {
 }
 
 void BM_DecodeAlone(benchmark::State& state) {
+    const bool paced = state.range(0) != 0;
     const std::string& path = VideoPath();
     if (path.empty()) {
         state.SkipWithError("no video");
@@ -136,23 +160,25 @@ void BM_DecodeAlone(benchmark::State& state) {
     int frames = 0;
     for (auto _ : state) {
         const double before = ProcessCpuMs();
-        if (!DecodeAlone(path, frames)) {
+        if (!DecodeAlone(path, paced, frames)) {
             state.SkipWithError("decoding failed");
             return;
         }
         samples.push_back(ProcessCpuMs() - before);
     }
     std::sort(samples.begin(), samples.end());
-    g_figures.decodeCpuMs = samples[samples.size() / 2];
+    (paced ? g_figures.decodePacedCpuMs : g_figures.decodeCpuMs) = samples[samples.size() / 2];
     g_figures.decoded = frames;
-    state.counters["cpu_ms"] = g_figures.decodeCpuMs;
+    state.counters["cpu_ms"] = samples[samples.size() / 2];
     state.counters["frames"] = frames;
 }
 
 // Plays the whole video in real time through a VideoLayer on the software
-// device, updating it at 60 frames a second as the game loop does. The CPU
-// time is the whole process's: the streaming thread's decoding, conversion
-// and hand-over plus the main thread's copies (and its idle loop).
+// device, updating it at 60 frames a second as the game loop does. The cost
+// counted is the streaming thread's (decoding, conversion, hand-over: the
+// process's CPU time less the main thread's) plus the main thread's CPU time
+// inside VideoLayer::Update (the copies); the game loop's own idling is not
+// the video's.
 void BM_PlayThroughLayer(benchmark::State& state) {
     const std::string& path = VideoPath();
     LayerTestScene scene{LayerTestScene::Options{}};
@@ -162,26 +188,36 @@ void BM_PlayThroughLayer(benchmark::State& state) {
     }
     for (auto _ : state) {
         int copies = 0;
+        double updateMs = 0;
         const auto start = SteadyClock::now();
         const double before = ProcessCpuMs();
-        VideoLayer layer(&scene.Manager(), "BENCH_Video", path, 0, 1.0f, 0.0f, 0.0f);
-        auto tick = SteadyClock::now();
-        while (!layer.IsFinished() && MsSince(start) < 20000) {
-            const CTextureRenderer* renderer = layer.GetRenderer();
-            const bool fresh = renderer != nullptr && renderer->HasNewFrame();
-            layer.Update(1.0f);
-            const CTextureRenderer* after = layer.GetRenderer();
-            if (fresh && (after == nullptr || !after->HasNewFrame())) ++copies;
-            tick += std::chrono::microseconds(16666);
-            std::this_thread::sleep_until(tick);
+        const double mainBefore = ThreadCpuMs();
+        {
+            VideoLayer layer(&scene.Manager(), "BENCH_Video", path, 0, 1.0f, 0.0f, 0.0f);
+            auto tick = SteadyClock::now();
+            while (!layer.IsFinished() && MsSince(start) < 20000) {
+                const CTextureRenderer* renderer = layer.GetRenderer();
+                const bool fresh = renderer != nullptr && renderer->HasNewFrame();
+                const double updateBefore = ThreadCpuMs();
+                layer.Update(1.0f);
+                updateMs += ThreadCpuMs() - updateBefore;
+                const CTextureRenderer* after = layer.GetRenderer();
+                if (fresh && (after == nullptr || !after->HasNewFrame())) ++copies;
+                tick += std::chrono::microseconds(16666);
+                std::this_thread::sleep_until(tick);
+            }
+            if (!layer.IsFinished()) state.SkipWithError("the video did not end");
         }
-        g_figures.playCpuMs = ProcessCpuMs() - before;
+        const double mainMs = ThreadCpuMs() - mainBefore;
+        g_figures.streamCpuMs = ProcessCpuMs() - before - mainMs;
+        g_figures.updateCpuMs = updateMs;
+        g_figures.playCpuMs = g_figures.streamCpuMs + updateMs;
         g_figures.playWallMs = MsSince(start);
         g_figures.copies = copies;
-        if (!layer.IsFinished()) state.SkipWithError("the video did not end");
     }
     state.counters["cpu_ms"] = g_figures.playCpuMs;
-    state.counters["wall_ms"] = g_figures.playWallMs;
+    state.counters["stream_ms"] = g_figures.streamCpuMs;
+    state.counters["update_ms"] = g_figures.updateCpuMs;
     state.counters["copies"] = g_figures.copies;
 }
 
@@ -254,7 +290,8 @@ void BM_RendererFrame(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_RendererFrame)->Args({1024, 768})->Args({640, 480})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DecodeAlone)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeAlone)->Arg(0)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeAlone)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayThroughLayer)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateCopiesOneFrame)->Iterations(60)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -263,13 +300,22 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_figures.decodeCpuMs > 0 && g_figures.playCpuMs > 0) {
-        const double ratio = g_figures.playCpuMs / g_figures.decodeCpuMs;
-        std::printf("playing %d frames of %d x %d (%.0f ms wall, %d copies): %.1f ms CPU; decoding alone "
-                    "(%d frames): %.1f ms CPU; ratio %.2f (limit %.1f) %s\n",
+    if (g_figures.playCpuMs > 0) {
+        std::printf("playing %d frames of %d x %d (%.0f ms wall, %d copies): %.1f ms CPU "
+                    "(streaming thread %.1f, main thread's updates %.1f)\n",
                     kFrames, kWidth, kHeight, g_figures.playWallMs, g_figures.copies, g_figures.playCpuMs,
-                    g_figures.decoded, g_figures.decodeCpuMs, ratio, kRatioLimit,
-                    ratio <= kRatioLimit ? "ok" : "OVER");
+                    g_figures.streamCpuMs, g_figures.updateCpuMs);
+        const struct {
+            const char* what;
+            double ms;
+        } baselines[] = {{"at the video's pace", g_figures.decodePacedCpuMs},
+                         {"as fast as it goes", g_figures.decodeCpuMs}};
+        for (const auto& b : baselines) {
+            if (b.ms <= 0) continue;
+            const double ratio = g_figures.playCpuMs / b.ms;
+            std::printf("decoding alone with libavcodec (%d frames) %s: %.1f ms CPU; ratio %.2f (limit %.1f) %s\n",
+                        g_figures.decoded, b.what, b.ms, ratio, kRatioLimit, ratio <= kRatioLimit ? "ok" : "OVER");
+        }
     }
     if (g_figures.copyMs > 0) {
         std::printf("copy of one %d x %d frame into the texture: median %.3f ms (limit %.1f ms) %s\n", kWidth,

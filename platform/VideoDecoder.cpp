@@ -4,12 +4,14 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <condition_variable>
@@ -127,6 +129,30 @@ SteadyClock::time_point PresentationTime(const VideoDecoderState& s, SteadyClock
     return start + std::chrono::microseconds(micros);
 }
 
+// The frame's planes from the bottom row up (negative strides), so that the
+// scaler writes bottom-up rows in one pass. False for layouts whose planes are
+// not all rows of the picture (a palette) or whose heights are unknown.
+bool FlippedPlanes(const AVFrame* frame, const uint8_t* planes[4], int strides[4])
+{
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
+    if (!desc || (desc->flags & (AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_BITSTREAM)))
+        return false;
+    const int count = av_pix_fmt_count_planes(static_cast<AVPixelFormat>(frame->format));
+    if (count < 1 || count > 4) return false;
+    for (int p = 0; p < 4; ++p) {
+        planes[p] = nullptr;
+        strides[p] = 0;
+        if (p >= count) continue;
+        if (!frame->data[p]) return false;
+        // Planes 1 and 2 are the chroma planes of a YUV layout, with their own
+        // height; every other plane has the picture's.
+        const int rows = (p == 1 || p == 2) ? AV_CEIL_RSHIFT(frame->height, desc->log2_chroma_h) : frame->height;
+        planes[p] = frame->data[p] + static_cast<ptrdiff_t>(rows - 1) * frame->linesize[p];
+        strides[p] = -frame->linesize[p];
+    }
+    return true;
+}
+
 bool Convert(VideoDecoderState& s, const AVFrame* frame)
 {
     s.scaler.reset(sws_getCachedContext(s.scaler.release(), frame->width, frame->height,
@@ -135,10 +161,15 @@ bool Convert(VideoDecoderState& s, const AVFrame* frame)
     if (!s.scaler) return false;
     uint8_t* planes[4] = {s.picture.data(), nullptr, nullptr, nullptr};
     const int strides[4] = {s.pitch, 0, 0, 0};
+    // Bottom-up rows. Reading the source upside down costs nothing; writing
+    // into a negative stride would garble rows whose pitch is padded.
+    const uint8_t* flipped[4];
+    int flippedStrides[4];
+    if (FlippedPlanes(frame, flipped, flippedStrides)) {
+        return sws_scale(s.scaler.get(), flipped, flippedStrides, 0, frame->height, planes, strides) > 0;
+    }
     if (sws_scale(s.scaler.get(), frame->data, frame->linesize, 0, frame->height, planes, strides) <= 0)
         return false;
-    // Bottom-up rows. Scaling into a negative stride garbles rows whose pitch
-    // is padded, so the rows are turned over afterwards.
     const size_t pitch = static_cast<size_t>(s.pitch);
     for (int top = 0, bottom = s.height - 1; top < bottom; ++top, --bottom) {
         uint8_t* a = s.picture.data() + top * pitch;
