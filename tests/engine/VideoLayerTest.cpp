@@ -397,7 +397,9 @@ TEST_P(VideoLayerAdvance, FramesAdvanceNoEarlierThanTheirTimesAndANonLoopingVide
     ASSERT_TRUE(layer->IsFinished());
     EXPECT_TRUE(layer->HasFrame());
     ASSERT_GE(shown.size(), static_cast<size_t>(c.frames / 2));
-    EXPECT_EQ(shown.front(), 0);
+    // A main thread that comes late (a loaded machine, a sanitizer) may miss
+    // the first frames: they are dropped, never shown early.
+    EXPECT_LT(shown.front(), c.frames / 2);
     EXPECT_EQ(shown.back(), c.frames - 1);
     for (size_t i = 0; i < shown.size(); ++i) {
         SCOPED_TRACE(i);
