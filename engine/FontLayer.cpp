@@ -1,5 +1,7 @@
 #include "engine/FontLayer.h"
 
+#include "engine/Truncation.h"
+
 #include <climits>
 #include <cstring>
 
@@ -46,13 +48,6 @@ constexpr float kAdvanceScale = 0.48f;
 // Drawn over the previous character.
 bool IsAccent(unsigned char ch) {
     return ch == '<' || ch == '>' || ch == '^' || ch == '`' || ch == '|' || ch == '~';
-}
-
-int TruncToward0(float f) {
-    if (f >= -2147483648.0f && f < 2147483648.0f) {
-        return static_cast<int>(f);
-    }
-    return INT_MIN;
 }
 
 }  // namespace
@@ -139,7 +134,7 @@ int FontLayer::MeasureText(const std::string& text) const {
     int width = 0;
     for (const char c : text) {
         const auto ch = static_cast<unsigned char>(c);
-        width += 1 + TruncToward0(static_cast<float>(cellWidth_) * advanceFactor_[ch] * kAdvanceScale);
+        width += 1 + Truncation::TowardZero(static_cast<float>(cellWidth_) * advanceFactor_[ch] * kAdvanceScale);
     }
     return width;
 }

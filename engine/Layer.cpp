@@ -1,5 +1,7 @@
 #include "engine/Layer.h"
 
+#include "engine/Truncation.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -23,15 +25,6 @@ int g_nextQuadId = 0;
 
 constexpr float kParkedPosition = 10000.0f;
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
-
-// Truncation toward zero as the x86 conversion does it: a value outside the
-// int range (or NaN) gives INT_MIN instead of undefined behaviour.
-int Trunc(float f) {
-    if (f >= -2147483648.0f && f < 2147483648.0f) {
-        return static_cast<int>(f);
-    }
-    return INT_MIN;
-}
 
 // Logical corner -> screen pixel, rotated about the rectangle's centre, with
 // the half pixel added (the stored coordinates keep it on purpose).
@@ -541,7 +534,7 @@ int Layer::SetQuadAlpha(int id, float alpha) {
     const int first = slots_[slot].firstVertex;
     MarkDirtyStored(first);
     // Not clamped: only the low byte is kept, so 1.2 wraps to 50.
-    const uint32_t a = static_cast<uint32_t>(Trunc(alpha * 255.0f)) & 0xFFu;
+    const uint32_t a = static_cast<uint32_t>(Truncation::TowardZero(alpha * 255.0f)) & 0xFFu;
     const uint32_t colour = (a << 24) | 0xFFFFFFu;
     for (int i = 0; i < 6; ++i) {
         vertices_[first + i].colour = colour;
@@ -653,10 +646,10 @@ void Layer::MarkDirty(float left, float top, float right, float bottom) {
     if (masks.width <= 0 || masks.height <= 0) {
         return;
     }
-    const int rowFrom = std::max(Trunc(top), 0);
-    const int rowTo = std::min(Trunc(bottom), masks.height);
-    const int colFrom = std::max(Trunc(left), 0);
-    const int colTo = std::min(Trunc(right), masks.width);
+    const int rowFrom = std::max(Truncation::TowardZero(top), 0);
+    const int rowTo = std::min(Truncation::TowardZero(bottom), masks.height);
+    const int colFrom = std::max(Truncation::TowardZero(left), 0);
+    const int colTo = std::min(Truncation::TowardZero(right), masks.width);
     if (rowFrom >= rowTo) {
         return;
     }
@@ -703,16 +696,16 @@ void Layer::DrawSoftware() {
         const LayerVertex* v = &vertices_[slots_[s].firstVertex];
         const float x0 = v[0].x;
         const float y0 = v[0].y;
-        const int w = Trunc(v[4].x - x0);
-        const int h = Trunc(v[4].y - y0);
+        const int w = Truncation::TowardZero(v[4].x - x0);
+        const int h = Truncation::TowardZero(v[4].y - y0);
         // Rotation is ignored; a parked or turned-over quad draws nothing.
         if (w <= 0 || h <= 1) {
             continue;
         }
-        const int m = Trunc(texW * v[0].u);
-        const int t = Trunc(texH * v[0].v);
-        const int m1 = Trunc(texW * v[4].u);
-        const int t1 = Trunc(texH * v[4].v);
+        const int m = Truncation::TowardZero(texW * v[0].u);
+        const int t = Truncation::TowardZero(texH * v[0].v);
+        const int m1 = Truncation::TowardZero(texW * v[4].u);
+        const int t1 = Truncation::TowardZero(texH * v[4].v);
         const float su = static_cast<float>(static_cast<int64_t>(m1) - m) / static_cast<float>(w);
         const float sv = static_cast<float>(static_cast<int64_t>(t1) - t) / static_cast<float>(h);
         const uint32_t quadAlpha = v[0].colour >> 24;
@@ -727,11 +720,11 @@ void Layer::DrawSoftware() {
         bool consecutiveX = false;
         bool consecutiveTexels = false;
         for (int k = kFrom; k < kTo; ++k) {
-            const int y = Trunc(static_cast<float>(k) + y0);
+            const int y = Truncation::TowardZero(static_cast<float>(k) + y0);
             if (masks.rows[y] == 0) {
                 continue;
             }
-            const int ty = Trunc(tf + sv * static_cast<float>(k));
+            const int ty = Truncation::TowardZero(tf + sv * static_cast<float>(k));
             if (ty < 0 || ty > lastTy) {
                 continue;
             }
@@ -791,11 +784,11 @@ void Layer::BuildColumns(int w, float x0, float mf, float su, int lastX, int las
     const int nFrom = FirstReaching(w, x0, -1.0f, false);
     const int nTo = FirstReaching(w, x0, static_cast<float>(lastX), true);
     for (int n = nFrom; n < nTo; ++n) {
-        const int tx = Trunc(mf + su * static_cast<float>(n));
+        const int tx = Truncation::TowardZero(mf + su * static_cast<float>(n));
         if (tx < 0 || tx > lastTx) {
             continue;
         }
-        columnX_.push_back(Trunc(static_cast<float>(n) + x0));
+        columnX_.push_back(Truncation::TowardZero(static_cast<float>(n) + x0));
         columnTexel_.push_back(tx);
     }
 }

@@ -1,21 +1,14 @@
 #include "engine/Mouse.h"
 
+#include "engine/Truncation.h"
+
 #include <climits>
 #include <cstring>
 
 namespace {
 
-// Truncation toward zero; a quotient outside the int range (a zero scale)
-// gives INT_MIN as the x86 conversion does, not undefined behaviour.
-int TruncToward0(float f) {
-    if (f >= -2147483648.0f && f < 2147483648.0f) {
-        return static_cast<int>(f);
-    }
-    return INT_MIN;
-}
-
 int Scaled(int pixels, float scale) {
-    return TruncToward0(static_cast<float>(pixels) / scale);
+    return Truncation::TowardZero(static_cast<float>(pixels) / scale);
 }
 
 }  // namespace
