@@ -10,6 +10,7 @@
 #include "platform/UserFolders.h"
 #include "tests/support/DemoData.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/WorkingFolder.h"
 
 namespace {
 
@@ -17,11 +18,9 @@ namespace {
 class GameCursorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char buf[4096];
-        old_ = getcwd(buf, sizeof buf) ? buf : ".";
         ASSERT_TRUE(DemoData::Generate(scratch_ / "game").ok);
-        ASSERT_EQ(chdir((scratch_ / "game").c_str()), 0);
-        UserFolders::SetBaseOverride(scratch_ / "user");
+        folder_ = std::make_unique<WorkingFolder>(scratch_ / "game", scratch_ / "user");
+        ASSERT_TRUE(folder_->Entered());
         app_ = std::make_unique<Application>();
         ASSERT_TRUE(app_->CreateGameWindow(320, 240));
         game_ = Game::Instance();
@@ -30,8 +29,7 @@ protected:
         if (game_) game_->Shutdown();
         Game::DeleteGame();
         app_.reset();
-        UserFolders::SetBaseOverride("");
-        ASSERT_EQ(chdir(old_.c_str()), 0);
+        folder_.reset();
     }
 
     Layer* FindLayer(const char* name) { return game_->GetLayerManager()->FindLayer("GAMEMAIN", name); }
@@ -48,7 +46,7 @@ protected:
     }
 
     ScratchFolder scratch_;
-    std::string old_;
+    std::unique_ptr<WorkingFolder> folder_;
     std::unique_ptr<Application> app_;
     Game* game_ = nullptr;
 };

@@ -17,6 +17,7 @@
 #include "platform/Window.h"
 #include "tests/support/DemoData.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/WorkingFolder.h"
 
 namespace {
 
@@ -32,15 +33,13 @@ protected:
         folder_ = nullptr;
     }
     void Start(bool withIntro = true, const char* renderDriver = nullptr) {
-        char buf[4096];
-        old_ = getcwd(buf, sizeof buf) ? buf : ".";
         const std::string intro = *folder_ / "game/data/gfx/Videos/Intro.avi";
         if (!withIntro) {
             ASSERT_EQ(rename(intro.c_str(), (intro + ".away").c_str()), 0);
             hiddenIntro_ = intro;
         }
-        ASSERT_EQ(chdir((*folder_ / "game").c_str()), 0);
-        UserFolders::SetBaseOverride(scratch_ / "user");
+        working_ = std::make_unique<WorkingFolder>(*folder_ / "game", scratch_ / "user");
+        ASSERT_TRUE(working_->Entered());
         if (renderDriver) setenv("SDL_RENDER_DRIVER", renderDriver, 1);
         app_ = std::make_unique<Application>();
         ASSERT_TRUE(app_->CreateGameWindow(320, 240));
@@ -51,10 +50,7 @@ protected:
         if (game_) game_->Shutdown();
         Game::DeleteGame();
         app_.reset();
-        UserFolders::SetBaseOverride("");
-        if (!old_.empty()) {
-            EXPECT_EQ(chdir(old_.c_str()), 0);
-        }
+        working_.reset();
         if (!hiddenIntro_.empty()) {
             EXPECT_EQ(rename((hiddenIntro_ + ".away").c_str(), hiddenIntro_.c_str()), 0);
         }
@@ -77,7 +73,7 @@ protected:
 
     static ScratchFolder* folder_;
     ScratchFolder scratch_;
-    std::string old_;
+    std::unique_ptr<WorkingFolder> working_;
     std::string hiddenIntro_;
     std::unique_ptr<Application> app_;
     Game* game_ = nullptr;

@@ -14,6 +14,7 @@
 #include "tests/support/DemoData.h"
 #include "tests/support/ProbeLevel.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/WorkingFolder.h"
 
 namespace {
 
@@ -27,10 +28,8 @@ int Count(const ProbeLevel::Log& log, const std::string& entry) {
 TEST(GameWithLevels, AFadedRequestReachesTheNextSceneAndInputWaitsForTheFade) {
     ScratchFolder scratch;
     ASSERT_TRUE(DemoData::Generate(scratch / "game").ok);
-    char buf[4096];
-    const std::string old = getcwd(buf, sizeof buf) ? buf : ".";
-    ASSERT_EQ(chdir((scratch / "game").c_str()), 0);
-    UserFolders::SetBaseOverride(scratch / "user");
+    WorkingFolder working(scratch / "game", scratch / "user");
+    ASSERT_TRUE(working.Entered());
     {
         ProfileManager players;
         players.Init();
@@ -107,8 +106,6 @@ TEST(GameWithLevels, AFadedRequestReachesTheNextSceneAndInputWaitsForTheFade) {
         game->Shutdown();
     }
     Game::DeleteGame();
-    UserFolders::SetBaseOverride("");
-    ASSERT_EQ(chdir(old.c_str()), 0);
 }
 
 }  // namespace

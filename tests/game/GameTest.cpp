@@ -15,6 +15,7 @@
 #include "platform/Window.h"
 #include "tests/support/ImageWriter.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/WorkingFolder.h"
 
 namespace {
 
@@ -68,25 +69,19 @@ TEST(GameSequence, KeepsAtMostAThousandEntries) {
 class GameFolder {
 public:
     GameFolder() {
-        char buf[4096];
-        old_ = getcwd(buf, sizeof buf) ? buf : ".";
         Image dark;
         dark.width = dark.height = 4;
         dark.texels.assign(16, 0xFF000000u);
         ImageWriter::WriteFile(folder_ / "data/gfx/Common/Dark.jpg", ImageWriter::EncodePng(dark));
         folder_.Write("GameSequence.msf", "CHAPTER_BEGIN File ./data/Chapters/Garden.chp 1 CHAPTER_END\r\n");
-        EXPECT_EQ(chdir(folder_.Path().c_str()), 0);
-        UserFolders::SetBaseOverride(folder_ / "user");
-    }
-    ~GameFolder() {
-        UserFolders::SetBaseOverride("");
-        EXPECT_EQ(chdir(old_.c_str()), 0);
+        working_ = std::make_unique<WorkingFolder>(folder_.Path(), folder_ / "user");
+        EXPECT_TRUE(working_->Entered());
     }
     const ScratchFolder& Folder() const { return folder_; }
 
 private:
     ScratchFolder folder_;
-    std::string old_;
+    std::unique_ptr<WorkingFolder> working_;
 };
 
 class StepRecorder : public Game::FrameObserver {
@@ -124,9 +119,8 @@ void QueueingCallback() {
 
 TEST(GameShell, MissingSequenceEndsStartUpWithAMessage) {
     ScratchFolder folder;
-    char buf[4096];
-    const std::string old = getcwd(buf, sizeof buf) ? buf : ".";
-    ASSERT_EQ(chdir(folder.Path().c_str()), 0);
+    WorkingFolder working(folder.Path(), folder / "user");
+    ASSERT_TRUE(working.Entered());
     {
         Application app;
         EXPECT_FALSE(app.CreateGameWindow(320, 240));
@@ -134,7 +128,6 @@ TEST(GameShell, MissingSequenceEndsStartUpWithAMessage) {
         EXPECT_NE(app.GetStartError().find(folder.Path()), std::string::npos);
         Game::DeleteGame();
     }
-    ASSERT_EQ(chdir(old.c_str()), 0);
 }
 
 TEST(GameShell, RunsFramesInOrderAndShutsDown) {

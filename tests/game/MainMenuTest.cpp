@@ -27,6 +27,7 @@
 #include "tests/support/DemoData.h"
 #include "tests/support/DemoDataWriter.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/WorkingFolder.h"
 
 namespace {
 
@@ -47,18 +48,15 @@ protected:
         folder_ = nullptr;
     }
     void SetUp() override {
-        char buf[4096];
-        old_ = getcwd(buf, sizeof buf) ? buf : ".";
-        ASSERT_EQ(chdir((*folder_ / "game").c_str()), 0);
-        UserFolders::SetBaseOverride(scratch_ / "user");
+        working_ = std::make_unique<WorkingFolder>(*folder_ / "game", scratch_ / "user");
+        ASSERT_TRUE(working_->Entered());
     }
     void TearDown() override {
         if (game_) game_->Shutdown();
         Game::DeleteGame();
         app_.reset();
         Clock::SetSource(nullptr);
-        UserFolders::SetBaseOverride("");
-        EXPECT_EQ(chdir(old_.c_str()), 0);
+        working_.reset();
     }
 
     // Players made before the game starts, as a previous run would leave them.
@@ -158,7 +156,7 @@ protected:
 
     static ScratchFolder* folder_;
     ScratchFolder scratch_;
-    std::string old_;
+    std::unique_ptr<WorkingFolder> working_;
     ManualClock clock_{100000};
     std::unique_ptr<Application> app_;
     Game* game_ = nullptr;

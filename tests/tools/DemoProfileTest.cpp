@@ -14,6 +14,7 @@
 #include "tests/support/DemoLevelsSection.h"
 #include "tests/support/DemoSoundSection.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/WorkingFolder.h"
 
 namespace {
 
@@ -79,11 +80,9 @@ TEST_F(DemoProfile, EveryTemplateSceneHasALevelFileAtItsStage) {
 }
 
 TEST_F(DemoProfile, NewPlayersStartFromTheDemoTemplateWithEveryScene) {
-    char buf[4096];
-    const std::string old = getcwd(buf, sizeof buf) ? buf : ".";
-    ASSERT_EQ(chdir((*scratch_ / "game").c_str()), 0);
     ScratchFolder user;
-    UserFolders::SetBaseOverride(user.Path());
+    WorkingFolder working(*scratch_ / "game", user.Path());
+    ASSERT_TRUE(working.Entered());
     {
         ProfileManager players;
         players.Init();
@@ -97,8 +96,6 @@ TEST_F(DemoProfile, NewPlayersStartFromTheDemoTemplateWithEveryScene) {
             EXPECT_EQ(ann->GetScenes()[i].stage, 1);
         }
     }
-    UserFolders::SetBaseOverride("");
-    ASSERT_EQ(chdir(old.c_str()), 0);
     Game::DeleteGame();
 }
 
