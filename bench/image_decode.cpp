@@ -13,7 +13,7 @@
 #include <jpeglib.h>
 
 #include "platform/ImageDecoder.h"
-#include "tests/support/ImageWriter.h"
+#include "tools/demodata/ImageWriter.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "game/Game.h"
 #include "game/LevelManager.h"
 #include "scenes/LevelFile.h"
-#include "tests/support/LevelFileWriter.h"
+#include "tools/demodata/LevelFileWriter.h"
 #include "tests/support/ProbeLevel.h"
 #include "tests/support/ScratchFolder.h"
 

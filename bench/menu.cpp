@@ -19,7 +19,7 @@
 #include "game/Game.h"
 #include "platform/Clock.h"
 #include "platform/UserFolders.h"
-#include "tests/support/DemoData.h"
+#include "tools/demodata/DemoData.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "platform/OpenALAudioDevice.h"
 #include "tests/support/FakeAudioDevice.h"
 #include "tests/support/ScratchFolder.h"
-#include "tests/support/SoundWriter.h"
+#include "tools/demodata/SoundWriter.h"
 
 namespace {
 

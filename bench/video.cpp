@@ -28,7 +28,7 @@ extern "C" {
 #include "engine/TextureRenderer.h"
 #include "engine/VideoLayer.h"
 #include "tests/support/LayerTestScene.h"
-#include "tests/support/VideoWriter.h"
+#include "tools/demodata/VideoWriter.h"
 
 namespace {
 

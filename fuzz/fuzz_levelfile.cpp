@@ -5,7 +5,7 @@
 
 #include "scenes/LevelFile.h"
 #include "scenes/LevelFileReader.h"
-#include "tests/support/LevelFileWriter.h"
+#include "tools/demodata/LevelFileWriter.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <string>
 
 #include "fuzz/SeedRegistry.h"
-#include "tests/support/VideoWriter.h"
+#include "tools/demodata/VideoWriter.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "fuzz/SeedRegistry.h"
-#include "tests/support/ImageWriter.h"
+#include "tools/demodata/ImageWriter.h"
 
 namespace {
 

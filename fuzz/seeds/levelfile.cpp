@@ -3,7 +3,7 @@
 
 #include "fuzz/SeedRegistry.h"
 #include "scenes/LevelFile.h"
-#include "tests/support/LevelFileWriter.h"
+#include "tools/demodata/LevelFileWriter.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <string>
 
 #include "fuzz/SeedRegistry.h"
-#include "tests/support/SoundWriter.h"
+#include "tools/demodata/SoundWriter.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "engine/Layer.h"
 #include "engine/LayerManager.h"
-#include "tests/support/ImageWriter.h"
+#include "tools/demodata/ImageWriter.h"
 #include "tests/support/LayerTestScene.h"
 
 namespace {

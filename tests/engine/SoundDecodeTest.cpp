@@ -4,7 +4,7 @@
 #include "engine/WaveFile.h"
 #include "tests/support/FakeAudioDevice.h"
 #include "tests/support/ScratchFolder.h"
-#include "tests/support/SoundWriter.h"
+#include "tools/demodata/SoundWriter.h"
 
 #include <gtest/gtest.h>
 #include <vorbis/vorbisfile.h>

@@ -3,7 +3,7 @@
 #include "engine/WaveFile.h"
 #include "tests/support/FakeAudioDevice.h"
 #include "tests/support/ScratchFolder.h"
-#include "tests/support/SoundWriter.h"
+#include "tools/demodata/SoundWriter.h"
 #include "tests/support/WaveCapture.h"
 
 #include <gtest/gtest.h>

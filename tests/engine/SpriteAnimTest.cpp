@@ -12,7 +12,7 @@
 #include "platform/Random.h"
 #include "tests/support/FakeAudioDevice.h"
 #include "tests/support/LayerTestScene.h"
-#include "tests/support/SoundWriter.h"
+#include "tools/demodata/SoundWriter.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "engine/VideoLayer.h"
 #include "platform/Texture.h"
 #include "tests/support/LayerTestScene.h"
-#include "tests/support/SoundWriter.h"
-#include "tests/support/VideoWriter.h"
+#include "tools/demodata/SoundWriter.h"
+#include "tools/demodata/VideoWriter.h"
 
 namespace {
 

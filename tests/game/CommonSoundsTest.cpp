@@ -13,11 +13,11 @@
 #include "game/Game.h"
 #include "game/LevelManager.h"
 #include "game/Profile.h"
-#include "tests/support/DemoDataWriter.h"
-#include "tests/support/DemoSoundSection.h"
+#include "tools/demodata/DemoDataWriter.h"
+#include "tools/demodata/DemoSoundSection.h"
 #include "tests/support/FakeAudioDevice.h"
 #include "tests/support/ScratchFolder.h"
-#include "tests/support/SoundWriter.h"
+#include "tools/demodata/SoundWriter.h"
 
 namespace {
 

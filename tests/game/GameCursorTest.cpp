@@ -8,7 +8,7 @@
 #include "game/Application.h"
 #include "game/Game.h"
 #include "platform/UserFolders.h"
-#include "tests/support/DemoData.h"
+#include "tools/demodata/DemoData.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/WorkingFolder.h"
 

@@ -11,7 +11,7 @@
 #include "game/ProfileManager.h"
 #include "platform/Clock.h"
 #include "platform/UserFolders.h"
-#include "tests/support/DemoData.h"
+#include "tools/demodata/DemoData.h"
 #include "tests/support/ProbeLevel.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/WorkingFolder.h"

@@ -13,7 +13,7 @@
 #include "platform/UrlOpener.h"
 #include "platform/UserFolders.h"
 #include "platform/Window.h"
-#include "tests/support/ImageWriter.h"
+#include "tools/demodata/ImageWriter.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/WorkingFolder.h"
 

@@ -18,13 +18,13 @@
 #include "game/ui/UICanvas.h"
 #include "platform/UserFolders.h"
 #include "platform/FileSystem.h"
-#include "tests/support/DemoDataWriter.h"
-#include "tests/support/DemoLevelsSection.h"
-#include "tests/support/ImageWriter.h"
-#include "tests/support/LevelFileWriter.h"
+#include "tools/demodata/DemoDataWriter.h"
+#include "tools/demodata/DemoLevelsSection.h"
+#include "tools/demodata/ImageWriter.h"
+#include "tools/demodata/LevelFileWriter.h"
 #include "tests/support/ProbeLevel.h"
 #include "tests/support/ScratchFolder.h"
-#include "tests/support/SoundWriter.h"
+#include "tools/demodata/SoundWriter.h"
 
 namespace {
 

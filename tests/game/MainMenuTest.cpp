@@ -24,8 +24,8 @@
 #include "platform/FileSystem.h"
 #include "platform/UserFolders.h"
 #include "platform/Window.h"
-#include "tests/support/DemoData.h"
-#include "tests/support/DemoDataWriter.h"
+#include "tools/demodata/DemoData.h"
+#include "tools/demodata/DemoDataWriter.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/WorkingFolder.h"
 

@@ -1,7 +1,7 @@
 #include "platform/AudioDevice.h"
 #include "platform/OpenALAudioBuffer.h"
 #include "platform/OpenALAudioDevice.h"
-#include "tests/support/SoundWriter.h"
+#include "tools/demodata/SoundWriter.h"
 #include "tests/support/WaveCapture.h"
 
 #include <gtest/gtest.h>

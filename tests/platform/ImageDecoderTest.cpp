@@ -11,7 +11,7 @@
 
 #include <jpeglib.h>
 
-#include "tests/support/ImageWriter.h"
+#include "tools/demodata/ImageWriter.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "platform/ImageDecoder.h"
 #include "platform/Window.h"
-#include "tests/support/ImageWriter.h"
+#include "tools/demodata/ImageWriter.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "tests/support/FakeAudioDevice.h"
-#include "tests/support/SoundWriter.h"
+#include "tools/demodata/SoundWriter.h"
 
 #include <gtest/gtest.h>
 #include <vorbis/vorbisfile.h>

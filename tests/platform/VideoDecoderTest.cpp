@@ -1,6 +1,6 @@
 #include "platform/VideoDecoder.h"
-#include "tests/support/SoundWriter.h"
-#include "tests/support/VideoWriter.h"
+#include "tools/demodata/SoundWriter.h"
+#include "tools/demodata/VideoWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "scenes/LevelFileReader.h"
-#include "tests/support/LevelFileWriter.h"
+#include "tools/demodata/LevelFileWriter.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "engine/Layer.h"
 #include "engine/LayerManager.h"
-#include "tests/support/ImageWriter.h"
+#include "tools/demodata/ImageWriter.h"
 
 namespace {
 

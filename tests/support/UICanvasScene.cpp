@@ -4,8 +4,8 @@
 
 #include "engine/Mouse.h"
 #include "platform/Window.h"
-#include "tests/support/DemoFontSection.h"
-#include "tests/support/ImageWriter.h"
+#include "tools/demodata/DemoFontSection.h"
+#include "tools/demodata/ImageWriter.h"
 
 UICanvasScene::UICanvasScene(const Image& sheet, const Image& banner)
     : layers_(std::make_unique<LayerTestScene>(LayerTestScene::Options{})) {

@@ -15,10 +15,10 @@
 #include "platform/ImageDecoder.h"
 #include "platform/VideoDecoder.h"
 #include "scenes/LevelFileReader.h"
-#include "tests/support/DemoCommonSection.h"
-#include "tests/support/DemoData.h"
-#include "tests/support/DemoFontSection.h"
-#include "tests/support/DemoLevelsSection.h"
+#include "tools/demodata/DemoCommonSection.h"
+#include "tools/demodata/DemoData.h"
+#include "tools/demodata/DemoFontSection.h"
+#include "tools/demodata/DemoLevelsSection.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include "platform/FileSystem.h"
 #include "platform/UserFolders.h"
 #include "scenes/LevelFile.h"
-#include "tests/support/DemoData.h"
-#include "tests/support/DemoLevelsSection.h"
-#include "tests/support/DemoSoundSection.h"
+#include "tools/demodata/DemoData.h"
+#include "tools/demodata/DemoLevelsSection.h"
+#include "tools/demodata/DemoSoundSection.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/WorkingFolder.h"
 

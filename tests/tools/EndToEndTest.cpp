@@ -7,7 +7,7 @@
 #include "game/Profile.h"
 #include "game/ProfileManager.h"
 #include "platform/FileSystem.h"
-#include "tests/support/DemoData.h"
+#include "tools/demodata/DemoData.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Image.h"
 #include "platform/ImageDecoder.h"
-#include "tests/support/DemoData.h"
+#include "tools/demodata/DemoData.h"
 #include "tests/support/ScratchFolder.h"
 #include "tools/headless/HeadlessOptions.h"
 #include "tools/headless/InputScript.h"

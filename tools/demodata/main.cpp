@@ -1,7 +1,7 @@
 // morvalene-demodata OUT_DIR: writes the demo game folder.
 #include <cstdio>
 
-#include "tests/support/DemoData.h"
+#include "tools/demodata/DemoData.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

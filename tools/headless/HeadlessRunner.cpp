@@ -18,7 +18,7 @@
 #include "platform/RenderDevice.h"
 #include "platform/UserFolders.h"
 #include "platform/Window.h"
-#include "tests/support/ImageWriter.h"
+#include "tools/demodata/ImageWriter.h"
 
 namespace {
 std::string JsonString(const std::string& s) {

@@ -1,0 +1,42 @@
+#include "tools/demodata/DemoChapterSection.h"
+
+#include <string>
+
+#include "tools/demodata/DemoDataSound.h"
+#include "tools/demodata/DemoFlowSection.h"
+
+void DemoChapterSection::Write(DemoDataWriter& out) const {
+    // Name, video, first scene; every later token is one step of the
+    // loading bar (and the final line end one more).
+    out.Text(kChapterPath, {
+                               kChapterName,
+                               kVideoName,
+                               kFirstScene,
+                               "pictures sounds music ambience",
+                               "scenes items objectives journal",
+                               "map hints tutorial profile",
+                           });
+
+    const std::string video = std::string("./data/gfx/Videos/") + kVideoName;
+    VideoWriter::Options options;
+    options.width = 640;
+    options.height = 480;
+    options.fps = 6;
+    options.frames = 18;
+    out.Avi(video, options, [](int index, Image& frame) {
+        DemoFlowSection::DrawVideoFrame(frame, index, 0xFF3C6A30u, 0xFF102008u, "GARDEN CHAPTER VIDEO");
+    });
+    out.Ogg(video + ".ogg", DemoDataSound(3.0).Tune({220, 262, 294, 330, 294, 262}, 0.5, 0.15).Pcm());
+
+    out.Png("./data/gfx/Common/Loading.png",
+            DemoDataPicture::Poster(1024, 768, 0xFF283040u, 0xFF080810u, "LOADING SCREEN\n\n\n\n\n"));
+    // The bar is the sheet's top eighth between 1/8 and 7/8 of its width.
+    DemoDataPicture bar(1024, 768);
+    bar.Fill(128, 0, 768, 96, 0xFF302010u);
+    bar.HorizontalGradient(132, 4, 760, 88, 0xFF40A040u, 0xFFD0E040u);
+    bar.Caption(512, 34, 4, "PROGRESS", 0xFFFFFFFFu, 0xFF000000u);
+    out.Png("./data/gfx/Common/ProgressBar.png", bar);
+    out.Png("./data/gfx/Common/LevelTransition.png", DemoDataPicture(1024, 768, 0xFF000000u));
+
+    out.AddKeys({"Skip Story"});
+}

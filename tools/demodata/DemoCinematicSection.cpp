@@ -1,0 +1,69 @@
+#include "tools/demodata/DemoCinematicSection.h"
+
+#include <string>
+#include <vector>
+
+#include "tools/demodata/DemoDataSound.h"
+
+namespace {
+
+struct Shot {
+    const char* effect;
+    const char* image;
+    const char* caption;
+    uint32_t top, bottom;
+    std::vector<std::string> voices;  // files in "./data/sfx/narrations/"
+    std::vector<std::string> lines;
+};
+
+const char* const kBackground = "./data/sfx/Background/Prologue.ogg";
+
+// A voice clip: a few syllable-like blips, different per line.
+SoundWriter::Pcm Voice(int line) {
+    DemoDataSound voice(1.6);
+    for (int syllable = 0; syllable < 6; ++syllable) {
+        const double hz = 180 + 25 * ((syllable * 3 + line) % 5);
+        voice.Add({0.05 + syllable * 0.25, 0.2, hz, hz * 0.9, 0.35, DemoDataSound::Wave::Square});
+    }
+    return voice.Pcm();
+}
+
+}  // namespace
+
+void DemoCinematicSection::Write(DemoDataWriter& out) const {
+    const std::vector<Shot> shots = {
+        {"ZOOM_IN_RIGHT", "./data/gfx/Cinematics/Prologue1.jpg", "PROLOGUE\nFIRST SHOT", 0xFF503C28u, 0xFF181008u,
+         {"Prologue1.wav", "Prologue2.wav"},
+         {"The town slept under a grey sky.", "Nobody saw the stranger arrive."}},
+        {"DATE", "./data/gfx/Cinematics/Prologue2.jpg", "DATE CARD\nAUTUMN, YEAR ONE", 0xFF202020u, 0xFF000000u,
+         {"Date1.wav"}, {"Autumn, year one"}},
+        {"ZOOM_OUT_LEFT", "./data/gfx/Cinematics/Prologue3.jpg", "PROLOGUE\nTHIRD SHOT", 0xFF283C58u, 0xFF080C18u,
+         {"Prologue3.wav"}, {"By morning, the mayor's seal was gone."}},
+    };
+
+    std::vector<std::string> script = {"BACKGROUND_SOUND", kBackground};
+    int voiceIndex = 0;
+    for (const Shot& shot : shots) {
+        std::string voices;
+        for (const std::string& name : shot.voices) {
+            voices += (voices.empty() ? "" : ",") + name;
+            out.Wave("./data/sfx/narrations/" + name, Voice(voiceIndex++));
+        }
+        script.insert(script.end(), {"CINEMATIC_BEGIN", "ZOOM_EFFECT", shot.effect, "BACKGROUND_IMAGE", shot.image,
+                                     "NARRATION_SOUNDS", voices, "NARRATION_BEGIN"});
+        script.insert(script.end(), shot.lines.begin(), shot.lines.end());
+        script.insert(script.end(), {"NARRATION_END", "CINEMATIC_END"});
+        out.Jpeg(shot.image, DemoDataPicture::Poster(1024, 768, shot.top, shot.bottom, shot.caption));
+    }
+    out.Text(kScriptPath, script);
+
+    out.Ogg(kBackground, DemoDataSound(4.0).Tune({147, 165, 131, 147}, 1.0, 0.12).Pcm());
+
+    // The narration band at the bottom; the rest stays clear.
+    DemoDataPicture bars(1024, 768);
+    bars.VerticalGradient(0, 500, 1024, 268, 0x00000000u, 0xD0000000u);
+    bars.Fill(0, 0, 1024, 40, 0xFF000000u);
+    out.Png("./data/gfx/Cinematics/BlackBars.png", bars);
+
+    out.AddKeys({"NEXT", "SKIP"});
+}

@@ -1,0 +1,48 @@
+#include "tools/demodata/DemoData.h"
+
+#include <memory>
+
+#include "platform/FileSystem.h"
+#include "tools/demodata/DemoChapterSection.h"
+#include "tools/demodata/DemoCinematicSection.h"
+#include "tools/demodata/DemoCommonSection.h"
+#include "tools/demodata/DemoCursorSection.h"
+#include "tools/demodata/DemoFlowSection.h"
+#include "tools/demodata/DemoFontSection.h"
+#include "tools/demodata/DemoLevelManagerSection.h"
+#include "tools/demodata/DemoLevelsSection.h"
+#include "tools/demodata/DemoMenuSection.h"
+#include "tools/demodata/DemoProfileSection.h"
+#include "tools/demodata/DemoSoundSection.h"
+#include "tools/demodata/DemoSpriteSection.h"
+#include "tools/demodata/DemoStringSection.h"
+
+DemoData::Result DemoData::Generate(const std::string& folder) {
+    Result result;
+    if (folder.empty() || !FileSystem::CreateDirectories(folder)) {
+        result.error = "cannot create the folder " + folder;
+        return result;
+    }
+    std::vector<std::unique_ptr<DemoSection>> sections;
+    sections.push_back(std::make_unique<DemoFontSection>());
+    sections.push_back(std::make_unique<DemoCommonSection>());
+    sections.push_back(std::make_unique<DemoCursorSection>());
+    sections.push_back(std::make_unique<DemoFlowSection>());
+    sections.push_back(std::make_unique<DemoMenuSection>());
+    sections.push_back(std::make_unique<DemoSoundSection>());
+    sections.push_back(std::make_unique<DemoChapterSection>());
+    sections.push_back(std::make_unique<DemoCinematicSection>());
+    sections.push_back(std::make_unique<DemoLevelsSection>());
+    sections.push_back(std::make_unique<DemoSpriteSection>());
+    sections.push_back(std::make_unique<DemoLevelManagerSection>());
+    sections.push_back(std::make_unique<DemoProfileSection>());
+    // Last: the bank holds the keys every other section named.
+    sections.push_back(std::make_unique<DemoStringSection>());
+
+    DemoDataWriter writer(folder);
+    for (const auto& section : sections) section->Write(writer);
+    result.ok = writer.Ok();
+    result.error = writer.Error();
+    result.files = writer.Files();
+    return result;
+}

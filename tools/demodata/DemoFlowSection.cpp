@@ -1,0 +1,63 @@
+#include "tools/demodata/DemoFlowSection.h"
+
+#include <algorithm>
+#include <string>
+
+#include "tools/demodata/DemoChapterSection.h"
+#include "tools/demodata/DemoCinematicSection.h"
+#include "tools/demodata/DemoDataSound.h"
+
+void DemoFlowSection::DrawVideoFrame(Image& frame, int index, uint32_t top, uint32_t bottom,
+                                     const std::string& caption) {
+    DemoDataPicture picture(frame.width, frame.height);
+    picture.VerticalGradient(0, 0, frame.width, frame.height, top, bottom);
+    const int r = std::max(4, frame.height / 10);
+    const int travel = std::max(1, frame.width - 2 * r);
+    picture.Disc(r + (index * 37) % travel, frame.height * 2 / 3, r, 0xFFF0E060u);
+    const int scale = std::max(1, frame.width / 256);
+    picture.Caption(frame.width / 2, frame.height / 4, scale, caption + "\nFRAME " + std::to_string(index),
+                    0xFFFFFFFFu, 0xFF000000u);
+    frame.texels = picture.GetImage().texels;
+}
+
+void DemoFlowSection::Write(DemoDataWriter& out) const {
+    out.Text(kSequencePath, {
+                                "CINEMATIC_BEGIN",
+                                std::string("File ") + DemoCinematicSection::kScriptPath + " 1",
+                                "CINEMATIC_END",
+                                "",
+                                "CHAPTER_BEGIN",
+                                std::string("File ") + DemoChapterSection::kChapterPath + " 2",
+                                "CHAPTER_END",
+                                "",
+                                "LEVEL_BEGIN",
+                                std::string("File ") + kLevelEntry + " 3",
+                                "LEVEL_END",
+                            });
+
+    // The flow names "logoBackground.jpg", the main menu "LogoBackground.jpg":
+    // one file serves both through the case-blind lookup.
+    out.Jpeg("./data/gfx/Common/LogoBackground.jpg",
+             DemoDataPicture::Poster(1024, 768, 0xFF101828u, 0xFF000000u, "\n\n\n\n\n\nLOGO BACKGROUND"));
+    out.Jpeg("./data/gfx/Common/Logo.jpg",
+             DemoDataPicture::Poster(1024, 768, 0xFF203A70u, 0xFF0A1428u, "FIRST LOGO\nDEMO STUDIO"));
+    out.Jpeg("./data/gfx/Common/Intro.jpg",
+             DemoDataPicture::Poster(1024, 768, 0xFF602838u, 0xFF200810u, "SECOND LOGO\nDEMO PUBLISHER"));
+    out.Ogg("./data/sfx/Background/Logos.ogg", DemoDataSound(3.0).Tune({262, 330, 392, 523}, 0.75).Pcm());
+
+    VideoWriter::Options intro;
+    intro.width = 1024;
+    intro.height = 768;
+    intro.fps = 8;
+    intro.frames = 24;
+    intro.bitRate = 800000;
+    out.Avi("./data/gfx/Videos/Intro.avi", intro, [](int index, Image& frame) {
+        DrawVideoFrame(frame, index, 0xFF305070u, 0xFF102030u, "INTRO VIDEO");
+    });
+
+    out.Ogg("./data/sfx/Background/MainMenu.ogg", DemoDataSound(4.0).Tune({196, 220, 175, 196}, 1.0, 0.15).Pcm());
+
+    out.AddKeys({"This game requires MS MPEG4 V2 codec for running videos. Unfortunately your computer does not "
+                 "have this codec installed. You can download this codec from the internet. After you have "
+                 "downloaded and installed the codec, you should be able to play the game!"});
+}

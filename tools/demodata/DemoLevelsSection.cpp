@@ -1,0 +1,186 @@
+#include "tools/demodata/DemoLevelsSection.h"
+
+#include <string>
+#include <vector>
+
+#include "tools/demodata/DemoSoundSection.h"
+#include "tools/demodata/LevelFileWriter.h"
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFFFFu, kBlack = 0xFF000000u;
+constexpr int kSheetCells = 4;  // objects sheets: 4 x 4 cells
+constexpr const char* kBackground = "Background.jpg";
+constexpr const char* kObjects = "Objects.png";
+
+const char* const kObjectKeys[] = {"Candle", "Key", "Cup", "Coin", "Feather", "Bell", "Ring", "Book"};
+
+uint32_t Shade(int i) {
+    static const uint32_t kColours[] = {0xFFD04040u, 0xFF40A0D0u, 0xFFD0B040u, 0xFF50C060u,
+                                        0xFFB060D0u, 0xFFE08030u, 0xFF60D0C0u, 0xFFC0C0C0u};
+    return kColours[i % 8];
+}
+
+std::string Version(const std::string& base, int stage) { return base + "V" + std::to_string(stage); }
+
+// The scene name the file stores: the name of the file without ".lvl", so
+// the readers find their folder.
+std::string StoredName(const DemoLevelsSection::Level& level) {
+    const size_t slash = level.path.rfind('/') + 1;
+    return level.path.substr(slash, level.path.size() - slash - 4);
+}
+
+// Where the pictures go: beside the level file, or for the boxes-and-keys
+// files in "./data/gfx/" under the scene name.
+std::string Folder(const DemoLevelsSection::Level& level) {
+    if (level.layout == LevelFileLayout::BoxAndKeys) return "./data/gfx/" + StoredName(level) + "/";
+    return level.path.substr(0, level.path.rfind('/') + 1);
+}
+
+LevelObject Object(int i, float x, float y, float size, const std::string& key) {
+    LevelObject o;
+    o.idName = key + std::to_string(i);
+    o.displayKey = key;
+    o.x = x;
+    o.y = y;
+    o.w = size;
+    o.h = size;
+    const float cell = 1.0f / kSheetCells;
+    o.leftU = static_cast<float>(i % kSheetCells) * cell;
+    o.topV = static_cast<float>(i / kSheetCells) * cell;
+    o.rightU = o.leftU + cell;
+    o.bottomV = o.topV + cell;
+    return o;
+}
+
+Hotspot Link(const std::string& target, float x, float w, int subtype) {
+    Hotspot h;
+    h.active = 1;
+    h.type = 1;
+    h.subtype = subtype;
+    h.target = target;
+    h.x = x;
+    h.y = 200;
+    h.w = w;
+    h.h = 400;
+    return h;
+}
+
+// An objects sheet: one labelled disc per cell on a clear ground.
+DemoDataPicture ObjectSheet(int count, const char* const* keys, int keyCount) {
+    DemoDataPicture sheet(512, 512);
+    const int cell = 512 / kSheetCells;
+    for (int i = 0; i < count; ++i) {
+        const int cx = (i % kSheetCells) * cell + cell / 2;
+        const int cy = (i / kSheetCells) * cell + cell / 2;
+        sheet.Disc(cx, cy, cell / 2 - 6, kBlack);
+        sheet.Disc(cx, cy, cell / 2 - 9, Shade(i));
+        sheet.Caption(cx, cy - 7, 2, keys[i % keyCount], kWhite, kBlack);
+    }
+    return sheet;
+}
+
+}  // namespace
+
+std::vector<DemoLevelsSection::Level> DemoLevelsSection::Levels() {
+    std::vector<Level> levels;
+    auto add = [&](const std::string& base, LevelFileLayout layout) {
+        const std::string v = Version(base, 1);
+        levels.push_back({base, 1, layout, "./data/levels/" + base + "/" + v + "/" + v + ".lvl"});
+    };
+    for (const std::string& scene : DemoSoundSection::SceneNames()) add(scene, LevelFileLayout::Adventure);
+    add("HouseHOL", LevelFileLayout::Collect);
+    add("MagicPicture", LevelFileLayout::Place);
+    add("Level02", LevelFileLayout::Match);
+    for (int i = 1; i <= 6; ++i) {
+        const std::string path = "./data/levels/BoxesAndKeys0" + std::to_string(i) + ".lvl";
+        levels.push_back({path, 1, LevelFileLayout::BoxAndKeys, path});
+    }
+    return levels;
+}
+
+LevelFile DemoLevelsSection::File(const Level& level) {
+    LevelFile f;
+    f.kind = level.layout == LevelFileLayout::BoxAndKeys ? 0 : static_cast<int32_t>(level.layout);
+    f.sceneName = StoredName(level);
+    f.backgroundImage = kBackground;
+    switch (level.layout) {
+        case LevelFileLayout::Adventure: {
+            // Each scene links to its neighbours in the list, and one hotspot
+            // can be examined.
+            const std::vector<std::string> scenes = DemoSoundSection::SceneNames();
+            size_t at = 0;
+            while (at < scenes.size() && scenes[at] != level.name) ++at;
+            if (at + 1 < scenes.size()) f.hotspots.push_back(Link(scenes[at + 1], 904, 120, 2));
+            if (at > 0) f.hotspots.push_back(Link(scenes[at - 1], 0, 120, 1));
+            Hotspot look;
+            look.active = 1;
+            look.type = 2;
+            look.target = "Nothing unusual here";
+            look.x = 412;
+            look.y = 300;
+            look.w = 200;
+            look.h = 150;
+            f.hotspots.push_back(look);
+            break;
+        }
+        case LevelFileLayout::Collect:
+            f.rewardItem = "Key";
+            f.introTextKey = "Find the hidden objects";
+            f.completionTextKey = "Well done";
+            f.objectsImage = kObjects;
+            for (int i = 0; i < 8; ++i) {
+                f.objects.push_back(Object(i, 60.0f + 115.0f * static_cast<float>(i), 420.0f + 30.0f * (i % 3), 96,
+                                           kObjectKeys[i]));
+            }
+            break;
+        case LevelFileLayout::Place:
+        case LevelFileLayout::Match:
+            f.introTextKey = level.layout == LevelFileLayout::Place ? "Put everything back" : "Match the pieces";
+            f.completionTextKey = "Well done";
+            f.objectsImage = kObjects;
+            f.fourthImage = level.layout == LevelFileLayout::Place ? "Slots.png" : "Placed.png";
+            for (int i = 0; i < 4; ++i) {
+                const float x = 80.0f + 160.0f * static_cast<float>(i);
+                f.objects.push_back(Object(i, x, 380, 96, kObjectKeys[i]));
+                if (level.layout == LevelFileLayout::Match) {
+                    LevelObject slot = Object(i, x + 20, 120, 96, kObjectKeys[i]);
+                    slot.idName = "Slot" + std::to_string(i);
+                    slot.displayKey = kObjectKeys[i] + std::to_string(i);
+                    f.slots.push_back(slot);
+                }
+            }
+            break;
+        case LevelFileLayout::BoxAndKeys:
+            f.introTextKey = "Open every box";
+            f.completionTextKey = "Well done";
+            f.objectsImage = kObjects;
+            for (int i = 0; i < 6; ++i) {
+                f.objects.push_back(Object(i, 60.0f + 120.0f * static_cast<float>(i), 300, 96, "Box"));
+            }
+            break;
+    }
+    return f;
+}
+
+void DemoLevelsSection::Write(DemoDataWriter& out) const {
+    int index = 0;
+    for (const Level& level : Levels()) {
+        const LevelFile file = File(level);
+        out.Binary(level.path, LevelFileWriter::Encode(file, level.layout));
+        const std::string folder = Folder(level);
+        const uint32_t top = DemoDataPicture::Mix(0xFF5A7890u, 0xFF906040u, index % 7, 6);
+        const uint32_t bottom = DemoDataPicture::Mix(0xFF203028u, 0xFF301828u, index % 5, 4);
+        ++index;
+        out.Jpeg(folder + kBackground, DemoDataPicture::Poster(1024, 768, top, bottom, file.sceneName));
+        if (level.layout == LevelFileLayout::Adventure) continue;
+        out.Png(folder + kObjects, ObjectSheet(static_cast<int>(file.objects.size()), kObjectKeys, 8));
+        out.Png(folder + "Hint.png", DemoDataPicture::Poster(256, 128, 0xFF404060u, 0xFF202030u, "HINT"));
+        if (!file.fourthImage.empty()) {
+            out.Png(folder + file.fourthImage, ObjectSheet(static_cast<int>(file.objects.size()), kObjectKeys, 8));
+        }
+        out.AddKeys({file.introTextKey, file.completionTextKey});
+        for (const LevelObject& object : file.objects) out.AddKeys({object.displayKey});
+    }
+    out.AddKeys({"Nothing unusual here"});
+}

@@ -1,0 +1,39 @@
+#include "tools/demodata/DemoProfileSection.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tools/demodata/DemoLevelsSection.h"
+#include "tools/demodata/DemoSoundSection.h"
+
+std::vector<std::string> DemoProfileSection::SceneNames() {
+    std::vector<std::string> scenes;
+    auto add = [&](const std::string& name) {
+        if (std::find(scenes.begin(), scenes.end(), name) == scenes.end()) scenes.push_back(name);
+    };
+    for (const std::string& scene : DemoSoundSection::SceneNames()) add(scene);
+    for (const DemoLevelsSection::Level& level : DemoLevelsSection::Levels()) {
+        // A boxes-and-keys scene is named by its level-file path, which no
+        // profile record may hold, and it keeps no state in the profile.
+        if (level.layout != LevelFileLayout::BoxAndKeys) add(level.name);
+    }
+    return scenes;
+}
+
+void DemoProfileSection::Write(DemoDataWriter& out) const {
+    const std::vector<std::string> scenes = SceneNames();
+    // Name, the three volumes, the display and cursor options, hard mode and
+    // the two counters, the saved scene and entry.
+    std::vector<std::string> lines = {"Blank", "60", "70", "80", "1", "1", "1", "0", "0", "0", "(null)", "(null)"};
+    lines.push_back("0");  // items
+    lines.push_back(std::to_string(scenes.size()));
+    for (const std::string& scene : scenes) {
+        lines.push_back(scene);
+        lines.push_back("-1");
+        lines.push_back("1");
+        lines.push_back(std::string(31, '0'));
+    }
+    lines.insert(lines.end(), {"0", "0", "0"});  // objectives, tasks, journal entries
+    out.Text(".\\data\\Blank.upf", lines);
+}
