@@ -367,14 +367,16 @@ void Game::PlayUISound(int index) {
 }
 
 int Game::FormatClueText(const char* itemName, std::string& out, int count, const char* suffixKey) {
-    auto lookup = [this](const std::string& key) -> std::string {
-        return stringBank_ ? std::string(stringBank_->Lookup(key.c_str())) : key;
+    // A null text prints as the runtime's "%s" printed it.
+    auto lookup = [this](const char* key) -> std::string {
+        const char* text = stringBank_ ? stringBank_->Lookup(key) : key;
+        return text ? text : "(null)";
     };
     if (count == 1) {
         out = lookup(itemName) + " " + lookup(suffixKey);
     } else {
         const std::string middle = (count >= 2 && count <= 15) ? "X " + std::to_string(count) : "";
-        out = lookup(itemName) + " " + lookup(middle) + " " + lookup(suffixKey);
+        out = lookup(itemName) + " " + lookup(middle.c_str()) + " " + lookup(suffixKey);
     }
     return static_cast<int>(out.size());
 }
@@ -639,12 +641,21 @@ void Game::EndIntro() {
 
 void Game::StartMenuMusic() {
     if (!soundManager_) return;
+    // Never two copies: a copy left looping would play on in the game.
+    StopMenuMusic();
     soundManager_->SetMasterVolume(0.0f);
     menuMusic_ = soundManager_->Load("./data/sfx/Background/MainMenu.ogg", 1);
     soundManager_->PlayLooping(menuMusic_);
 }
 
 void Game::PlayMenuMusic() { StartMenuMusic(); }
+
+void Game::StopMenuMusic() {
+    if (!soundManager_ || menuMusic_ == 0) return;
+    soundManager_->Stop(menuMusic_);
+    soundManager_->Remove(menuMusic_);
+    menuMusic_ = 0;
+}
 
 void Game::RequestPlay() {
     playRequested_ = true;
@@ -729,13 +740,16 @@ void Game::AdvanceSequence() {
 }
 
 void Game::ReturnToMainMenu() {
+    // A second return while the menu shows keeps the music it plays (and the
+    // volume its fade-in raised).
+    const bool menuPlaying = mainMenu_ && menuMusic_ != 0;
     if (profileManager_) profileManager_->SaveCurrent();
     if (emitterManager_) emitterManager_->StopAll();
     if (levelManager_ && levelManager_->IsActive()) {
         levelManager_->UnloadLevel();
         OpenMainMenu(false);
     }
-    StartMenuMusic();
+    if (!menuPlaying) StartMenuMusic();
 }
 
 void Game::RebuildInterface() {
@@ -774,10 +788,7 @@ void Game::RunFlow(float dt) {
 
     if (playRequested_) {
         if (state == 2) {
-            if (soundManager_) {
-                soundManager_->Stop(menuMusic_);
-                soundManager_->Remove(menuMusic_);
-            }
+            StopMenuMusic();
             CloseMainMenu();
             // Loading a chapter directly waits for the chapter loader.
             if (sequenceIndex_ == -1 || sequenceIndex_ >= GetEntryCount()) AdvanceSequence();

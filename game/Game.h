@@ -151,6 +151,7 @@ private:
     void MenuKey(int scanCode, int down);
     void MenuUpdate(float dt);
     void StartMenuMusic();
+    void StopMenuMusic();
     // A full-screen quad (0, 0)-(1024, 768) with the whole texture.
     static int AddFullScreenQuad(Layer* layer, float alpha);
 

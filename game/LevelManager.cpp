@@ -362,12 +362,22 @@ int LevelManager::UnloadLevel() {
         if (!IsPersistent(current_)) scene_.reset();
         current_ = nullptr;
     }
+    // A fade asked for before the unload would otherwise switch to its scene
+    // later and refuse every request meanwhile.
+    if (transitionRunning_) {
+        transitionRunning_ = false;
+        transitionAlpha_ = 0.0f;
+        if (Layer* layer = FindSharedLayer(kTransitionLayer)) layer->ClearQuads();
+        transitionQuad_ = -1;
+    }
     ClearTutorialLayers();
     ReleaseMusic();
     return 1;
 }
 
-bool LevelManager::IsActive() const { return current_ != nullptr; }
+// A requested fade counts: with no scene current, only the update that runs
+// the fade can make the requested one.
+bool LevelManager::IsActive() const { return current_ != nullptr || transitionRunning_; }
 
 bool LevelManager::IsFinished() const { return current_ != nullptr && current_->IsFinished(); }
 
