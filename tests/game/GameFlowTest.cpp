@@ -115,15 +115,27 @@ TEST_F(GameFlowTest, AMissingIntroShowsTheCodecWindowWithoutWaitingAndItsCloseEn
 
 TEST_F(GameFlowTest, FadeTurnsBlackOnceThenClearsAndRestoresTheMasterVolume) {
     Start();
+    SoundManager* sound = game_->GetSoundManager();
+    ASSERT_TRUE(sound->IsReady());
+    sound->SetMasterVolume(0.5f);  // room to fall and to rise
     game_->StartTransition();
     EXPECT_TRUE(game_->IsTransitionActive());
     EXPECT_STREQ(game_->GetCursor(), "HIDDEN");
     const bool hardware = game_->GetLayerManager()->IsHardware();
     int blacks = 0, updates = 0, state = 0;
     int blackAt = -1;
+    // The master volume falls 0.01 an update while darkening, stays in the
+    // black update, rises 0.015 an update while brightening and is 1 at the end.
+    float master = 0.5f;
+    int before = 1;
     while (game_->IsTransitionActive() && updates < 100) {
         state = game_->UpdateTransition(1.0f);
         ++updates;
+        if (before == 1) master = master - 0.01f;
+        if (before == 3) master = master + 0.015f;
+        if (before == 4) master = 1.0f;
+        ASSERT_FLOAT_EQ(sound->GetMasterVolume(), master) << "update " << updates << " from state " << before;
+        before = state;
         if (state == 2) {
             ++blacks;
             blackAt = updates;
