@@ -25,7 +25,7 @@ const std::vector<DemoConversationSection::Conversation>& DemoConversationSectio
     static const std::vector<Conversation> kConversations = {
         {"avi_Intro.AVI", 40, 0xFF3A5A3Au, 0xFF102010u, 4.0,
          {"30", "Welcome to Dunmarrow Town, stranger.", "120", "BLANK", "40", "The mayor is expecting you."}},
-        {"avi_Mayor1.AVI", 64, 0xFF5A3A5Au, 0xFF201020u, 5.0,
+        {"avi_Mayor1.AVI", 120, 0xFF5A3A5Au, 0xFF201020u, 5.0,
          {"20", "My wife has been gone for three days.", "100", "The old book of legends may tell us where.",
           "100", "END_OF_SUBTITLES"}},
         {"avi_EngMovie.AVI", 32, 0xFF283850u, 0xFF080C18u, 3.0, {"20", "And so the first chapter ends."}},
