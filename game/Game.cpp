@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/EmitterManager.h"
+#include "engine/FirstFrameWait.h"
 #include "engine/Layer.h"
 #include "engine/LayerManager.h"
 #include "engine/Keyboard.h"
@@ -577,15 +578,7 @@ void Game::UpdateLogos(float dt) {
 }
 
 void Game::WaitForIntroFrame() {
-    // A video that could not be opened will never have a frame: no need to
-    // sit out the whole wait for it.
-    for (int poll = 0; introVideo_ && introVideo_->GetRenderer() && !introVideo_->HasFrame() && poll < 500;
-         ++poll) {
-        introVideo_->Update(1.0f);
-        if (introVideo_->HasFrame()) break;
-        Clock::SleepMs(10);
-    }
-    if (!introVideo_ || !introVideo_->HasFrame()) ShowCodecWindow();
+    if (!FirstFrameWait::Wait(introVideo_)) ShowCodecWindow();
 }
 
 void Game::ShowCodecWindow() {

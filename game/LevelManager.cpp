@@ -12,6 +12,7 @@
 #include "game/StringBank.h"
 #include "game/ui/UICanvas.h"
 #include "platform/FileSystem.h"
+#include "scenes/SceneCreators.h"
 
 // Still waiting for their classes, and so left out below: the game HUD
 // (created and hidden at the first update, updated, shown and hidden with
@@ -65,6 +66,7 @@ LevelManager::LevelManager(SoundManager* sounds) : layers_(Game::Instance()->Get
     skipCanvas_->Init(kGroup, "SkipCanvas", "./data/gfx/Common/UI/LevelUI.png",
                       "./data/gfx/Common/Fonts/ClueFont.png", 3105, 512, 512);
     LoadCommonSfx();
+    SceneCreators::Install(*this);
 }
 
 LevelManager::~LevelManager() { Release(); }

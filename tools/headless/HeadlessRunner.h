@@ -23,8 +23,10 @@ public:
     void AfterFrame(int frame, Window& window) override;
     void OnSoundEvent(const char* event, int id, const std::string& path, int channel, float volume) override;
 
-private:
+protected:
     bool WriteShot(const std::string& file);
+
+private:
     std::string StateJson() const;
 
     HeadlessOptions options_;
