@@ -18,10 +18,12 @@ struct Shot {
 
 const char* const kBackground = "./data/sfx/Background/Prologue.ogg";
 
-// A voice clip: a few syllable-like blips, different per line.
+// A voice clip: syllable-like blips, different per line. Eight seconds, so
+// that a line heard through the runner waits for its NEXT click however fast
+// the frames run.
 SoundWriter::Pcm Voice(int line) {
-    DemoDataSound voice(1.6);
-    for (int syllable = 0; syllable < 6; ++syllable) {
+    DemoDataSound voice(8.0);
+    for (int syllable = 0; syllable < 30; ++syllable) {
         const double hz = 180 + 25 * ((syllable * 3 + line) % 5);
         voice.Add({0.05 + syllable * 0.25, 0.2, hz, hz * 0.9, 0.35, DemoDataSound::Wave::Square});
     }
@@ -38,7 +40,8 @@ void DemoCinematicSection::Write(DemoDataWriter& out) const {
         {"DATE", "./data/gfx/Cinematics/Prologue2.jpg", "DATE CARD\nAUTUMN, YEAR ONE", 0xFF202020u, 0xFF000000u,
          {"Date1.wav"}, {"Autumn, year one"}},
         {"ZOOM_OUT_LEFT", "./data/gfx/Cinematics/Prologue3.jpg", "PROLOGUE\nTHIRD SHOT", 0xFF283C58u, 0xFF080C18u,
-         {"Prologue3.wav"}, {"By morning, the mayor's seal was gone."}},
+         {"Prologue3.wav", "Prologue4.wav"},
+         {"By morning, the mayor's seal was gone.", "And the river ran backwards."}},
     };
 
     std::vector<std::string> script = {"BACKGROUND_SOUND", kBackground};
@@ -64,6 +67,4 @@ void DemoCinematicSection::Write(DemoDataWriter& out) const {
     bars.VerticalGradient(0, 500, 1024, 268, 0x00000000u, 0xD0000000u);
     bars.Fill(0, 0, 1024, 40, 0xFF000000u);
     out.Png("./data/gfx/Cinematics/BlackBars.png", bars);
-
-    out.AddKeys({"NEXT", "SKIP"});
 }
