@@ -306,6 +306,8 @@ int CinematicSequence::UpdateNarration(float dt) {
 }
 
 void CinematicSequence::NextLine() {
+    // NEXT does nothing while no shot is current.
+    if (!ShotIsCurrent()) return;
     if (textId_ > 0) canvas_->Remove(textId_);
     if (LineIsCurrent() && context_.sounds) {
         context_.sounds->Stop(Current().voices[static_cast<size_t>(currentLine_)]);

@@ -242,6 +242,16 @@ TEST_F(GameFlowTest, ACinematicEntryPlaysEndsThroughTheFadeAndStartsAgainFromThe
     EXPECT_EQ(game_->GetMainMenu(), nullptr);
     ASSERT_TRUE(frames(100, [&] { return player->GetSequence()->GetCurrentShot() == 0; }));
     EXPECT_NE(game_->GetLayerManager()->FindLayer("CINEMATICSEQUENCE", "CinematicImageLayer"), nullptr);
+    // The window's deactivation pauses the line's voice, its activation plays it on.
+    CinematicSequence* sequence = player->GetSequence();
+    ASSERT_TRUE(frames(100, [&] { return sequence->GetCurrentLine() == 0; }));
+    const int voice = sequence->GetShot(0).voices[0];
+    SoundManager* sounds = game_->GetSoundManager();
+    ASSERT_TRUE(sounds->IsPlaying(voice));
+    app_->HandleMessage(static_cast<int>(WindowMessageType::Deactivate), 0);
+    EXPECT_FALSE(sounds->IsPlaying(voice));
+    app_->HandleMessage(static_cast<int>(WindowMessageType::Activate), 0);
+    EXPECT_TRUE(sounds->IsPlaying(voice));
 
     Game::OnKey(2, 0);  // key up of '1' does nothing
     EXPECT_FALSE(player->IsFinished());
