@@ -38,9 +38,9 @@ std::string Shot(const std::string& effect, const std::string& image, const std:
 // over the recording device and a keyboard.
 class CinematicSequenceTest : public ::testing::Test {
 protected:
-    void Start(LayerTestScene::Device device = LayerTestScene::Device::Software) {
+    void Start(LayerTestScene::Device kind = LayerTestScene::Device::Software) {
         LayerTestScene::Options options;
-        options.device = device;
+        options.device = kind;
         scene_ = std::make_unique<LayerTestScene>(options);
         if (!scene_->Ready()) GTEST_SKIP() << scene_->Problem();
         working_ = std::make_unique<WorkingFolder>(scene_->Folder().Path(), user_.Path());
