@@ -18,16 +18,23 @@ struct Shot {
 
 const char* const kBackground = "./data/sfx/Background/Prologue.ogg";
 
-// A voice clip: syllable-like blips, different per line. Eight seconds, so
-// that a line heard through the runner waits for its NEXT click however fast
-// the frames run.
+// A voice clip: syllable-like square blips, different per line. Thirty
+// seconds at 8 kHz: the sound device plays in real time while the runner's
+// frames are simulated, so a line heard through the runner must outlast any
+// NEXT click of a walkthrough however slowly the frames run.
 SoundWriter::Pcm Voice(int line) {
-    DemoDataSound voice(8.0);
-    for (int syllable = 0; syllable < 30; ++syllable) {
-        const double hz = 180 + 25 * ((syllable * 3 + line) % 5);
-        voice.Add({0.05 + syllable * 0.25, 0.2, hz, hz * 0.9, 0.35, DemoDataSound::Wave::Square});
+    SoundWriter::Pcm pcm;
+    pcm.channels = 1;
+    pcm.rate = 8000;
+    pcm.samples.resize(static_cast<size_t>(pcm.rate) * 30);
+    for (size_t i = 0; i < pcm.samples.size(); ++i) {
+        const size_t syllable = i / 2000, within = i % 2000;  // four a second, 0.2 s of sound each
+        if (within >= 1600) continue;
+        const double hz = 180 + 25 * static_cast<double>((syllable * 3 + static_cast<size_t>(line)) % 5);
+        const bool high = static_cast<long>(static_cast<double>(within) * hz * 2 / pcm.rate) % 2 == 0;
+        pcm.samples[i] = static_cast<int16_t>(high ? 9000 : -9000);
     }
-    return voice.Pcm();
+    return pcm;
 }
 
 }  // namespace
