@@ -129,6 +129,7 @@ TEST_F(CinematicSequenceTest, VoicesComeFromTheNarrationFolderAndPathsLeavingThe
 
     Load("BACKGROUND_SOUND ../outside.wav\n");
     EXPECT_EQ(sequence_->GetBackgroundSound(), 0);
+    sequence_.reset();  // one sequence at a time: they share their layers
     for (const char* path : {"../x/Test.txt", "/tmp/Test.txt"}) {
         CinematicSequence outside(path, Context());
         EXPECT_FALSE(outside.LoadScript(path)) << path;
