@@ -8,6 +8,7 @@
 #include "engine/LayerManager.h"
 #include "engine/SoundManager.h"
 #include "platform/AudioDevice.h"
+#include "game/CinematicPlayer.h"
 #include "game/Game.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
@@ -66,10 +67,12 @@ void Application::HandleMessage(int type, int param) {
     case WindowMessageType::Deactivate:
         windowActive_ = false;
         SetSilent(true);
+        if (CinematicPlayer* cinematics = game->GetCinematicPlayer()) cinematics->PauseVoice();
         break;
     case WindowMessageType::Activate:
         windowActive_ = true;
         SetSilent(false);
+        if (CinematicPlayer* cinematics = game->GetCinematicPlayer()) cinematics->ResumeVoice();
         break;
     case WindowMessageType::Command:
         if (param == kCloseCommand && window_) window_->Destroy();

@@ -14,6 +14,7 @@
 #include "engine/SoundManager.h"
 #include "engine/SpriteAnim.h"
 #include "engine/VideoLayer.h"
+#include "game/CinematicPlayer.h"
 #include "game/LevelManager.h"
 #include "game/Profile.h"
 #include "game/ProfileManager.h"
@@ -193,6 +194,7 @@ bool Game::Init(Window* window) {
 
     levelManager_ = std::make_unique<LevelManager>();
     stringBank_ = std::make_unique<StringBank>();
+    cinematicPlayer_ = std::make_unique<CinematicPlayer>();
     mainMenu_.reset();
     playTimeMs_ = 0;
     StartLogos();
@@ -278,6 +280,10 @@ int Game::Shutdown() {
     }
     entries_.clear();
     CloseMainMenu();
+    if (cinematicPlayer_) {
+        cinematicPlayer_->Stop();
+        cinematicPlayer_.reset();
+    }
     if (levelManager_) {
         levelManager_->Release();
         levelManager_.reset();
@@ -461,8 +467,9 @@ void Game::OnMouseMove(int dx, int dy) {
         if (game->mouse_) game->skipCanvas_->OnMouseMove(*game->mouse_, dx, dy);
     } else if (game->mainMenu_) {
         game->MenuMouseMove(dx, dy);
-    } else if (game->levelManager_) {
-        game->levelManager_->OnMouseMove(game->mouse_.get(), dx, dy);
+    } else {
+        if (game->levelManager_) game->levelManager_->OnMouseMove(game->mouse_.get(), dx, dy);
+        if (game->cinematicPlayer_) game->cinematicPlayer_->OnMouseMove(game->mouse_.get(), dx, dy);
     }
 }
 
@@ -473,8 +480,9 @@ void Game::OnLeftButton(int pressed) {
         if (game->mouse_) game->skipCanvas_->OnLeftButton(*game->mouse_, pressed);
     } else if (game->mainMenu_) {
         game->MenuLeftButton(pressed);
-    } else if (game->levelManager_) {
-        game->levelManager_->OnLeftButton(game->mouse_.get(), pressed);
+    } else {
+        if (game->levelManager_) game->levelManager_->OnLeftButton(game->mouse_.get(), pressed);
+        if (game->cinematicPlayer_) game->cinematicPlayer_->OnLeftButton(game->mouse_.get(), pressed);
     }
 }
 
@@ -494,8 +502,9 @@ void Game::OnKey(int scanCode, int down) {
     Game* game = Instance();
     if (game->mainMenu_) {
         game->MenuKey(scanCode, down);
-    } else if (game->levelManager_) {
-        game->levelManager_->OnKey(scanCode, down);
+    } else {
+        if (game->levelManager_) game->levelManager_->OnKey(scanCode, down);
+        if (game->cinematicPlayer_) game->cinematicPlayer_->OnKey(scanCode, down);
     }
 }
 
@@ -720,9 +729,14 @@ void Game::AdvanceSequence() {
                 if (!name.empty()) levelManager_->GoToLevel(name.c_str(), nullptr, 2);
             }
             break;
-        default:
-            // Chapters and cinematics start here once they exist.
+        case SequenceEntry::kCinematic:
+            if (cinematicPlayer_) cinematicPlayer_->Start(entry.path.c_str());
             break;
+        default:
+            // Until the chapter loader exists a chapter entry is passed over.
+            ++sequenceIndex_;
+            AdvanceSequence();
+            return;
         }
         ++sequenceIndex_;
         return;
@@ -740,6 +754,9 @@ void Game::ReturnToMainMenu() {
     if (emitterManager_) emitterManager_->StopAll();
     if (levelManager_ && levelManager_->IsActive()) {
         levelManager_->UnloadLevel();
+        OpenMainMenu(false);
+    } else if (cinematicPlayer_ && cinematicPlayer_->IsActive()) {
+        cinematicPlayer_->Stop();
         OpenMainMenu(false);
     }
     if (!menuPlaying) StartMenuMusic();
@@ -783,8 +800,11 @@ void Game::RunFlow(float dt) {
         if (state == 2) {
             StopMenuMusic();
             CloseMainMenu();
-            // Loading a chapter directly waits for the chapter loader.
-            if (sequenceIndex_ == -1 || sequenceIndex_ >= GetEntryCount()) AdvanceSequence();
+            if (sequenceIndex_ == -1 || sequenceIndex_ >= GetEntryCount()) {
+                AdvanceSequence();
+            } else {
+                PlayCurrentEntry();
+            }
             playRequested_ = false;
         } else if (!transitionActive_) {
             StartTransition();
@@ -806,7 +826,24 @@ void Game::RunFlow(float dt) {
                 StartTransition();
             }
         }
+    } else if (cinematicPlayer_ && cinematicPlayer_->IsActive()) {
+        cinematicPlayer_->Update(dt);
+        if (cinematicPlayer_->IsFinished()) {
+            if (state == 2) {
+                cinematicPlayer_->Stop();
+                AdvanceSequence();
+            } else if (!transitionActive_) {
+                StartTransition();
+            }
+        }
     }
+}
+
+void Game::PlayCurrentEntry() {
+    // The entry at the index again, by its kind: handing a cinematic's or a
+    // level's path to the chapter loader would start nothing.
+    --sequenceIndex_;
+    AdvanceSequence();
 }
 
 void Game::OpenMainMenu(bool sequenceOver) {

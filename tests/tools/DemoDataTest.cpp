@@ -404,8 +404,9 @@ TEST_F(DemoDataTest, GameSequenceParsesAndNamesWrittenFiles) {
         ++entries;
         i += 4;
     }
-    EXPECT_EQ(kinds, (std::set<int>{1, 2, 3}));
-    EXPECT_EQ(entries, 3);
+    // The chapter, then the cinematic; the level entry returns with the puzzles.
+    EXPECT_EQ(kinds, (std::set<int>{2, 3}));
+    EXPECT_EQ(entries, 2);
 }
 
 TEST_F(DemoDataTest, ChapterNamesItsVideoAndSoundTrack) {
