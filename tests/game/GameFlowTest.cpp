@@ -52,6 +52,7 @@ protected:
     void TearDown() override {
         if (game_) game_->Shutdown();
         Game::DeleteGame();
+        Clock::SetSource(nullptr);
         app_.reset();
         working_.reset();
         if (!hiddenIntro_.empty()) {
@@ -80,6 +81,7 @@ protected:
     std::string hiddenIntro_;
     std::unique_ptr<Application> app_;
     Game* game_ = nullptr;
+    ManualClock manualClock_{100000};  // for tests that set it as the clock
 };
 
 ScratchFolder* GameFlowTest::folder_ = nullptr;
@@ -175,11 +177,14 @@ TEST_F(GameFlowTest, SoftwareDeviceFadeIsBlackAtItsFirstUpdate) {
 }
 
 TEST_F(GameFlowTest, ClickingDuringTheIntroFadesItOutAndOpensTheMenuSide) {
+    // The intro plays by the game's clock from its start: the frames counted
+    // below never depend on the decoder's thread.
+    ManualClock& clock = manualClock_;
+    Clock::SetSource(&clock);
     Start();
     RunLogos();
     ASSERT_NE(game_->GetIntroVideo(), nullptr);
-    ManualClock clock(100000);
-    Clock::SetSource(&clock);
+    ASSERT_TRUE(game_->GetIntroVideo()->HasFrame());
     // A press and its release each restart the skip fade from transparent.
     Game::OnLeftButton(1);
     Game::OnLeftButton(0);
@@ -191,8 +196,8 @@ TEST_F(GameFlowTest, ClickingDuringTheIntroFadesItOutAndOpensTheMenuSide) {
     }
     Clock::SetSource(nullptr);
     EXPECT_EQ(game_->GetIntroVideo(), nullptr);
-    // 0.02 a step at dt 17 / 16.6: about 49 frames.
-    EXPECT_NEAR(frames, 49, 2);
+    // 0.02 a step at dt 17 / 16.6: 49 frames.
+    EXPECT_EQ(frames, 49);
     EXPECT_EQ(game_->GetSkipCanvas(), nullptr);
     EXPECT_EQ(Fade()->GetSlotCount() - Fade()->GetRemovedCount(), 0);
     EXPECT_EQ(game_->GetLayerManager()->FindLayer("GAMEMAIN", "IntroMovieLayer"), nullptr);
