@@ -50,6 +50,8 @@ bool SoftwareRenderDevice::Build(const PresentParameters& params) {
     }
     params_ = params;
     showWhole_ = true;
+    columnOf_.clear();
+    rowOf_.clear();
     return true;
 }
 
@@ -122,22 +124,50 @@ void SoftwareRenderDevice::CopyRows(SDL_Surface* surface, int top, int bottom) {
                       surface->format->format, to, surface->pitch);
 }
 
-void SoftwareRenderDevice::StretchFrame(SDL_Surface* surface) {
-    // Read as the surface's own format where the layout is the same, so that
-    // SDL can stretch linearly; else SDL converts and picks the nearest pixel.
-    const Uint32 format = SameLayout(surface->format->format) ? surface->format->format
-                                                              : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
-    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(back_.data(), params_.backBufferWidth,
-                                                            params_.backBufferHeight, 32, params_.backBufferWidth * 4,
-                                                            format);
-    if (!frame) {
-        return;
+void SoftwareRenderDevice::WriteRow(SDL_Surface* surface, int sourceRow, int surfaceRow) {
+    const uint32_t* from = back_.data() + static_cast<size_t>(sourceRow) * static_cast<size_t>(params_.backBufferWidth);
+    auto* to = static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(surfaceRow) * surface->pitch;
+    const bool direct = SameLayout(surface->format->format);
+    uint32_t* out = direct ? reinterpret_cast<uint32_t*>(to) : scanline_.data();
+    for (int x = 0; x < surface->w; ++x) {
+        out[x] = from[columnOf_[static_cast<size_t>(x)]];
     }
-    SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
-    if (format != surface->format->format || SDL_SoftStretchLinear(frame, nullptr, surface, nullptr) != 0) {
-        SDL_BlitScaled(frame, nullptr, surface, nullptr);
+    if (!direct) {
+        SDL_ConvertPixels(surface->w, 1, SDL_PIXELFORMAT_ARGB8888, out, surface->w * 4, surface->format->format, to,
+                          surface->pitch);
     }
-    SDL_FreeSurface(frame);
+}
+
+void SoftwareRenderDevice::StretchRows(SDL_Surface* surface, const DirtyRows& dirty) {
+    const int width = params_.backBufferWidth;
+    const int height = params_.backBufferHeight;
+    if (columnOf_.size() != static_cast<size_t>(surface->w) || rowOf_.size() != static_cast<size_t>(surface->h)) {
+        columnOf_.resize(static_cast<size_t>(surface->w));
+        rowOf_.resize(static_cast<size_t>(surface->h));
+        scanline_.resize(static_cast<size_t>(surface->w));
+        // The back-buffer pixel under the centre of each surface pixel.
+        for (int x = 0; x < surface->w; ++x) {
+            columnOf_[static_cast<size_t>(x)] =
+                static_cast<int>((2 * static_cast<int64_t>(x) + 1) * width / (2 * static_cast<int64_t>(surface->w)));
+        }
+        for (int y = 0; y < surface->h; ++y) {
+            rowOf_[static_cast<size_t>(y)] =
+                static_cast<int>((2 * static_cast<int64_t>(y) + 1) * height / (2 * static_cast<int64_t>(surface->h)));
+        }
+    }
+    rects_.clear();
+    for (int y = 0; y < surface->h; ++y) {
+        const int source = rowOf_[static_cast<size_t>(y)];
+        if (!showWhole_ && dirty.rows[source] == 0) {
+            continue;
+        }
+        WriteRow(surface, source, y);
+        if (!rects_.empty() && rects_.back().y + rects_.back().h == y) {
+            ++rects_.back().h;
+        } else {
+            rects_.push_back(SDL_Rect{0, y, surface->w, 1});
+        }
+    }
 }
 
 DeviceResult SoftwareRenderDevice::Present(const DirtyRows& dirty) {
@@ -188,15 +218,16 @@ DeviceResult SoftwareRenderDevice::Present(const DirtyRows& dirty) {
         }
         stats_.rowsPresented += band.h;
     }
+    if (scaled) {
+        StretchRows(surface, dirty);
+    }
     if (mustLock) {
         SDL_UnlockSurface(surface);
     }
-    SDL_Window* window = static_cast<SDL_Window*>(window_.NativeHandle());
-    if (scaled) {
-        StretchFrame(surface);
-        SDL_UpdateWindowSurface(window);
-    } else {
-        SDL_UpdateWindowSurfaceRects(window, bands_.data(), static_cast<int>(bands_.size()));
+    const std::vector<SDL_Rect>& shown = scaled ? rects_ : bands_;
+    if (!shown.empty()) {
+        SDL_UpdateWindowSurfaceRects(static_cast<SDL_Window*>(window_.NativeHandle()), shown.data(),
+                                     static_cast<int>(shown.size()));
     }
     showWhole_ = false;
     ++stats_.presents;

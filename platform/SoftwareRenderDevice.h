@@ -43,14 +43,24 @@ private:
     SDL_Surface* WindowSurface();
     // Rows [top, bottom) of the back buffer to a surface of its size.
     void CopyRows(SDL_Surface* surface, int top, int bottom);
-    // The whole frame stretched over a surface of another size.
-    void StretchFrame(SDL_Surface* surface);
+    // A surface of another size: the frame stretched over it, each surface
+    // pixel taking the nearest back-buffer pixel; only the surface rows whose
+    // back-buffer row changed are written, each band of them into rects_.
+    void StretchRows(SDL_Surface* surface, const DirtyRows& dirty);
+    // Scans a back-buffer row out to one surface row.
+    void WriteRow(SDL_Surface* surface, int sourceRow, int surfaceRow);
 
     Window& window_;
     PresentParameters params_;
     std::vector<uint32_t> back_;
     std::vector<uint32_t> presented_;
-    std::vector<SDL_Rect> bands_;
+    std::vector<SDL_Rect> bands_;  // changed back-buffer rows
+    std::vector<SDL_Rect> rects_;  // the surface rows written
+    // For a surface of another size: the back-buffer column and row of each
+    // surface column and row, and one surface row in ARGB before converting.
+    std::vector<int> columnOf_;
+    std::vector<int> rowOf_;
+    std::vector<uint32_t> scanline_;
     SDL_Surface* lastSurface_ = nullptr;
     int lastSurfaceWidth_ = 0;
     int lastSurfaceHeight_ = 0;

@@ -438,42 +438,50 @@ INSTANTIATE_TEST_SUITE_P(BackBuffers, SoftwareDevice, testing::ValuesIn(kSizes),
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
 
-// The window shows the software device's frame from a surface in memory.
-TEST(SoftwareDeviceWindow, DirtyRowsReachTheWindowSurfaceOfTheBackBuffersSize) {
-    const FrameMetrics f = Window::GetFrameMetrics();
-    auto window = Window::Create("test", 0, 0, 96 + 2 * f.cxDlgFrame, 64 + f.cyCaption + 2 * f.cyDlgFrame);
-    ASSERT_NE(window, nullptr);
-    auto device = RenderDevice::Create(*window, RenderDevice::Kind::Software, Params({96, 64}));
-    ASSERT_NE(device, nullptr);
-    EXPECT_FALSE(window->HasGl());
-    SDL_Window* sdl = static_cast<SDL_Window*>(window->NativeHandle());
-    EXPECT_EQ(SDL_GetRenderer(sdl), nullptr);
-    device->Clear(kClearColour);
-    ASSERT_EQ(device->Present(), DeviceResult::Ok);
-    BackBufferLock lock;
-    ASSERT_TRUE(device->LockBackBuffer(lock));
-    auto* back = reinterpret_cast<uint32_t*>(lock.bits);
-    back[10 * 96 + 5] = 0xFF102030u;  // marked
-    back[20 * 96 + 5] = 0xFF405060u;  // not marked
-    std::vector<uint8_t> dirty(64, 0);
-    dirty[10] = 1;
-    ASSERT_EQ(device->Present(DirtyRows{dirty.data(), 64}), DeviceResult::Ok);
-    SDL_Surface* surface = SDL_GetWindowSurface(sdl);
-    ASSERT_NE(surface, nullptr);
-    ASSERT_EQ(surface->w, 96);
-    ASSERT_EQ(surface->h, 64);
-    SDL_PixelFormat* format = surface->format;
-    auto shown = [&](int x, int y) {
-        const auto* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
-        Uint32 pixel = 0;
-        std::memcpy(&pixel, row + x * format->BytesPerPixel, format->BytesPerPixel);
-        Uint8 r = 0, g = 0, b = 0;
-        SDL_GetRGB(pixel, format, &r, &g, &b);
-        return 0xFF000000u | uint32_t{r} << 16 | uint32_t{g} << 8 | b;
-    };
-    EXPECT_EQ(shown(5, 10), 0xFF102030u);
-    EXPECT_EQ(shown(5, 20), kClearColour);
-    EXPECT_EQ(shown(95, 63), kClearColour);
+// The window shows the software device's frame from a surface in memory,
+// stretched when the window has another size (each window pixel takes the
+// nearest back-buffer pixel); only changed rows are written.
+TEST(SoftwareDeviceWindow, DirtyRowsReachTheWindowSurface) {
+    for (const int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        const FrameMetrics f = Window::GetFrameMetrics();
+        auto window = Window::Create("test", 0, 0, 96 * scale + 2 * f.cxDlgFrame,
+                                     64 * scale + f.cyCaption + 2 * f.cyDlgFrame);
+        ASSERT_NE(window, nullptr);
+        auto device = RenderDevice::Create(*window, RenderDevice::Kind::Software, Params({96, 64}));
+        ASSERT_NE(device, nullptr);
+        EXPECT_FALSE(window->HasGl());
+        SDL_Window* sdl = static_cast<SDL_Window*>(window->NativeHandle());
+        EXPECT_EQ(SDL_GetRenderer(sdl), nullptr);
+        device->Clear(kClearColour);
+        ASSERT_EQ(device->Present(), DeviceResult::Ok);
+        BackBufferLock lock;
+        ASSERT_TRUE(device->LockBackBuffer(lock));
+        auto* back = reinterpret_cast<uint32_t*>(lock.bits);
+        back[10 * 96 + 5] = 0xFF102030u;  // marked
+        back[20 * 96 + 5] = 0xFF405060u;  // not marked
+        std::vector<uint8_t> dirty(64, 0);
+        dirty[10] = 1;
+        ASSERT_EQ(device->Present(DirtyRows{dirty.data(), 64}), DeviceResult::Ok);
+        SDL_Surface* surface = SDL_GetWindowSurface(sdl);
+        ASSERT_NE(surface, nullptr);
+        ASSERT_EQ(surface->w, 96 * scale);
+        ASSERT_EQ(surface->h, 64 * scale);
+        SDL_PixelFormat* format = surface->format;
+        auto shown = [&](int x, int y) {
+            const auto* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
+            Uint32 pixel = 0;
+            std::memcpy(&pixel, row + x * format->BytesPerPixel, format->BytesPerPixel);
+            Uint8 r = 0, g = 0, b = 0;
+            SDL_GetRGB(pixel, format, &r, &g, &b);
+            return 0xFF000000u | uint32_t{r} << 16 | uint32_t{g} << 8 | b;
+        };
+        EXPECT_EQ(shown(5 * scale, 10 * scale), 0xFF102030u);
+        EXPECT_EQ(shown(6 * scale - 1, 11 * scale - 1), 0xFF102030u);
+        EXPECT_EQ(shown(6 * scale, 10 * scale), kClearColour);
+        EXPECT_EQ(shown(5 * scale, 20 * scale), kClearColour);
+        EXPECT_EQ(shown(96 * scale - 1, 64 * scale - 1), kClearColour);
+    }
 }
 
 // A hardware device leaves the window made for GL; a software device made on
