@@ -3,7 +3,6 @@
 // probe scene reading the whole file (pictures excluded). Limit: 1 ms. Beside
 // it, the baseline: reading the file's bytes alone.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/Application.h"
 #include "game/Game.h"
 #include "game/LevelManager.h"
 #include "platform/FileSystem.h"
@@ -79,10 +79,7 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Steady state: the file's buffer stays in the heap between iterations
-    // instead of coming back as fresh pages (page faults) each time.
-    mallopt(M_MMAP_THRESHOLD, 256 << 20);
-    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    Application::TuneAllocator();  // as the program runs
     ScratchFolder dir;
     if (chdir(dir.Path().c_str()) != 0) return 1;
     std::string path;
