@@ -90,7 +90,7 @@ public:
     // A window that a GL renderer was made on is made anew without GL, at
     // the same place and size, so that it can show a surface in memory.
     // Nothing is done to a window without GL. False when the new window
-    // cannot be made (the old one stays).
+    // cannot be made (the old one stays). No renderer may live on it then.
     bool RecreateWithoutGl();
     // The window is made for GL (a GL renderer was made on it).
     bool HasGl() const;
