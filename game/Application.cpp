@@ -1,5 +1,7 @@
 #include "game/Application.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -18,7 +20,12 @@ const char kWindowTitle[] = "Morvalene - Dunmarrow Town";
 constexpr int kCloseCommand = 105;
 }  // namespace
 
-Application::Application() = default;
+Application::Application() { TuneAllocator(); }
+
+void Application::TuneAllocator() {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+}
 
 Application::~Application() = default;
 

@@ -226,6 +226,7 @@ int Game::Frame() {
         layerManager_->BeginFrame();
         layerManager_->DrawLayers();
         layerManager_->EndFrame();
+        Step("present");
         layerManager_->Present();
     }
 

@@ -147,8 +147,8 @@ TEST(GameShell, RunsFramesInOrderAndShutsDown) {
     Clock::SetSource(nullptr);
     // Drawing comes before input, input before the frame's logic; while the
     // logos run (about 830 frames at 16 ms) the rest of the flow waits.
-    const std::vector<std::string> firstFrame(recorder.steps.begin(), recorder.steps.begin() + 4);
-    const std::vector<std::string> expected = {"sound", "draw", "input", "emitters"};
+    const std::vector<std::string> firstFrame(recorder.steps.begin(), recorder.steps.begin() + 5);
+    const std::vector<std::string> expected = {"sound", "draw", "present", "input", "emitters"};
     EXPECT_EQ(firstFrame, expected);
     int draws = 0, flows = 0;
     for (const auto& s : recorder.steps) {
