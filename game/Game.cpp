@@ -17,6 +17,7 @@
 #include "game/Profile.h"
 #include "game/ProfileManager.h"
 #include "game/StringBank.h"
+#include "game/ui/GameHUD.h"
 #include "game/ui/MainMenu.h"
 #include "game/ui/UICanvas.h"
 #include "platform/Clock.h"
@@ -725,16 +726,21 @@ void Game::AdvanceSequence() {
     }
     sequenceIndex_ = -1;
     OpenMainMenu(true);
+    if (GameHUD* hud = levelManager_ ? levelManager_->GetGameHUD() : nullptr) hud->SetVisible(false);
     StartMenuMusic();
 }
 
 void Game::ReturnToMainMenu() {
     if (profileManager_) profileManager_->SaveCurrent();
     if (emitterManager_) emitterManager_->StopAll();
+    GameHUD* hud = levelManager_ ? levelManager_->GetGameHUD() : nullptr;
+    if (emitterManager_ && hud) emitterManager_->Remove(hud->GetRain(), true);
     if (levelManager_ && levelManager_->IsActive()) {
         levelManager_->UnloadLevel();
+        if (hud) hud->SetVisible(false);
         OpenMainMenu(false);
     }
+    if (hud) hud->GetCanvas()->RemoveMessages();
     StartMenuMusic();
 }
 
