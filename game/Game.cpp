@@ -19,6 +19,7 @@
 #include "game/Profile.h"
 #include "game/ProfileManager.h"
 #include "game/StringBank.h"
+#include "game/ui/GameHUD.h"
 #include "game/ui/MainMenu.h"
 #include "game/ui/UICanvas.h"
 #include "platform/Clock.h"
@@ -744,6 +745,7 @@ void Game::AdvanceSequence() {
     }
     sequenceIndex_ = -1;
     OpenMainMenu(true);
+    if (GameHUD* hud = levelManager_ ? levelManager_->GetGameHUD() : nullptr) hud->SetVisible(false);
     StartMenuMusic();
 }
 
@@ -753,13 +755,17 @@ void Game::ReturnToMainMenu() {
     const bool menuPlaying = mainMenu_ && menuMusic_ != 0;
     if (profileManager_) profileManager_->SaveCurrent();
     if (emitterManager_) emitterManager_->StopAll();
+    GameHUD* hud = levelManager_ ? levelManager_->GetGameHUD() : nullptr;
+    if (emitterManager_ && hud) emitterManager_->Remove(hud->GetRain(), true);
     if (levelManager_ && levelManager_->IsActive()) {
         levelManager_->UnloadLevel();
+        if (hud) hud->SetVisible(false);
         OpenMainMenu(false);
     } else if (cinematicPlayer_ && cinematicPlayer_->IsActive()) {
         cinematicPlayer_->Stop();
         OpenMainMenu(false);
     }
+    if (hud) hud->GetCanvas()->RemoveMessages();
     if (!menuPlaying) StartMenuMusic();
 }
 

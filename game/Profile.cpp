@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "game/Game.h"
+#include "game/LevelManager.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -369,8 +371,14 @@ bool Profile::LoadTemplate() { return Load(".\\data", "Blank"); }
 
 void Profile::ApplyToGame() {
     restoring_ = true;
-    // ... tutorial steps and hard mode, the inventory's items and objectives
-    // and the case file's tasks and entries are rebuilt here once those parts
-    // exist.
+    if (LevelManager* levels = Game::Instance()->GetLevelManager()) {
+        // Steps first, then the mode: steps 1 to 7 only take the reset while
+        // the tutorial still runs.
+        for (int step = 1; step <= LevelManager::kTutorialSteps; ++step) levels->SetTutorialStep(step, 0);
+        levels->SetTutorialMode(false);
+        levels->SetHardMode(hardMode_);
+    }
+    // ... the inventory's items and objectives and the case file's tasks and
+    // entries are rebuilt here once those parts exist.
     restoring_ = false;
 }
