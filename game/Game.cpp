@@ -17,6 +17,7 @@
 #include "game/Profile.h"
 #include "game/ProfileManager.h"
 #include "game/StringBank.h"
+#include "game/ui/InventoryHUD.h"
 #include "game/ui/MainMenu.h"
 #include "game/ui/UICanvas.h"
 #include "platform/Clock.h"
@@ -725,14 +726,19 @@ void Game::AdvanceSequence() {
     }
     sequenceIndex_ = -1;
     OpenMainMenu(true);
+    if (InventoryHUD* bar = levelManager_ ? levelManager_->GetInventoryHUD() : nullptr) bar->SetVisible(false);
     StartMenuMusic();
 }
 
 void Game::ReturnToMainMenu() {
     if (profileManager_) profileManager_->SaveCurrent();
     if (emitterManager_) emitterManager_->StopAll();
+    InventoryHUD* bar = levelManager_ ? levelManager_->GetInventoryHUD() : nullptr;
+    // The objectives are cleared here too once they exist.
+    if (bar) bar->ResetItems();
     if (levelManager_ && levelManager_->IsActive()) {
         levelManager_->UnloadLevel();
+        if (bar) bar->SetVisible(false);
         OpenMainMenu(false);
     }
     StartMenuMusic();

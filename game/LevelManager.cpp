@@ -10,13 +10,14 @@
 #include "game/Profile.h"
 #include "game/ProfileManager.h"
 #include "game/StringBank.h"
+#include "game/ui/InventoryHUD.h"
 #include "game/ui/UICanvas.h"
 #include "platform/FileSystem.h"
 
 // Still waiting for their classes, and so left out below: the game HUD
 // (created and hidden at the first update, updated, shown and hidden with
 // the scenes, its rain, its canvas for the travel messages, its input), the
-// inventory HUD (scene items, visibility, update, input), the case file and
+// inventory HUD's scene items and clicks, the case file and
 // the map (made in the constructor; until then SetPersistentScreens), the
 // tutorial steps, the scene titles, the chapter loading (which calls
 // ReleaseMusic, ReleaseAmbience, LoadMusic, LoadAmbience and StartMusic) and
@@ -59,6 +60,8 @@ std::string RequestText(const char* text, const char* nullText) {
 LevelManager::LevelManager() : LevelManager(Game::Instance()->GetSoundManager()) {}
 
 LevelManager::LevelManager(SoundManager* sounds) : layers_(Game::Instance()->GetLayerManager()), sounds_(sounds) {
+    inventoryHUD_ = std::make_unique<InventoryHUD>();
+    inventoryHUD_->SetVisible(false);
     ambientSounds_.reserve(kMaxAmbientSounds);
     CreateSharedLayers();
     skipCanvas_ = std::make_unique<UICanvas>(layers_);
@@ -132,6 +135,13 @@ Profile* LevelManager::CurrentProfile() const {
 
 bool LevelManager::IsPersistent(const Level* level) const {
     return level != nullptr && (level == caseFile_.get() || level == map_.get());
+}
+
+bool LevelManager::HidesHUDs(const Level* level) const {
+    static const char* const kNames[] = {"TutorialQuestionLevelV1", "ModeQuestionLevelV1", "EndScreenV2",
+                                         "EndLevelV1", "EndLevelV2"};
+    if (IsPersistent(level)) return true;
+    return std::find(std::begin(kNames), std::end(kNames), level->GetName()) != std::end(kNames);
 }
 
 void LevelManager::SetSceneCreator(SceneClass sceneClass, SceneCreator creator) {
@@ -291,6 +301,7 @@ void LevelManager::ClearTutorialLayers() {
 
 void LevelManager::SwitchLevel() {
     ClearTutorialLayers();
+    if (inventoryHUD_) inventoryHUD_->ResetSceneItems();
 
     if (current_) {
         current_->Leave();
@@ -317,8 +328,10 @@ void LevelManager::SwitchLevel() {
     if (profile && current_->GetKind() != static_cast<int>(LevelKind::Conversation) && !IsPersistent(current_)) {
         profile->SetSavedScene(current_->GetName(), current_->GetEntry());
     }
+    // The scene's items are shown here once the bar's scene items exist.
     SelectLevelGroups(current_->GetName().c_str());
     if (hudMade_) SelectRain();
+    if (inventoryHUD_) inventoryHUD_->SetVisible(!HidesHUDs(current_));
 }
 
 void LevelManager::RunFade(float dt) {
@@ -350,6 +363,7 @@ int LevelManager::Update(float dt) {
     if (skipCanvas_) skipCanvas_->Update(dt);
     toDelete_.clear();
     if (transitionRunning_) RunFade(dt);
+    if (inventoryHUD_) inventoryHUD_->Update(dt);
     RunRainFade(dt);
     if (!current_) return -1;
     UpdateAmbience(dt);
@@ -375,6 +389,7 @@ void LevelManager::OnMouseMove(Mouse* mouse, int dx, int dy) {
     if (transitionRunning_) return;
     if (skipCanvas_ && mouse) skipCanvas_->OnMouseMove(*mouse, dx, dy);
     if (current_) current_->OnMouseMove(mouse, dx, dy);
+    if (inventoryHUD_) inventoryHUD_->OnMouseMove(mouse, dx, dy);
 }
 
 void LevelManager::OnLeftButton(Mouse* mouse, int pressed) {
@@ -395,7 +410,8 @@ void LevelManager::OnKey(int scanCode, int down) {
 }
 
 void LevelManager::RebuildHUDs() {
-    // The HUDs, the case file and the map rebuild their quads here once they exist.
+    // The game HUD, the case file and the map rebuild their quads here once they exist.
+    if (inventoryHUD_) inventoryHUD_->RebuildQuads();
 }
 
 void LevelManager::LoadCommonSfx() {

@@ -106,7 +106,7 @@ public:
 
     Level* GetCurrentLevel() const { return current_; }
     GameHUD* GetGameHUD() const { return gameHUD_; }
-    InventoryHUD* GetInventoryHUD() const { return inventoryHUD_; }
+    InventoryHUD* GetInventoryHUD() const { return inventoryHUD_.get(); }
     Level* GetCaseFile() const { return caseFile_.get(); }
     Level* GetMap() const { return map_.get(); }
     UICanvas* GetSkipCanvas() const { return skipCanvas_.get(); }
@@ -194,6 +194,8 @@ private:
     // True when a travel rule refuses the request.
     bool RefuseTravel(const std::string& name);
     bool IsPersistent(const Level* level) const;
+    // The case file, the map and the question and end screens hide the HUDs.
+    bool HidesHUDs(const Level* level) const;
     void ClearTutorialLayers();
     void RunFade(float dt);
     // The rain of the new scene: on at full volume in a rain scene, else
@@ -211,9 +213,9 @@ private:
     std::vector<std::unique_ptr<Level>> toDelete_;
     std::unique_ptr<Level> caseFile_;
     std::unique_ptr<Level> map_;
-    // Stay null until the HUD classes exist.
+    // Stays null until the HUD class exists.
     GameHUD* gameHUD_ = nullptr;
-    InventoryHUD* inventoryHUD_ = nullptr;
+    std::unique_ptr<InventoryHUD> inventoryHUD_;
     std::unique_ptr<UICanvas> skipCanvas_;
     // Stands for the game HUD's existence (made at the first update) until
     // its class is here: the rain of a switch waits for it.

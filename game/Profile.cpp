@@ -3,6 +3,9 @@
 #include <charconv>
 #include <string_view>
 
+#include "game/Game.h"
+#include "game/LevelManager.h"
+#include "game/ui/InventoryHUD.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -369,8 +372,34 @@ bool Profile::LoadTemplate() { return Load(".\\data", "Blank"); }
 
 void Profile::ApplyToGame() {
     restoring_ = true;
-    // ... tutorial steps and hard mode, the inventory's items and objectives
-    // and the case file's tasks and entries are rebuilt here once those parts
-    // exist.
+    // ... tutorial steps and hard mode, the inventory's objectives and the
+    // case file's tasks and entries are rebuilt here once those parts exist.
+    LevelManager* levels = Game::Instance()->GetLevelManager();
+    if (InventoryHUD* bar = levels ? levels->GetInventoryHUD() : nullptr) RestoreItems(*bar);
     restoring_ = false;
+}
+
+void Profile::RestoreItems(InventoryHUD& bar) const {
+    bar.ResetItems();
+    for (const ItemRecord& record : items_) {
+        InventoryItem* item = bar.FindItem(record.name.c_str());
+        if (!item) continue;
+        if (record.state == 4) {
+            item->Show();
+            item->SetState(2);
+            item->SetState(3);
+            bar.AssignSlots();
+            bar.PlaceInBar(item);
+        } else if (record.state == 6) {
+            item->Show();
+            item->SetState(6);
+            bar.AssignSlots();
+        }
+    }
+    // Group members after the first are stored as used: they count back
+    // into their group's entry.
+    for (const ItemRecord& record : items_) {
+        InventoryItem* item = bar.FindItem(record.name.c_str());
+        if (item && record.state == 6) bar.CountGroupMember(item);
+    }
 }

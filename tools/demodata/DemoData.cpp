@@ -9,6 +9,7 @@
 #include "tools/demodata/DemoCursorSection.h"
 #include "tools/demodata/DemoFlowSection.h"
 #include "tools/demodata/DemoFontSection.h"
+#include "tools/demodata/DemoInventorySection.h"
 #include "tools/demodata/DemoLevelManagerSection.h"
 #include "tools/demodata/DemoLevelsSection.h"
 #include "tools/demodata/DemoMenuSection.h"
@@ -35,6 +36,7 @@ DemoData::Result DemoData::Generate(const std::string& folder) {
     sections.push_back(std::make_unique<DemoLevelsSection>());
     sections.push_back(std::make_unique<DemoSpriteSection>());
     sections.push_back(std::make_unique<DemoLevelManagerSection>());
+    sections.push_back(std::make_unique<DemoInventorySection>());
     sections.push_back(std::make_unique<DemoProfileSection>());
     // Last: the bank holds the keys every other section named.
     sections.push_back(std::make_unique<DemoStringSection>());
