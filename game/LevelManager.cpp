@@ -9,19 +9,19 @@
 #include "game/Game.h"
 #include "game/Profile.h"
 #include "game/ProfileManager.h"
+#include "game/SceneTitles.h"
 #include "game/StringBank.h"
+#include "game/TutorialPopups.h"
+#include "game/ui/GameHUD.h"
 #include "game/ui/InventoryHUD.h"
 #include "game/ui/UICanvas.h"
 #include "platform/FileSystem.h"
 
-// Still waiting for their classes, and so left out below: the game HUD
-// (created and hidden at the first update, updated, shown and hidden with
-// the scenes, its rain, its canvas for the travel messages, its input), the
-// inventory HUD's scene items and clicks, the case file and
-// the map (made in the constructor; until then SetPersistentScreens), the
-// tutorial steps, the scene titles, the chapter loading (which calls
-// ReleaseMusic, ReleaseAmbience, LoadMusic, LoadAmbience and StartMusic) and
-// the chapter video.
+// Still waiting for their classes, and so left out below: the inventory
+// bar's scene items and clicks, the case file and the map (made in the
+// constructor; until then SetPersistentScreens, and their RebuildQuads), the
+// chapter loading (which calls ReleaseMusic, ReleaseAmbience, LoadMusic,
+// LoadAmbience and StartMusic) and the chapter video.
 
 namespace {
 
@@ -122,6 +122,7 @@ void LevelManager::Release() {
         skipCanvas_->Release();
         skipCanvas_.reset();
     }
+    gameHUD_.reset();
 }
 
 Layer* LevelManager::FindSharedLayer(const char* name) const {
@@ -137,12 +138,6 @@ bool LevelManager::IsPersistent(const Level* level) const {
     return level != nullptr && (level == caseFile_.get() || level == map_.get());
 }
 
-bool LevelManager::HidesHUDs(const Level* level) const {
-    static const char* const kNames[] = {"TutorialQuestionLevelV1", "ModeQuestionLevelV1", "EndScreenV2",
-                                         "EndLevelV1", "EndLevelV2"};
-    if (IsPersistent(level)) return true;
-    return std::find(std::begin(kNames), std::end(kNames), level->GetName()) != std::end(kNames);
-}
 
 void LevelManager::SetSceneCreator(SceneClass sceneClass, SceneCreator creator) {
     creators_[static_cast<size_t>(sceneClass)] = std::move(creator);
@@ -254,7 +249,7 @@ bool LevelManager::RefuseTravel(const std::string& name) {
     };
     Profile* profile = CurrentProfile();
     // The messages go on the game HUD's canvas, which comes with the HUD.
-    UICanvas* canvas = nullptr;
+    UICanvas* canvas = gameHUD_ ? gameHUD_->GetCanvas() : nullptr;
     for (const Rule& rule : kRules) {
         if (name != rule.scene) continue;
         int& slot = this->*rule.slot;
@@ -300,8 +295,13 @@ void LevelManager::ClearTutorialLayers() {
 }
 
 void LevelManager::SwitchLevel() {
+    if (tutorialMode_ && steps_[1] == 1) steps_[1] = 2;
     ClearTutorialLayers();
     if (inventoryHUD_) inventoryHUD_->ResetSceneItems();
+    if (tutorialMode_ && FindSharedLayer(TutorialPopups::kLayer1)) {
+        popupShown_ = false;
+        ResetOpenSteps();
+    }
 
     if (current_) {
         current_->Leave();
@@ -330,8 +330,18 @@ void LevelManager::SwitchLevel() {
     }
     // The scene's items are shown here once the bar's scene items exist.
     SelectLevelGroups(current_->GetName().c_str());
-    if (hudMade_) SelectRain();
-    if (inventoryHUD_) inventoryHUD_->SetVisible(!HidesHUDs(current_));
+    if (gameHUD_) SelectRain();
+    SelectHUDVisibility();
+}
+
+void LevelManager::SelectHUDVisibility() {
+    static const char* const kBareScenes[] = {"TutorialQuestionLevelV1", "ModeQuestionLevelV1", "EndScreenV2",
+                                              "EndLevelV1", "EndLevelV2"};
+    const std::string& name = current_->GetName();
+    const bool bare = IsPersistent(current_) ||
+                      std::find(std::begin(kBareScenes), std::end(kBareScenes), name) != std::end(kBareScenes);
+    if (inventoryHUD_) inventoryHUD_->SetVisible(!bare);
+    if (gameHUD_) gameHUD_->SetVisible(!bare);
 }
 
 void LevelManager::RunFade(float dt) {
@@ -359,11 +369,16 @@ void LevelManager::RunFade(float dt) {
 }
 
 int LevelManager::Update(float dt) {
-    hudMade_ = true;
+    if (!gameHUD_) {
+        gameHUD_ = std::make_unique<GameHUD>();
+        gameHUD_->SetVisible(false);
+    }
     if (skipCanvas_) skipCanvas_->Update(dt);
     toDelete_.clear();
+    RunPopupFade(dt);
     if (transitionRunning_) RunFade(dt);
     if (inventoryHUD_) inventoryHUD_->Update(dt);
+    gameHUD_->Update(dt);
     RunRainFade(dt);
     if (!current_) return -1;
     UpdateAmbience(dt);
@@ -385,9 +400,12 @@ bool LevelManager::IsActive() const { return current_ != nullptr; }
 
 bool LevelManager::IsFinished() const { return current_ != nullptr && current_->IsFinished(); }
 
+// The inventory bar's clicks join the routing with their class, before the
+// game HUD's.
 void LevelManager::OnMouseMove(Mouse* mouse, int dx, int dy) {
     if (transitionRunning_) return;
     if (skipCanvas_ && mouse) skipCanvas_->OnMouseMove(*mouse, dx, dy);
+    if (gameHUD_) gameHUD_->OnMouseMove(mouse, dx, dy);
     if (current_) current_->OnMouseMove(mouse, dx, dy);
     if (inventoryHUD_) inventoryHUD_->OnMouseMove(mouse, dx, dy);
 }
@@ -395,24 +413,86 @@ void LevelManager::OnMouseMove(Mouse* mouse, int dx, int dy) {
 void LevelManager::OnLeftButton(Mouse* mouse, int pressed) {
     if (transitionRunning_) return;
     if (skipCanvas_ && mouse) skipCanvas_->OnLeftButton(*mouse, pressed);
+    if (gameHUD_ && gameHUD_->OnLeftButton(mouse, pressed) == 1) return;
     if (current_) current_->OnLeftButton(mouse, pressed);
 }
 
 void LevelManager::OnRightButton(Mouse* mouse, int pressed) {
     if (transitionRunning_) return;
     if (skipCanvas_ && mouse) skipCanvas_->OnRightButton(*mouse, pressed);
+    if (gameHUD_ && gameHUD_->OnRightButton(mouse, pressed) == 1) return;
     if (current_) current_->OnRightButton(mouse, pressed);
 }
 
 void LevelManager::OnKey(int scanCode, int down) {
     if (transitionRunning_) return;
+    if (gameHUD_) gameHUD_->OnKey(scanCode, down);
     if (current_) current_->OnKey(scanCode, down);
 }
 
 void LevelManager::RebuildHUDs() {
-    // The game HUD, the case file and the map rebuild their quads here once they exist.
+    // The case file and the map rebuild theirs here once they exist.
+    if (gameHUD_) gameHUD_->RebuildQuads();
     if (inventoryHUD_) inventoryHUD_->RebuildQuads();
 }
+
+int LevelManager::GetTutorialStep(int step) const {
+    if (step == kTutorialSteps) return steps_[kTutorialSteps - 1];
+    if (step >= 1 && step < kTutorialSteps && tutorialMode_) return steps_[static_cast<size_t>(step - 1)];
+    return 0;
+}
+
+void LevelManager::SetTutorialStep(int step, int state) {
+    if (step == kTutorialSteps || (step >= 1 && step < kTutorialSteps && tutorialMode_)) {
+        steps_[static_cast<size_t>(step - 1)] = state;
+    }
+}
+
+void LevelManager::ResetOpenSteps() {
+    for (int& state : steps_) {
+        if (state != 2) state = 0;
+    }
+}
+
+void LevelManager::ShowTutorialPopup(int popup) {
+    ClearTutorialLayers();
+    Layer* layer = FindSharedLayer(TutorialPopups::LayerOf(popup));
+    if (!layer) return;
+    // Popup 8 shows even without the tutorial.
+    if (!tutorialMode_ && popup != TutorialPopups::kCount) return;
+    popupQuad_ = -1;
+    popupShown_ = false;
+    if (const TutorialPopups::Row* row = TutorialPopups::Find(popup)) {
+        popupQuad_ = layer->AddQuad(row->left, row->top, row->right, row->bottom, row->uLeft, row->vTop,
+                                    row->uRight, row->vBottom, 0.0f);
+    }
+    if (popupQuad_ != -1) {
+        layer->SetQuadAlpha(popupQuad_, 0.0f);
+        popupAlpha_ = 0.0f;
+        popupShown_ = true;
+    } else {
+        popupShown_ = false;
+        ResetOpenSteps();
+    }
+}
+
+void LevelManager::RunPopupFade(float dt) {
+    if (!popupShown_) return;
+    if (popupAlpha_ < 1.0f) popupAlpha_ += 0.1f * dt;
+    popupAlpha_ = std::min(popupAlpha_, 1.0f);
+    // Set on both layers: only the one holding the quad changes.
+    for (const char* name : {TutorialPopups::kLayer1, TutorialPopups::kLayer2}) {
+        if (Layer* layer = FindSharedLayer(name)) layer->SetQuadAlpha(popupQuad_, popupAlpha_);
+    }
+}
+
+void LevelManager::SetHardMode(bool on) {
+    hardMode_ = on;
+    Profile* profile = CurrentProfile();
+    if (profile && !profile->IsRestoring()) profile->SetHardMode(on);
+}
+
+const char* LevelManager::GetSceneTitle(const char* id) const { return id ? SceneTitles::Find(id) : ""; }
 
 void LevelManager::LoadCommonSfx() {
     static const char* const kFiles[kCommonEffects] = {
@@ -549,10 +629,12 @@ void LevelManager::SelectLevelGroups(const char* sceneName) {
 
 void LevelManager::SelectRain() {
     if (currentGroups_[AmbientGroups::kRainGroup] && !rainSuppressed_) {
+        gameHUD_->SetRainVisible(true);
         rainVolume_ = 1.0f;
         rainFading_ = false;
         if (sounds_) sounds_->SetVolume(rain_, 100);
     } else {
+        gameHUD_->SetRainVisible(false);
         rainFading_ = true;
     }
 }

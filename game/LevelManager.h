@@ -105,7 +105,8 @@ public:
     void OnKey(int scanCode, int down);
 
     Level* GetCurrentLevel() const { return current_; }
-    GameHUD* GetGameHUD() const { return gameHUD_; }
+    // Null until the first update.
+    GameHUD* GetGameHUD() const { return gameHUD_.get(); }
     InventoryHUD* GetInventoryHUD() const { return inventoryHUD_.get(); }
     Level* GetCaseFile() const { return caseFile_.get(); }
     Level* GetMap() const { return map_.get(); }
@@ -147,6 +148,26 @@ public:
     void SelectLevelGroups(const char* sceneName);
     const AmbientGroups::Row& GetCurrentGroups() const { return currentGroups_; }
     void UpdateAmbience(float dt);
+
+    // The tutorial: steps 1 to 8 in states 0 (not yet shown), 1 shown, 2 done.
+    // Step 8 is read and written always, steps 1 to 7 only while the tutorial
+    // runs; other numbers read 0 and are ignored.
+    static constexpr int kTutorialSteps = 8;
+    void SetTutorialMode(bool on) { tutorialMode_ = on; }
+    bool IsTutorialMode() const { return tutorialMode_; }
+    int GetTutorialStep(int step) const;
+    void SetTutorialStep(int step, int state);
+    // Popups 1 to 8 (8 also without the tutorial); any other number only
+    // clears, and puts every step not done back to 0 when the tutorial runs.
+    void ShowTutorialPopup(int popup);
+    bool IsPopupShown() const { return popupShown_; }
+    int GetPopupQuad() const { return popupQuad_; }
+    float GetPopupAlpha() const { return popupAlpha_; }
+    // Copied into the current profile unless it is being restored.
+    void SetHardMode(bool on);
+    bool IsHardMode() const { return hardMode_; }
+    // The title (a string-bank key) of an exact scene id, or the empty text.
+    const char* GetSceneTitle(const char* id) const;
 
     // The seam scenes are made through; a class without a creator makes no
     // scene.
@@ -194,9 +215,13 @@ private:
     // True when a travel rule refuses the request.
     bool RefuseTravel(const std::string& name);
     bool IsPersistent(const Level* level) const;
-    // The case file, the map and the question and end screens hide the HUDs.
-    bool HidesHUDs(const Level* level) const;
     void ClearTutorialLayers();
+    // Every step that is not done goes back to 0.
+    void ResetOpenSteps();
+    void RunPopupFade(float dt);
+    // Hides both HUDs on the case file, the map and the question and end
+    // screens, shows them elsewhere.
+    void SelectHUDVisibility();
     void RunFade(float dt);
     // The rain of the new scene: on at full volume in a rain scene, else
     // fading out.
@@ -213,13 +238,16 @@ private:
     std::vector<std::unique_ptr<Level>> toDelete_;
     std::unique_ptr<Level> caseFile_;
     std::unique_ptr<Level> map_;
-    // Stays null until the HUD class exists.
-    GameHUD* gameHUD_ = nullptr;
+    std::unique_ptr<GameHUD> gameHUD_;
     std::unique_ptr<InventoryHUD> inventoryHUD_;
     std::unique_ptr<UICanvas> skipCanvas_;
-    // Stands for the game HUD's existence (made at the first update) until
-    // its class is here: the rain of a switch waits for it.
-    bool hudMade_ = false;
+
+    bool tutorialMode_ = false;
+    bool popupShown_ = false;
+    int popupQuad_ = 0;
+    float popupAlpha_ = 0.0f;
+    std::array<int, kTutorialSteps> steps_{};
+    bool hardMode_ = false;
 
     bool transitionRunning_ = false;
     bool fadingToBlack_ = false;

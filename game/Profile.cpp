@@ -372,10 +372,16 @@ bool Profile::LoadTemplate() { return Load(".\\data", "Blank"); }
 
 void Profile::ApplyToGame() {
     restoring_ = true;
-    // ... tutorial steps and hard mode, the inventory's objectives and the
-    // case file's tasks and entries are rebuilt here once those parts exist.
-    LevelManager* levels = Game::Instance()->GetLevelManager();
-    if (InventoryHUD* bar = levels ? levels->GetInventoryHUD() : nullptr) RestoreItems(*bar);
+    if (LevelManager* levels = Game::Instance()->GetLevelManager()) {
+        // Steps first, then the mode: steps 1 to 7 only take the reset while
+        // the tutorial still runs.
+        for (int step = 1; step <= LevelManager::kTutorialSteps; ++step) levels->SetTutorialStep(step, 0);
+        levels->SetTutorialMode(false);
+        levels->SetHardMode(hardMode_);
+        if (InventoryHUD* bar = levels->GetInventoryHUD()) RestoreItems(*bar);
+    }
+    // ... the inventory's objectives and the case file's tasks and entries
+    // are rebuilt here once those parts exist.
     restoring_ = false;
 }
 

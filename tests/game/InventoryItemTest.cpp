@@ -198,8 +198,8 @@ TEST_F(InventoryItemInGame, TheCellChangesOnlyWithTheNextRectangleShowOrHide) {
     ASSERT_NE(v, nullptr);
     EXPECT_LT(v[0].x, -900.0f);
     item->Show();
-    EXPECT_FLOAT_EQ(v[0].x, 100.0f);
-    EXPECT_FLOAT_EQ(v[0].y, 200.0f);
+    EXPECT_FLOAT_EQ(v[0].x, 100.5f);  // stored with the half pixel
+    EXPECT_FLOAT_EQ(v[0].y, 200.5f);
     item->SetTexRect(0.5f, 0.5f, 1, 1);
     EXPECT_FLOAT_EQ(QuadCell(*item).v0, 0.0f);
     item->Hide();
@@ -268,7 +268,7 @@ TEST_F(InventoryItemInGame, AResetDuringAFlightStopsTheTrailAndTheCounter) {
 
 TEST_F(InventoryItemInGame, APictureOutsideTheGameFolderMakesNoLayer) {
     const std::string outside = scene_.Folder() / "data/gfx/Inventory/Coin.png";
-    scene_.WriteItemFile("Coin");
+    scene_.WriteItemFile("Coin", "Coin");
     for (const std::string& image : {outside, std::string("../outside.png"), std::string("./data/../data/x.png"),
                                      std::string("./data/gfx/Inventory/Missing.png")}) {
         SCOPED_TRACE(image);
