@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ public:
     // The process exit code; errors go to stderr as one line.
     int Run();
 
+    // Runs at the start of every frame, after the frame's scripted input:
+    // in-process walkthroughs drive the game from it.
+    using FrameHook = std::function<void(int frame, Window& window)>;
+    void SetFrameHook(FrameHook hook) { hook_ = std::move(hook); }
+
     void BeforeFrame(int frame, Window& window) override;
     void AfterFrame(int frame, Window& window) override;
     void OnSoundEvent(const char* event, int id, const std::string& path, int channel, float volume) override;
@@ -36,4 +42,5 @@ private:
     int frame_ = 0;
     int framesRun_ = 0;
     std::FILE* soundLog_ = nullptr;
+    FrameHook hook_;
 };
