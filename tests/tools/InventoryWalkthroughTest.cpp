@@ -85,8 +85,9 @@ TEST(InventoryWalkthrough, ThePlayerRaisesTheBarRestsOnAnItemAndOpensTheObjectiv
     ProbeLevel::Log log;
     Seen seen;
     std::vector<int> popup;
-    runner.SetFrameHook([&](int frame, Window& window) {
+    runner.SetFrameHook([&](int frame) {
         Game* game = Game::Instance();
+        Window& window = *game->GetWindow();
         LevelManager* levels = game->GetLevelManager();
         InventoryHUD* bar = levels->GetInventoryHUD();
         if (frame == 0) {

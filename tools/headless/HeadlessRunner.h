@@ -12,6 +12,8 @@
 #include "tools/headless/HeadlessOptions.h"
 #include "tools/headless/InputScript.h"
 
+class GameHUD;
+
 // Runs the real game loop without a display: fixed frame time, scripted input,
 // screenshots of the back buffer, and a dump of the state at the end.
 class HeadlessRunner : public Application::Hooks, public SoundListener {
@@ -20,18 +22,18 @@ public:
     // The process exit code; errors go to stderr as one line.
     int Run();
 
-    // Runs at the start of every frame, after the frame's scripted input:
-    // in-process walkthroughs drive the game from it.
-    using FrameHook = std::function<void(int frame, Window& window)>;
-    void SetFrameHook(FrameHook hook) { hook_ = std::move(hook); }
-
     void BeforeFrame(int frame, Window& window) override;
     void AfterFrame(int frame, Window& window) override;
     void OnSoundEvent(const char* event, int id, const std::string& path, int channel, float volume) override;
 
+    // Called before each frame once its input is injected: tests play their
+    // part of the game there (stand-in scenes, requests the scenes would make).
+    void SetFrameHook(std::function<void(int frame)> hook) { frameHook_ = std::move(hook); }
+    std::string StateJson() const;
+
 private:
     bool WriteShot(const std::string& file);
-    std::string StateJson() const;
+    static std::string HudJson(const GameHUD* hud);
 
     HeadlessOptions options_;
     std::vector<InputEvent> events_;
@@ -42,5 +44,5 @@ private:
     int frame_ = 0;
     int framesRun_ = 0;
     std::FILE* soundLog_ = nullptr;
-    FrameHook hook_;
+    std::function<void(int)> frameHook_;
 };
