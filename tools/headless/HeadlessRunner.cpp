@@ -173,11 +173,19 @@ void HeadlessRunner::AfterFrame(int frame, Window& window) {
             failed_ = true;
         }
     }
+    for (const std::string& file : extraShots_) {
+        if (!WriteShot(file)) {
+            std::fprintf(stderr, "morvalene-headless: cannot write screenshot %s\n", file.c_str());
+            failed_ = true;
+        }
+    }
+    extraShots_.clear();
     framesRun_ = frame + 1;
     // The state is taken while the layers still exist: at the last frame, or
     // when the game itself stops (its close button, Exit).
-    if (frame + 1 >= options_.frames || !Game::Instance()->IsRunning()) state_ = StateJson();
-    if (frame + 1 >= options_.frames) window.Destroy();
+    const bool last = frame + 1 >= options_.frames || endRequested_;
+    if (last || !Game::Instance()->IsRunning()) state_ = StateJson();
+    if (last) window.Destroy();
 }
 
 bool HeadlessRunner::WriteShot(const std::string& file) {
