@@ -51,10 +51,10 @@ DemoDataPicture HudBase() {
     DemoDataPicture base(1024, 450);
     base.VerticalGradient(0, 0, 1024, 150, 0xFF5A3A20u, 0xFF2A1A10u);
     base.Frame(0, 0, 1024, 150, 3, 0xFFB08040u);
-    base.VerticalGradient(4, 154, 120, 142, 0xFF6A4A28u, 0xFF3A2A18u);
-    base.Caption(64, 210, 2, "L", 0xFFFFFFFFu, 0xFF101010u);
-    base.VerticalGradient(132, 154, 120, 142, 0xFF6A4A28u, 0xFF3A2A18u);
-    base.Caption(192, 210, 2, "R", 0xFFFFFFFFu, 0xFF101010u);
+    // The side tabs frame the game HUD's round buttons, which lie below
+    // them: only their rims are drawn.
+    base.Frame(4, 154, 120, 142, 5, 0xFF6A4A28u);
+    base.Frame(132, 154, 120, 142, 5, 0xFF6A4A28u);
     base.VerticalGradient(0, 300, 1024, 150, 0xFF3A5A30u, 0xFF1A2A10u);
     base.Frame(0, 300, 1024, 150, 3, 0xFF80B040u);
     return base;
