@@ -105,7 +105,7 @@ TEST_F(InventoryBar, LayersAndRestQuads) {
     EXPECT_TRUE(layers.FindLayer("INVENTORY", "ObjectivesFont")->IsVisible());
 }
 
-TEST_F(InventoryBar, AssignSlots) {
+TEST(InventoryBarRules, AssignSlots) {
     struct Case {
         const char* name;
         int items;
@@ -150,7 +150,7 @@ TEST_F(InventoryBar, AssignSlots) {
     }
 }
 
-TEST_F(InventoryBar, HoverZonesByBarStateAndFlags) {
+TEST(InventoryBarRules, HoverZonesByBarStateAndFlags) {
     struct Case {
         const char* name;
         int x, y;
