@@ -20,6 +20,7 @@
 #include "game/ProfileManager.h"
 #include "game/StringBank.h"
 #include "game/ui/GameHUD.h"
+#include "game/ui/InventoryHUD.h"
 #include "game/ui/MainMenu.h"
 #include "game/ui/UICanvas.h"
 #include "platform/Clock.h"
@@ -746,6 +747,7 @@ void Game::AdvanceSequence() {
     sequenceIndex_ = -1;
     OpenMainMenu(true);
     if (GameHUD* hud = levelManager_ ? levelManager_->GetGameHUD() : nullptr) hud->SetVisible(false);
+    if (InventoryHUD* bar = levelManager_ ? levelManager_->GetInventoryHUD() : nullptr) bar->SetVisible(false);
     StartMenuMusic();
 }
 
@@ -757,9 +759,13 @@ void Game::ReturnToMainMenu() {
     if (emitterManager_) emitterManager_->StopAll();
     GameHUD* hud = levelManager_ ? levelManager_->GetGameHUD() : nullptr;
     if (emitterManager_ && hud) emitterManager_->Remove(hud->GetRain(), true);
+    InventoryHUD* bar = levelManager_ ? levelManager_->GetInventoryHUD() : nullptr;
+    // The objectives are cleared here too once they exist.
+    if (bar) bar->ResetItems();
     if (levelManager_ && levelManager_->IsActive()) {
         levelManager_->UnloadLevel();
         if (hud) hud->SetVisible(false);
+        if (bar) bar->SetVisible(false);
         OpenMainMenu(false);
     } else if (cinematicPlayer_ && cinematicPlayer_->IsActive()) {
         cinematicPlayer_->Stop();

@@ -13,16 +13,16 @@
 #include "game/StringBank.h"
 #include "game/TutorialPopups.h"
 #include "game/ui/GameHUD.h"
+#include "game/ui/InventoryHUD.h"
 #include "game/ui/UICanvas.h"
 #include "platform/FileSystem.h"
 #include "scenes/SceneCreators.h"
 
-// Still waiting for their classes, and so left out below: the inventory HUD
-// (made and hidden by the constructor, scene items, visibility, update,
-// input, rebuilding), the case file and the map (made in the constructor;
-// until then SetPersistentScreens, and their RebuildQuads), the chapter
-// loading (which calls ReleaseMusic, ReleaseAmbience, LoadMusic, LoadAmbience
-// and StartMusic) and the chapter video.
+// Still waiting for their classes, and so left out below: the inventory
+// bar's scene items and clicks, the case file and the map (made in the
+// constructor; until then SetPersistentScreens, and their RebuildQuads), the
+// chapter loading (which calls ReleaseMusic, ReleaseAmbience, LoadMusic,
+// LoadAmbience and StartMusic) and the chapter video.
 
 namespace {
 
@@ -61,6 +61,8 @@ std::string RequestText(const char* text, const char* nullText) {
 LevelManager::LevelManager() : LevelManager(Game::Instance()->GetSoundManager()) {}
 
 LevelManager::LevelManager(SoundManager* sounds) : layers_(Game::Instance()->GetLayerManager()), sounds_(sounds) {
+    inventoryHUD_ = std::make_unique<InventoryHUD>();
+    inventoryHUD_->SetVisible(false);
     ambientSounds_.reserve(kMaxAmbientSounds);
     CreateSharedLayers();
     skipCanvas_ = std::make_unique<UICanvas>(layers_);
@@ -137,6 +139,7 @@ Profile* LevelManager::CurrentProfile() const {
 bool LevelManager::IsPersistent(const Level* level) const {
     return level != nullptr && (level == caseFile_.get() || level == map_.get());
 }
+
 
 void LevelManager::SetSceneCreator(SceneClass sceneClass, SceneCreator creator) {
     creators_[static_cast<size_t>(sceneClass)] = std::move(creator);
@@ -296,6 +299,7 @@ void LevelManager::ClearTutorialLayers() {
 void LevelManager::SwitchLevel() {
     if (tutorialMode_ && steps_[1] == 1) steps_[1] = 2;
     ClearTutorialLayers();
+    if (inventoryHUD_) inventoryHUD_->ResetSceneItems();
     if (tutorialMode_ && FindSharedLayer(TutorialPopups::kLayer1)) {
         popupShown_ = false;
         ResetOpenSteps();
@@ -326,6 +330,7 @@ void LevelManager::SwitchLevel() {
     if (profile && current_->GetKind() != static_cast<int>(LevelKind::Conversation) && !IsPersistent(current_)) {
         profile->SetSavedScene(current_->GetName(), current_->GetEntry());
     }
+    // The scene's items are shown here once the bar's scene items exist.
     SelectLevelGroups(current_->GetName().c_str());
     if (gameHUD_) SelectRain();
     SelectHUDVisibility();
@@ -337,7 +342,7 @@ void LevelManager::SelectHUDVisibility() {
     const std::string& name = current_->GetName();
     const bool bare = IsPersistent(current_) ||
                       std::find(std::begin(kBareScenes), std::end(kBareScenes), name) != std::end(kBareScenes);
-    // The inventory bar follows here once it exists.
+    if (inventoryHUD_) inventoryHUD_->SetVisible(!bare);
     if (gameHUD_) gameHUD_->SetVisible(!bare);
 }
 
@@ -374,6 +379,7 @@ int LevelManager::Update(float dt) {
     toDelete_.clear();
     RunPopupFade(dt);
     if (transitionRunning_) RunFade(dt);
+    if (inventoryHUD_) inventoryHUD_->Update(dt);
     gameHUD_->Update(dt);
     RunRainFade(dt);
     if (!current_) return -1;
@@ -406,13 +412,14 @@ bool LevelManager::IsActive() const { return current_ != nullptr || transitionRu
 
 bool LevelManager::IsFinished() const { return current_ != nullptr && current_->IsFinished(); }
 
-// The inventory bar takes its share of the routing once it exists: last for
-// moves, before the game HUD for the left button.
+// The inventory bar's clicks join the routing with their class, before the
+// game HUD's.
 void LevelManager::OnMouseMove(Mouse* mouse, int dx, int dy) {
     if (transitionRunning_) return;
     if (skipCanvas_ && mouse) skipCanvas_->OnMouseMove(*mouse, dx, dy);
     if (gameHUD_) gameHUD_->OnMouseMove(mouse, dx, dy);
     if (current_) current_->OnMouseMove(mouse, dx, dy);
+    if (inventoryHUD_) inventoryHUD_->OnMouseMove(mouse, dx, dy);
 }
 
 void LevelManager::OnLeftButton(Mouse* mouse, int pressed) {
@@ -436,9 +443,9 @@ void LevelManager::OnKey(int scanCode, int down) {
 }
 
 void LevelManager::RebuildHUDs() {
-    // The inventory bar, the case file and the map rebuild theirs here once
-    // they exist.
+    // The case file and the map rebuild theirs here once they exist.
     if (gameHUD_) gameHUD_->RebuildQuads();
+    if (inventoryHUD_) inventoryHUD_->RebuildQuads();
 }
 
 int LevelManager::GetTutorialStep(int step) const {

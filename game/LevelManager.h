@@ -107,7 +107,7 @@ public:
     Level* GetCurrentLevel() const { return current_; }
     // Null until the first update.
     GameHUD* GetGameHUD() const { return gameHUD_.get(); }
-    InventoryHUD* GetInventoryHUD() const { return inventoryHUD_; }
+    InventoryHUD* GetInventoryHUD() const { return inventoryHUD_.get(); }
     Level* GetCaseFile() const { return caseFile_.get(); }
     Level* GetMap() const { return map_.get(); }
     UICanvas* GetSkipCanvas() const { return skipCanvas_.get(); }
@@ -239,8 +239,7 @@ private:
     std::unique_ptr<Level> caseFile_;
     std::unique_ptr<Level> map_;
     std::unique_ptr<GameHUD> gameHUD_;
-    // Stays null until the inventory bar's class exists.
-    InventoryHUD* inventoryHUD_ = nullptr;
+    std::unique_ptr<InventoryHUD> inventoryHUD_;
     std::unique_ptr<UICanvas> skipCanvas_;
 
     bool tutorialMode_ = false;

@@ -5,6 +5,7 @@
 
 #include "game/Game.h"
 #include "game/LevelManager.h"
+#include "game/ui/InventoryHUD.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -377,8 +378,34 @@ void Profile::ApplyToGame() {
         for (int step = 1; step <= LevelManager::kTutorialSteps; ++step) levels->SetTutorialStep(step, 0);
         levels->SetTutorialMode(false);
         levels->SetHardMode(hardMode_);
+        if (InventoryHUD* bar = levels->GetInventoryHUD()) RestoreItems(*bar);
     }
-    // ... the inventory's items and objectives and the case file's tasks and
-    // entries are rebuilt here once those parts exist.
+    // ... the inventory's objectives and the case file's tasks and entries
+    // are rebuilt here once those parts exist.
     restoring_ = false;
+}
+
+void Profile::RestoreItems(InventoryHUD& bar) const {
+    bar.ResetItems();
+    for (const ItemRecord& record : items_) {
+        InventoryItem* item = bar.FindItem(record.name.c_str());
+        if (!item) continue;
+        if (record.state == 4) {
+            item->Show();
+            item->SetState(2);
+            item->SetState(3);
+            bar.AssignSlots();
+            bar.PlaceInBar(item);
+        } else if (record.state == 6) {
+            item->Show();
+            item->SetState(6);
+            bar.AssignSlots();
+        }
+    }
+    // Group members after the first are stored as used: they count back
+    // into their group's entry.
+    for (const ItemRecord& record : items_) {
+        InventoryItem* item = bar.FindItem(record.name.c_str());
+        if (item && record.state == 6) bar.CountGroupMember(item);
+    }
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+class InventoryHUD;
+
 // The records a profile keeps, in file order. Texts hold at most the number of
 // characters their fields were made for; longer ones are cut on the way in.
 struct ItemRecord {
@@ -121,6 +123,8 @@ public:
     static std::string CutVersion(const std::string& name);
 
 private:
+    // The bar from the item records: items in the bar, used ones, groups.
+    void RestoreItems(InventoryHUD& bar) const;
     std::string name_;
     int32_t musicVolume_ = 60;
     int32_t effectsVolume_ = 70;

@@ -12,12 +12,10 @@
 #include "game/Level.h"
 #include "game/LevelManager.h"
 #include "game/StringBank.h"
+#include "game/ui/InventoryHUD.h"
 #include "game/ui/UIButton.h"
 #include "game/ui/UICanvas.h"
 #include "platform/Clock.h"
-
-// Waiting for the inventory bar: the menu and map buttons are also refused
-// while an inventory item is flying (InventoryHUD::IsItemFlying).
 
 namespace {
 
@@ -352,18 +350,26 @@ void GameHUD::RebuildQuads() {
     }
 }
 
+namespace {
+
+// Refused while an inventory item flies.
+Level* ButtonScene() {
+    if (!TheHUD()) return nullptr;
+    const InventoryHUD* bar = Levels()->GetInventoryHUD();
+    if (bar && bar->IsItemFlying()) return nullptr;
+    return Levels()->GetCurrentLevel();
+}
+
+}  // namespace
+
 void GameHUD::OnMenuButton() {
     // The callback runs a frame after the press, perhaps after a switch that
     // made no scene.
-    GameHUD* hud = TheHUD();
-    Level* scene = hud ? Levels()->GetCurrentLevel() : nullptr;
-    if (scene) scene->ShowMenu();
+    if (Level* scene = ButtonScene()) scene->ShowMenu();
 }
 
 void GameHUD::OnMapButton() {
-    GameHUD* hud = TheHUD();
-    Level* scene = hud ? Levels()->GetCurrentLevel() : nullptr;
-    if (scene) scene->OpenMap();
+    if (Level* scene = ButtonScene()) scene->OpenMap();
 }
 
 void GameHUD::OnHintButton() {

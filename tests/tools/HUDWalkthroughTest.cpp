@@ -212,6 +212,9 @@ TEST(HUDWalkthrough, APlayerUsesTheHUDThroughTwoScenes) {
         case 9:  // the probe shows a notice (40) and a new entry (400)
             if (since() == 41 + 70) shot("ribbon-in.png");
             if (since() == 41 + 340) shot("ribbon-out.png");
+            // Off the case-file book, which lies over the map button: while
+            // the pointer rests on it the inventory bar stops the animation.
+            if (since() == 390) window->InjectPointer(500, 400);
             if (since() == 380) {
                 Emitter* rain = game->GetEmitterManager()->Find(hud->GetRain());
                 expect(rain && rain->FindLayer() && rain->FindLayer()->IsVisible(), "rain shows in the street");

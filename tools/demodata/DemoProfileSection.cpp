@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/demodata/DemoInventorySection.h"
 #include "tools/demodata/DemoLevelsSection.h"
 #include "tools/demodata/DemoSoundSection.h"
 
@@ -26,7 +27,12 @@ void DemoProfileSection::Write(DemoDataWriter& out) const {
     // Name, the three volumes, the display and cursor options, hard mode and
     // the two counters, the saved scene and entry.
     std::vector<std::string> lines = {"Blank", "60", "70", "80", "1", "1", "1", "0", "0", "0", "(null)", "(null)"};
-    lines.push_back("0");  // items
+    // Every item, defined and not in play: records are only ever updated.
+    lines.push_back(std::to_string(DemoInventorySection::Items().size()));
+    for (const DemoInventorySection::Item& item : DemoInventorySection::Items()) {
+        lines.push_back(item.key);
+        lines.push_back("1");
+    }
     lines.push_back(std::to_string(scenes.size()));
     for (const std::string& scene : scenes) {
         lines.push_back(scene);

@@ -15,6 +15,7 @@
 #include "game/LevelManager.h"
 #include "game/Profile.h"
 #include "game/ProfileManager.h"
+#include "game/ui/InventoryHUD.h"
 #include "game/ui/GameHUD.h"
 #include "game/ui/UIButton.h"
 #include "game/ui/UICanvas.h"
@@ -40,6 +41,34 @@ std::string JsonString(const std::string& s) {
         }
     }
     return out + "\"";
+}
+
+std::string Number(float value) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6g", static_cast<double>(value));
+    return buf;
+}
+
+// The bar's figures and every listed item's key, state, slot and rectangle.
+std::string InventoryJson(const InventoryHUD& bar) {
+    auto flag = [](bool on) { return std::string(on ? "true" : "false"); };
+    std::string json = ",\n  \"inventory\": {\"visible\": " + flag(bar.IsVisible()) +
+                       ", \"enabled\": " + flag(bar.IsBarEnabled()) +
+                       ", \"barState\": " + std::to_string(bar.GetBarState()) +
+                       ", \"barOffset\": " + Number(bar.GetBarOffset()) + ", \"mode\": " + std::to_string(bar.GetMode()) +
+                       ", \"firstVisible\": " + std::to_string(bar.GetFirstVisible()) +
+                       ", \"slotEnd\": " + std::to_string(bar.GetSlotEnd()) +
+                       ", \"canPageLeft\": " + flag(bar.CanPageLeft()) + ", \"canPageRight\": " + flag(bar.CanPageRight()) +
+                       ", \"caption\": " + std::to_string(bar.GetCaptionId()) +
+                       ", \"itemFlying\": " + flag(bar.IsItemFlying()) + ", \"items\": [";
+    for (int i = 0; i < bar.GetItemCount(); ++i) {
+        const InventoryItem& item = *bar.GetItem(i);
+        json += i ? ",\n" : "\n";
+        json += "    {\"key\": " + JsonString(item.key) + ", \"state\": " + std::to_string(item.state) +
+                ", \"slot\": " + std::to_string(item.slot) + ", \"rect\": [" + Number(item.left) + ", " +
+                Number(item.top) + ", " + Number(item.right) + ", " + Number(item.bottom) + "]}";
+    }
+    return json + "]}";
 }
 
 std::string Absolute(const std::string& path) {
@@ -215,6 +244,7 @@ std::string HeadlessRunner::StateJson() const {
     } else {
         json += ",\n  \"scene\": null";
     }
+    if (const InventoryHUD* bar = levels ? levels->GetInventoryHUD() : nullptr) json += InventoryJson(*bar);
     if (levels) {
         json += ",\n  \"tutorial\": {\"mode\": ";
         json += levels->IsTutorialMode() ? "true" : "false";

@@ -1,0 +1,151 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/ui/InventoryItem.h"
+
+class FontLayer;
+class GameHUD;
+class Layer;
+class LayerManager;
+class LevelManager;
+class Mouse;
+class SpriteAnim;
+class UICanvas;
+class VideoLayer;
+
+// The bar at the bottom of the screen during play: it owns every item and
+// has two modes on one sliding bar, six items a page with page arrows, and
+// the objectives list. The level manager makes it, updates it every frame and
+// gives it the pointer before the game HUD and the scene.
+class InventoryHUD {
+public:
+    static constexpr const char* kGroup = "INVENTORY";
+    static constexpr int kItemCapacity = 200;
+    // The 200th place of the list stays unused.
+    static constexpr int kMaxItems = 199;
+    static constexpr int kSparkleCapacity = 10;
+    static constexpr float kRestOffset = 35.0f;
+    static constexpr float kOpenOffset = 148.0f;
+    static constexpr int kHoverSfx = 17;
+
+    enum BarState { kCollapsed = 0, kOpening = 1, kOpen = 2, kClosing = 4 };
+    enum Mode { kItemsMode = 0, kObjectivesMode = 1 };
+
+    InventoryHUD();
+    ~InventoryHUD();
+    InventoryHUD(const InventoryHUD&) = delete;
+    InventoryHUD& operator=(const InventoryHUD&) = delete;
+
+    void Update(float dt);
+    void OnMouseMove(Mouse* mouse, int dx, int dy);
+    void SetVisible(bool visible);
+    void SetBarEnabled(bool enabled);
+    void RebuildQuads();
+
+    int GetBarState() const { return barState; }
+    bool IsItemFlying() const { return itemFlying; }
+    bool IsHoldingItem() const { return holding; }
+    bool IsPointerOverSceneItem() const { return pointerOverSceneItem; }
+
+    InventoryItem* FindItem(const char* key) const;
+    void ResetItems();
+    void ResetSceneItems();
+    void AssignSlots();
+    void CollapseNow();
+
+    // The list's append step: the item is taken while fewer than 199 are
+    // listed, else it is discarded. False when it was discarded.
+    bool AddItem(std::unique_ptr<InventoryItem> item);
+    // The profile restore's placing of a picked item and its second pass.
+    void PlaceInBar(InventoryItem* item);
+    void CountGroupMember(InventoryItem* item);
+
+    int GetItemCount() const { return static_cast<int>(items.size()); }
+    InventoryItem* GetItem(int index) const;
+    bool IsVisible() const { return visible; }
+    bool IsBarEnabled() const { return enabled; }
+    bool IsOpenedByHover() const { return openedByHover; }
+    float GetBarOffset() const { return barOffset; }
+    int GetMode() const { return mode; }
+    int GetFirstVisible() const { return firstVisible; }
+    int GetSlotEnd() const { return slotEnd; }
+    bool CanPageLeft() const { return canPageLeft; }
+    bool CanPageRight() const { return canPageRight; }
+    int GetCaptionId() const { return captionId; }
+    InventoryItem* GetHoveredItem() const { return hoveredItem; }
+    bool IsObjectiveVideoShowing() const { return videoBackgroundQuad != -1; }
+
+    // The quads of the bar, for tests and the runner.
+    struct Quads {
+        int barBase, leftTab, rightTab;
+        int leftCorner, rightCorner, caseBook, itemsTab, objectivesTab, leftArrow, rightArrow;
+    };
+    Quads GetQuads() const;
+    Layer* GetBaseLayer() const { return baseLayer_; }
+    Layer* GetUpperLayer() const { return upperLayer_; }
+
+    // The bar slot under the pointer: 0 the left-arrow zone, 1 to 6 the
+    // visible slots, 7 and 8 the right-arrow zone, -1 outside.
+    static int SlotUnder(int x, int y);
+
+    // Fields in the order of the bar's record; the list keeps its capacity.
+    bool visible = true;
+    int barState = kCollapsed;
+    std::vector<std::unique_ptr<InventoryItem>> items;
+    int leftTabQuad = -1, rightTabQuad = -1, barBaseQuad = -1;
+    int leftCornerQuad = -1, rightCornerQuad = -1, caseBookQuad = -1, itemsTabQuad = -1, objectivesTabQuad = -1;
+    float barOffset = kRestOffset;
+    bool openedByHover = false;
+    bool itemFlying = false;
+    int slotEnd = 1;
+    bool holding = false;
+    InventoryItem* heldItem = nullptr;
+    bool enabled = true;
+    int captionId = -1;
+    InventoryItem* hoveredItem = nullptr;
+    InventoryItem* lastHoveredItem = nullptr;
+    int mode = kItemsMode;
+    int objectiveSoundId = -1;
+    float objectiveVideoAlpha = 0.0f;
+    VideoLayer* objectiveVideo = nullptr;
+    int videoBackgroundQuad = -1;
+    int firstVisible = 0;
+    int rightArrowQuad = -1, leftArrowQuad = -1;
+    bool canPageRight = false, canPageLeft = false;
+    int sparkleCount = 0;
+    bool pointerOverSceneItem = false;
+
+private:
+    void CreateLayers();
+    void AddRestQuads();
+    void PlaceBase(float top, float v0, float v1);
+    void PlaceTab(int quad, float x, float top, bool objectivesTab);
+    void PlaceTabsAtRest();
+    void PlaceSlidingBar();
+    void FollowPointer();
+    void UpdateOpening(float dt);
+    void UpdateClosing(float dt);
+    void UpdateSlidingContent();
+    void UpdateBarHover(float dt);
+    void UpdateArrows();
+    void UpdateHoverZones();
+    void UpdateCollapsedContent();
+    void UpdateCornerHighlights();
+    void ParkBarItems();
+    void RemoveCaption();
+    // The game HUD's canvas, where the caption lies; null without the HUD.
+    UICanvas* CaptionCanvas() const;
+    bool IsCollapsed() const { return barState != kOpening && barState != kOpen && barState != kClosing; }
+    float Raise() const;
+    void PointerPosition(int& x, int& y) const;
+
+    LayerManager* layers_ = nullptr;
+    Layer* videoLayer_ = nullptr;
+    Layer* baseLayer_ = nullptr;
+    Layer* upperLayer_ = nullptr;
+    FontLayer* font_ = nullptr;
+};
