@@ -227,7 +227,9 @@ TEST_F(ConversationTest, TheVideoFadesInOverTwentyTicks) {
         c->Update(1.0f);
         EXPECT_GE(c->GetVideoAlpha(), last);
         last = c->GetVideoAlpha();
-        if (tick == 10) EXPECT_NEAR(last, 0.5f, 1e-5f);
+        if (tick == 10) {
+            EXPECT_NEAR(last, 0.5f, 1e-5f);
+        }
     }
     EXPECT_EQ(last, 1.0f);
     EXPECT_FALSE(c->IsFinishing());
