@@ -159,8 +159,6 @@ int GameHUD::GetRibbonQuad(int kind) const {
     return kind >= 1 && kind <= 3 ? ribbonQuads_[static_cast<size_t>(kind - 1)] : -1;
 }
 
-bool GameHUD::RechargeFinished() const { return !recharge_ || recharge_->IsFinished(); }
-
 bool GameHUD::IsRecharging() const { return recharge_ && !recharge_->IsFinished(); }
 
 int GameHUD::Update(float dt) {
@@ -259,10 +257,9 @@ void GameHUD::StartHintRecharge() {
     hintAvailable_.reset();
     if (Layer* layer = FindLayer(kRechargeLayer)) {
         LevelManager* levels = Levels();
-        const bool hard = levels && levels->IsHardMode();
-        recharge_ = std::make_unique<SpriteAnim>(kAnimX, kAnimY, false,
-                                                 hard ? kHardRechargeFrameTime : kRechargeFrameTime, kCellSize, 0,
-                                                 layer);
+        const int frameTime = levels && levels->IsHardMode() ? kHardRechargeFrameTime : kRechargeFrameTime;
+        recharge_ = std::make_unique<SpriteAnim>(kAnimX, kAnimY, false, frameTime, kCellSize, 0, layer);
+        rechargeTime_ = frameTime * SpriteAnim::GetFrameCount(kCellSize);
     }
     if (auto* button = dynamic_cast<UIButton*>(canvas_->Find(hintButton_))) button->SetEnabled(false);
 }

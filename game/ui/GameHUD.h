@@ -117,6 +117,9 @@ public:
     const SpriteAnim* GetEntryAnim1() const { return entryAnim1_.get(); }
     const SpriteAnim* GetEntryAnim2() const { return entryAnim2_.get(); }
     bool IsRecharging() const;
+    // Time units the running recharge takes from its start (48 cells of its
+    // frame time); 0 without one.
+    int GetRechargeTime() const { return recharge_ ? rechargeTime_ : 0; }
     VideoLayer* GetClouds() const { return clouds_; }
     int GetRain() const { return rain_; }
     // Polls and re-creations the clouds' first-frame wait took.
@@ -133,7 +136,6 @@ private:
     void AddRibbonQuads();
     void ShowNotice(int kind, const std::string& text);
     std::string Lookup(const char* key) const;
-    bool RechargeFinished() const;
 
     LayerManager* layers_ = nullptr;
     SoundManager* sounds_ = nullptr;
@@ -156,6 +158,7 @@ private:
     std::unique_ptr<SpriteAnim> hintAvailable_;
     std::unique_ptr<SpriteAnim> entryAnim1_;
     std::unique_ptr<SpriteAnim> entryAnim2_;
+    int rechargeTime_ = 0;
     VideoLayer* clouds_ = nullptr;  // owned by the layer manager
     int rain_ = -1;
     int cloudsPolls_ = 0;

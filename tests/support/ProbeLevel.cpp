@@ -56,6 +56,12 @@ void ProbeLevel::SetKind(int value) {
     Level::SetKind(value);
 }
 
+void ProbeLevel::ShowMenu() { Record("ShowMenu"); }
+
+void ProbeLevel::ShowHint() { Record("ShowHint"); }
+
+void ProbeLevel::OpenMap() { Record("OpenMap"); }
+
 void ProbeLevel::SetEntry(const char* value) {
     Record(std::string("SetEntry ") + (value ? value : "<null>"));
     Level::SetEntry(value);

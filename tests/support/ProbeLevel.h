@@ -30,6 +30,9 @@ public:
     void Leave() override;
     void SetKind(int kind) override;
     void SetEntry(const char* entry) override;
+    void ShowMenu() override;
+    void ShowHint() override;
+    void OpenMap() override;
 
     void Finish() { finished = true; }
     // Runs inside Update, after the call was logged: a scene's own code.

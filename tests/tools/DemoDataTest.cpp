@@ -16,6 +16,7 @@
 #include "platform/VideoDecoder.h"
 #include "scenes/LevelFileReader.h"
 #include "tools/demodata/DemoCommonSection.h"
+#include "game/SceneTitles.h"
 #include "tools/demodata/DemoData.h"
 #include "tools/demodata/DemoFontSection.h"
 #include "tools/demodata/DemoLevelsSection.h"
@@ -112,12 +113,16 @@ TEST_F(DemoDataTest, EveryFileTheGameNamesIsThere) {
         "./data/gfx/Anim/WrongClick.png", "./data/gfx/Anim/ObjectFoundAnimation.png", "./data/gfx/Anim/Well.png",
         "./data/gfx/Anim/Done.png", "./data/gfx/Common/HOLUI.png", "./data/gfx/Common/Tutorial.png",
         "./data/gfx/Common/Tutorial2.png", "./data/gfx/Common/HintList.png", "./data/gfx/Common/VideoBars.png",
+        // The game HUD.
+        "./data/gfx/Common/UI/Recharge.png", "./data/gfx/Anim/HintAvailable.png", "./data/gfx/Videos/Clouds.avi",
+        "./data/gfx/Anim/EntryAdded1.png", "./data/gfx/Anim/EntryAdded2.png",
+        "./data/gfx/Common/UI/FingerPrintCount.png", "./data/gfx/Particles/RainDrop.png",
     };
     std::vector<std::string> sounds = {"ButtonClick", "ButtonHighlight", "WindowOpen", "WindowClose", "Transition",
                                        "WrongClick", "Travel", "Investigate", "ItemCollect", "ItemWrongDrop",
                                        "ItemPlace", "PageTurn1", "PageTurn2", "ClickGeneric", "ItemPick",
                                        "ItemHover", "GenericDrop", "Hint", "TypingSound1", "TypingSound2",
-                                       "TypingSound3"};
+                                       "TypingSound3", "EntryAdded"};
     std::vector<std::string> ambient = {"Airplane", "Barking", "Cat", "Owl", "Wind", "Coin", "Dishes",
                                         "DoorOpenClose", "GrandfatherClock", "Lady", "Stairs"};
     std::vector<std::string> all = expected;
@@ -224,6 +229,9 @@ TEST_F(DemoDataTest, PicturesHaveTheSizesTheGameCutsThemBy) {
         {"./data/gfx/Common/VideoBars.png", {1024, 768}},
         {"./data/gfx/Videos/Intro.avi", {1024, 768}},
         {"./data/gfx/MainMenu/Menu.avi", {1024, 768}},
+        {"./data/gfx/Common/UI/Recharge.png", {1024, 768}},
+        {"./data/gfx/Common/UI/FingerPrintCount.png", {1024, 768}},
+        {"./data/gfx/Videos/Clouds.avi", {1024, 768}},
     };
     for (const auto& [path, size] : sizes) {
         SCOPED_TRACE(path);
@@ -417,9 +425,12 @@ TEST_F(DemoDataTest, StringBankValuesDifferFromTheirKeys) {
         EXPECT_TRUE(keys.insert(lines[i]).second) << "key twice: " << lines[i];
     }
     for (const char* key : {"Start Game", "Options", "Change Player", "Exit", "Welcome", "ENTER YOUR NAME",
-                            "Skip Story", "Create", "Cancel", "View Credits"}) {
+                            "Skip Story", "Create", "Cancel", "View Credits", "MENU", "HINT", "of",
+                            "fingerprints collected", "jewelry pieces collected", "New Entry Added in Case File",
+                            "New Task Added in Case File", "I should search this room before going outside"}) {
         EXPECT_TRUE(keys.count(key)) << key;
     }
+    for (int i = 0; i < SceneTitles::kCount; ++i) EXPECT_TRUE(keys.count(SceneTitles::At(i).title)) << i;
 }
 
 TEST_F(DemoDataTest, GroupFilesListKnownGroupsAndScenes) {

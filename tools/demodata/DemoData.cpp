@@ -10,6 +10,7 @@
 #include "tools/demodata/DemoFlowSection.h"
 #include "tools/demodata/DemoFontSection.h"
 #include "tools/demodata/DemoInventorySection.h"
+#include "tools/demodata/DemoHUDSection.h"
 #include "tools/demodata/DemoLevelManagerSection.h"
 #include "tools/demodata/DemoLevelsSection.h"
 #include "tools/demodata/DemoMenuSection.h"
@@ -37,6 +38,7 @@ DemoData::Result DemoData::Generate(const std::string& folder) {
     sections.push_back(std::make_unique<DemoSpriteSection>());
     sections.push_back(std::make_unique<DemoLevelManagerSection>());
     sections.push_back(std::make_unique<DemoInventorySection>());
+    sections.push_back(std::make_unique<DemoHUDSection>());
     sections.push_back(std::make_unique<DemoProfileSection>());
     // Last: the bank holds the keys every other section named.
     sections.push_back(std::make_unique<DemoStringSection>());

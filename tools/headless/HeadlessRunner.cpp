@@ -9,11 +9,15 @@
 
 #include "engine/Layer.h"
 #include "engine/LayerManager.h"
+#include "engine/SpriteAnim.h"
 #include "game/Game.h"
 #include "game/Level.h"
 #include "game/LevelManager.h"
 #include "game/Profile.h"
 #include "game/ProfileManager.h"
+#include "game/ui/GameHUD.h"
+#include "game/ui/UIButton.h"
+#include "game/ui/UICanvas.h"
 #include "platform/FileSystem.h"
 #include "platform/RenderDevice.h"
 #include "platform/UserFolders.h"
@@ -130,6 +134,7 @@ void HeadlessRunner::BeforeFrame(int frame, Window& window) {
         case InputEvent::Type::Key: window.InjectKey(e.scanCode, e.down); break;
         }
     }
+    if (frameHook_) frameHook_(frame);
 }
 
 void HeadlessRunner::AfterFrame(int frame, Window& window) {
@@ -152,6 +157,27 @@ bool HeadlessRunner::WriteShot(const std::string& file) {
     Image image;
     if (!layers->GetDevice()->ReadBackBuffer(image)) return false;
     return ImageWriter::WriteFile(file, ImageWriter::EncodePng(image));
+}
+
+std::string HeadlessRunner::HudJson(const GameHUD* hud) {
+    if (!hud) return "null";
+    std::string json = "{\"visible\": ";
+    json += hud->IsVisible() ? "true" : "false";
+    json += ", \"ribbon\": {\"state\": " + std::to_string(hud->GetRibbonState()) +
+            ", \"kind\": " + std::to_string(hud->GetRibbonKind()) + ", \"x\": " + std::to_string(hud->GetRibbonX()) +
+            ", \"text\": " + JsonString(hud->GetRibbonString()) + "}";
+    const auto* second = dynamic_cast<const UIButton*>(hud->GetCanvas()->Find(hud->GetHintButton()));
+    json += ", \"hint\": {\"recharging\": ";
+    json += hud->IsRecharging() ? "true" : "false";
+    json += ", \"rechargeTime\": " + std::to_string(hud->GetRechargeTime());
+    json += ", \"rechargeFrame\": " + std::to_string(hud->GetRecharge() ? hud->GetRecharge()->GetFrame() : -1);
+    json += ", \"available\": ";
+    json += hud->GetHintAvailable() ? "true" : "false";
+    json += ", \"secondButtonEnabled\": ";
+    json += second && second->IsEnabled() ? "true" : "false";
+    json += "}, \"newEntry\": " + std::to_string(hud->GetEntryAnim1() ? 1 : hud->GetEntryAnim2() ? 2 : 0);
+    json += ", \"rain\": " + std::to_string(hud->GetRain()) + "}";
+    return json;
 }
 
 std::string HeadlessRunner::StateJson() const {
@@ -178,6 +204,19 @@ std::string HeadlessRunner::StateJson() const {
                 ", \"kind\": " + std::to_string(scene->GetKind()) + "}";
     } else {
         json += ",\n  \"scene\": null";
+    }
+    if (levels) {
+        json += ",\n  \"tutorial\": {\"mode\": ";
+        json += levels->IsTutorialMode() ? "true" : "false";
+        json += ", \"steps\": [";
+        for (int step = 1; step <= LevelManager::kTutorialSteps; ++step) {
+            json += (step > 1 ? ", " : "") + std::to_string(levels->GetTutorialStep(step));
+        }
+        json += "], \"popupShown\": ";
+        json += levels->IsPopupShown() ? "true" : "false";
+        json += "},\n  \"hardMode\": ";
+        json += levels->IsHardMode() ? "true" : "false";
+        json += ",\n  \"hud\": " + HudJson(levels->GetGameHUD());
     }
     json += ",\n  \"mainMenu\": ";
     json += game->GetMainMenu() ? "true" : "false";

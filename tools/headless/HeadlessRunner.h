@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "tools/headless/HeadlessClock.h"
 #include "tools/headless/HeadlessOptions.h"
 #include "tools/headless/InputScript.h"
+
+class GameHUD;
 
 // Runs the real game loop without a display: fixed frame time, scripted input,
 // screenshots of the back buffer, and a dump of the state at the end.
@@ -23,9 +26,14 @@ public:
     void AfterFrame(int frame, Window& window) override;
     void OnSoundEvent(const char* event, int id, const std::string& path, int channel, float volume) override;
 
+    // Called before each frame once its input is injected: tests play their
+    // part of the game there (stand-in scenes, requests the scenes would make).
+    void SetFrameHook(std::function<void(int frame)> hook) { frameHook_ = std::move(hook); }
+    std::string StateJson() const;
+
 private:
     bool WriteShot(const std::string& file);
-    std::string StateJson() const;
+    static std::string HudJson(const GameHUD* hud);
 
     HeadlessOptions options_;
     std::vector<InputEvent> events_;
@@ -36,4 +44,5 @@ private:
     int frame_ = 0;
     int framesRun_ = 0;
     std::FILE* soundLog_ = nullptr;
+    std::function<void(int)> frameHook_;
 };
