@@ -16,6 +16,7 @@
 #include "game/ui/InventoryHUD.h"
 #include "game/ui/UICanvas.h"
 #include "platform/FileSystem.h"
+#include "scenes/SceneCreators.h"
 
 // Still waiting for their classes, and so left out below: the inventory
 // bar's scene items and clicks, the case file and the map (made in the
@@ -68,6 +69,7 @@ LevelManager::LevelManager(SoundManager* sounds) : layers_(Game::Instance()->Get
     skipCanvas_->Init(kGroup, "SkipCanvas", "./data/gfx/Common/UI/LevelUI.png",
                       "./data/gfx/Common/Fonts/ClueFont.png", 3105, 512, 512);
     LoadCommonSfx();
+    SceneCreators::Install(*this);
 }
 
 LevelManager::~LevelManager() { Release(); }
@@ -396,7 +398,9 @@ int LevelManager::UnloadLevel() {
     return 1;
 }
 
-bool LevelManager::IsActive() const { return current_ != nullptr; }
+// A requested fade counts: with no scene current, only the update that runs
+// the fade can make the requested one.
+bool LevelManager::IsActive() const { return current_ != nullptr || transitionRunning_; }
 
 bool LevelManager::IsFinished() const { return current_ != nullptr && current_->IsFinished(); }
 
