@@ -70,7 +70,10 @@ InventoryItem* InventoryScene::AddItem(const std::string& key, const std::string
 
 void InventoryScene::AddBarItems(int count) {
     for (int i = 1; i <= count; ++i) {
-        if (InventoryItem* item = AddItem("Item" + std::to_string(i))) item->SetState(4);
+        if (InventoryItem* item = AddItem("Item" + std::to_string(i))) {
+            item->Show();
+            item->SetState(4);
+        }
     }
 }
 

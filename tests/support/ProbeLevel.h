@@ -35,6 +35,9 @@ public:
     void OpenMap() override;
 
     void Finish() { finished = true; }
+    // The name a real scene would give itself (an adventure scene adds "V"
+    // and its stage).
+    void Rename(const std::string& name) { SetName(name); }
     // Runs inside Update, after the call was logged: a scene's own code.
     Hook onUpdate;
     int updateResult = 0;

@@ -12,19 +12,19 @@ constexpr int kWidth = 1024, kHeight = 768;
 constexpr int kCell = 128;
 constexpr float kPi = 3.14159265f;
 
-// 48 cells, numbered 1 to 48: a ring filling up clockwise around the number.
+// 48 cells, numbered 1 to 48: a ring of 48 dots around the number, cell n
+// with n dots filled clockwise from the top.
 DemoDataPicture RechargeSheet() {
     DemoDataPicture sheet(kWidth, kHeight);
     const int cols = kWidth / kCell, cells = cols * (kHeight / kCell);
     for (int index = 0; index < cells; ++index) {
         const int cx = (index % cols) * kCell + kCell / 2, cy = (index / cols) * kCell + kCell / 2;
         sheet.Disc(cx, cy, 50, 0xA0203040u);
-        const int filled = (index + 1) * 60 / cells;
-        for (int step = 0; step < 60; ++step) {
-            const float a = -kPi / 2 + 2 * kPi * static_cast<float>(step) / 60.0f;
+        for (int step = 0; step < cells; ++step) {
+            const float a = -kPi / 2 + 2 * kPi * static_cast<float>(step) / static_cast<float>(cells);
             const int x = cx + static_cast<int>(std::lround(42 * std::cos(a)));
             const int y = cy + static_cast<int>(std::lround(42 * std::sin(a)));
-            sheet.Disc(x, y, 5, step < filled ? 0xFFF0D060u : 0x60FFFFFFu);
+            sheet.Disc(x, y, 2, step <= index ? 0xFFF0D060u : 0x60FFFFFFu);
         }
         sheet.Caption(cx, cy - 10, 3, std::to_string(index + 1), 0xFFFFFFFFu, 0xFF000000u);
     }

@@ -15,16 +15,23 @@ std::string Spaced(const char* text) {
     return out;
 }
 
-// One cell: the item's shape in the middle third, its name below; the rest
-// clear so that only the shape takes the pointer.
+// One cell. The scene and held cells centre the item (the held picture is
+// centred on the pointer); the bar cells keep it in their top-left corner,
+// the part a bar slot shows. The rest stays clear.
 void DrawCell(DemoDataPicture& sheet, int cx, int cy, uint32_t colour, const std::string& label, bool light) {
     const int x = cx * DemoInventorySection::kCellWidth;
     const int y = cy * DemoInventorySection::kCellHeight;
+    const bool bar = cx == 1;
+    const int mx = bar ? x + 52 : x + 256, my = bar ? y + 48 : y + 190, r = bar ? 40 : 70;
     const uint32_t rim = light ? 0xFFFFFFF0u : 0xFF202020u;
-    sheet.Disc(x + 256, y + 190, 70, rim);
-    sheet.Disc(x + 256, y + 190, 62, colour);
-    sheet.Disc(x + 236, y + 170, 20, DemoDataPicture::Mix(colour, 0xFFFFFFFFu, 1, 2));
-    sheet.Caption(x + 256, y + 270, 3, label, 0xFFFFFFFFu, 0xFF101010u);
+    sheet.Disc(mx, my, r, rim);
+    sheet.Disc(mx, my, r - 6, colour);
+    sheet.Disc(mx - r / 4, my - r / 4, r / 4, DemoDataPicture::Mix(colour, 0xFFFFFFFFu, 1, 2));
+    if (bar) {
+        sheet.Caption(mx, my + r + 4, 1, label, 0xFFFFFFFFu, 0xFF101010u);
+    } else {
+        sheet.Caption(mx, my + r + 10, 3, label, 0xFFFFFFFFu, 0xFF101010u);
+    }
 }
 
 DemoDataPicture ItemSheet(const DemoInventorySection::Item& item, uint32_t colour) {
@@ -44,10 +51,10 @@ DemoDataPicture HudBase() {
     DemoDataPicture base(1024, 450);
     base.VerticalGradient(0, 0, 1024, 150, 0xFF5A3A20u, 0xFF2A1A10u);
     base.Frame(0, 0, 1024, 150, 3, 0xFFB08040u);
-    base.VerticalGradient(4, 154, 120, 142, 0xFF6A4A28u, 0xFF3A2A18u);
-    base.Caption(64, 210, 2, "L", 0xFFFFFFFFu, 0xFF101010u);
-    base.VerticalGradient(132, 154, 120, 142, 0xFF6A4A28u, 0xFF3A2A18u);
-    base.Caption(192, 210, 2, "R", 0xFFFFFFFFu, 0xFF101010u);
+    // The side tabs frame the game HUD's round buttons, which lie below
+    // them: only their rims are drawn.
+    base.Frame(4, 154, 120, 142, 5, 0xFF6A4A28u);
+    base.Frame(132, 154, 120, 142, 5, 0xFF6A4A28u);
     base.VerticalGradient(0, 300, 1024, 150, 0xFF3A5A30u, 0xFF1A2A10u);
     base.Frame(0, 300, 1024, 150, 3, 0xFF80B040u);
     return base;

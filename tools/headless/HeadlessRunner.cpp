@@ -15,6 +15,7 @@
 #include "game/LevelManager.h"
 #include "game/Profile.h"
 #include "game/ProfileManager.h"
+#include "game/ui/InventoryHUD.h"
 #include "game/ui/GameHUD.h"
 #include "game/ui/UIButton.h"
 #include "game/ui/UICanvas.h"
@@ -40,6 +41,34 @@ std::string JsonString(const std::string& s) {
         }
     }
     return out + "\"";
+}
+
+std::string Number(float value) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6g", static_cast<double>(value));
+    return buf;
+}
+
+// The bar's figures and every listed item's key, state, slot and rectangle.
+std::string InventoryJson(const InventoryHUD& bar) {
+    auto flag = [](bool on) { return std::string(on ? "true" : "false"); };
+    std::string json = ",\n  \"inventory\": {\"visible\": " + flag(bar.IsVisible()) +
+                       ", \"enabled\": " + flag(bar.IsBarEnabled()) +
+                       ", \"barState\": " + std::to_string(bar.GetBarState()) +
+                       ", \"barOffset\": " + Number(bar.GetBarOffset()) + ", \"mode\": " + std::to_string(bar.GetMode()) +
+                       ", \"firstVisible\": " + std::to_string(bar.GetFirstVisible()) +
+                       ", \"slotEnd\": " + std::to_string(bar.GetSlotEnd()) +
+                       ", \"canPageLeft\": " + flag(bar.CanPageLeft()) + ", \"canPageRight\": " + flag(bar.CanPageRight()) +
+                       ", \"caption\": " + std::to_string(bar.GetCaptionId()) +
+                       ", \"itemFlying\": " + flag(bar.IsItemFlying()) + ", \"items\": [";
+    for (int i = 0; i < bar.GetItemCount(); ++i) {
+        const InventoryItem& item = *bar.GetItem(i);
+        json += i ? ",\n" : "\n";
+        json += "    {\"key\": " + JsonString(item.key) + ", \"state\": " + std::to_string(item.state) +
+                ", \"slot\": " + std::to_string(item.slot) + ", \"rect\": [" + Number(item.left) + ", " +
+                Number(item.top) + ", " + Number(item.right) + ", " + Number(item.bottom) + "]}";
+    }
+    return json + "]}";
 }
 
 std::string Absolute(const std::string& path) {
@@ -144,11 +173,19 @@ void HeadlessRunner::AfterFrame(int frame, Window& window) {
             failed_ = true;
         }
     }
+    for (const std::string& file : extraShots_) {
+        if (!WriteShot(file)) {
+            std::fprintf(stderr, "morvalene-headless: cannot write screenshot %s\n", file.c_str());
+            failed_ = true;
+        }
+    }
+    extraShots_.clear();
     framesRun_ = frame + 1;
     // The state is taken while the layers still exist: at the last frame, or
     // when the game itself stops (its close button, Exit).
-    if (frame + 1 >= options_.frames || !Game::Instance()->IsRunning()) state_ = StateJson();
-    if (frame + 1 >= options_.frames) window.Destroy();
+    const bool last = frame + 1 >= options_.frames || endRequested_;
+    if (last || !Game::Instance()->IsRunning()) state_ = StateJson();
+    if (last) window.Destroy();
 }
 
 bool HeadlessRunner::WriteShot(const std::string& file) {
@@ -205,6 +242,7 @@ std::string HeadlessRunner::StateJson() const {
     } else {
         json += ",\n  \"scene\": null";
     }
+    if (const InventoryHUD* bar = levels ? levels->GetInventoryHUD() : nullptr) json += InventoryJson(*bar);
     if (levels) {
         json += ",\n  \"tutorial\": {\"mode\": ";
         json += levels->IsTutorialMode() ? "true" : "false";

@@ -30,6 +30,10 @@ public:
     // part of the game there (stand-in scenes, requests the scenes would make).
     void SetFrameHook(std::function<void(int frame)> hook) { frameHook_ = std::move(hook); }
     std::string StateJson() const;
+    // A screenshot of the frame being run, written after it (as --shot does).
+    void ShotAfterThisFrame(const std::string& file) { extraShots_.push_back(file); }
+    // Makes the frame being run the last one, as --frames does.
+    void EndAfterThisFrame() { endRequested_ = true; }
 
 private:
     bool WriteShot(const std::string& file);
@@ -45,4 +49,6 @@ private:
     int framesRun_ = 0;
     std::FILE* soundLog_ = nullptr;
     std::function<void(int)> frameHook_;
+    std::vector<std::string> extraShots_;
+    bool endRequested_ = false;
 };
