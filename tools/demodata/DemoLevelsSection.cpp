@@ -97,7 +97,6 @@ std::vector<DemoLevelsSection::Level> DemoLevelsSection::Levels() {
         const std::string path = "./data/levels/BoxesAndKeys0" + std::to_string(i) + ".lvl";
         levels.push_back({path, 1, LevelFileLayout::BoxAndKeys, path});
     }
-    for (const Level& level : DemoPuzzleSection::Levels()) levels.push_back(level);
     return levels;
 }
 

@@ -5,6 +5,7 @@
 
 #include "tools/demodata/DemoDataSound.h"
 #include "tools/demodata/DemoSpriteSection.h"
+#include "tools/demodata/LevelFileWriter.h"
 
 namespace {
 
@@ -227,6 +228,13 @@ void DemoPuzzleSection::Write(DemoDataWriter& out) const {
     WriteRings(out);
     WriteTiles(out);
     WriteCanvas(out);
+    // The later stages, written as the levels section writes its stage-1 files.
+    for (const DemoLevelsSection::Level& level : Levels()) {
+        const LevelFile file = DemoLevelsSection::File(level);
+        out.Binary(level.path, LevelFileWriter::Encode(file, level.layout));
+        out.Jpeg(level.path.substr(0, level.path.rfind('/') + 1) + "Background.jpg",
+                 DemoDataPicture::Poster(1024, 768, 0xFF506070u, 0xFF202830u, file.sceneName));
+    }
     out.Ogg("./data/sfx/Common/Welldone.ogg",
             DemoDataSound(1.2).Tone(0, 0.3, 523, 0.3).Tone(0.3, 0.3, 659, 0.3).Tone(0.6, 0.6, 784, 0.3).Pcm());
     out.AddKeys({"Resume Game", "Quit to Main Menu",
