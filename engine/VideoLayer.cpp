@@ -75,21 +75,28 @@ void VideoLayer::ShowFrame() {
     ++framesShown_;
 
     // The software device composites only marked pixels: without this the
-    // picture would stay on its first frame there.
-    const LayerVertex* v = FindQuadVertices(quadId_);
-    if (owner_ == nullptr || owner_->IsHardware() || v == nullptr) {
+    // picture would stay on its first frame there. Every quad shows the
+    // frame, not only the video's own: scenes cut the picture into tiles.
+    if (owner_ == nullptr || owner_->IsHardware()) {
         return;
     }
     DirtyMasks& masks = owner_->GetMasks();
     const auto clamp = [](float f, int limit) {
         return static_cast<int>(std::clamp(f, 0.0f, static_cast<float>(limit)));
     };
-    const int left = clamp(v[0].x, masks.width);
-    const int top = clamp(v[0].y, masks.height);
-    const int right = clamp(v[4].x, masks.width);
-    const int bottom = clamp(v[4].y, masks.height);
-    if (top < bottom && left < right) {
-        masks.Mark(left, top, right, bottom);
+    for (int i = 0; i < GetSlotCount(); ++i) {
+        const QuadSlot& slot = GetSlot(i);
+        if (slot.id == -1) {
+            continue;
+        }
+        const LayerVertex* v = GetVertices() + slot.firstVertex;
+        const int left = clamp(std::min(v[0].x, v[4].x), masks.width);
+        const int top = clamp(std::min(v[0].y, v[4].y), masks.height);
+        const int right = clamp(std::max(v[0].x, v[4].x), masks.width);
+        const int bottom = clamp(std::max(v[0].y, v[4].y), masks.height);
+        if (top < bottom && left < right) {
+            masks.Mark(left, top, right, bottom);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "game/LevelManager.h"
 #include "scenes/LevelConversation.h"
+#include "scenes/puzzles/Puzzle.h"
 
 void SceneCreators::Install(LevelManager& manager) {
     struct Row {
@@ -10,6 +11,7 @@ void SceneCreators::Install(LevelManager& manager) {
     };
     const Row kRows[] = {
         {SceneClass::Conversation, &LevelConversation::Create},
+        {SceneClass::Puzzle, &Puzzle::Create},
     };
     for (const Row& row : kRows) manager.SetSceneCreator(row.sceneClass, row.creator);
 }

@@ -20,6 +20,7 @@
 #include "tools/demodata/DemoData.h"
 #include "tools/demodata/DemoFontSection.h"
 #include "tools/demodata/DemoLevelsSection.h"
+#include "tools/demodata/DemoPuzzleSection.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
@@ -181,7 +182,8 @@ TEST_F(DemoDataTest, EveryWrittenFileDecodes) {
             case Kind::Binary: {
                 // Level files: read back by the scenes' reader as written,
                 // and the factory's header kind picks the scene's reader.
-                const auto levels = DemoLevelsSection::Levels();
+                auto levels = DemoLevelsSection::Levels();
+                for (const DemoLevelsSection::Level& later : DemoPuzzleSection::Levels()) levels.push_back(later);
                 const auto level = std::find_if(levels.begin(), levels.end(),
                                                 [&](const DemoLevelsSection::Level& l) { return l.path == file.path; });
                 ASSERT_NE(level, levels.end()) << "not a level file";

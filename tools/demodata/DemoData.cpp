@@ -16,6 +16,7 @@
 #include "tools/demodata/DemoLevelsSection.h"
 #include "tools/demodata/DemoMenuSection.h"
 #include "tools/demodata/DemoProfileSection.h"
+#include "tools/demodata/DemoPuzzleSection.h"
 #include "tools/demodata/DemoSoundSection.h"
 #include "tools/demodata/DemoSpriteSection.h"
 #include "tools/demodata/DemoStringSection.h"
@@ -41,6 +42,7 @@ DemoData::Result DemoData::Generate(const std::string& folder) {
     sections.push_back(std::make_unique<DemoConversationSection>());
     sections.push_back(std::make_unique<DemoInventorySection>());
     sections.push_back(std::make_unique<DemoHUDSection>());
+    sections.push_back(std::make_unique<DemoPuzzleSection>());
     sections.push_back(std::make_unique<DemoProfileSection>());
     // Last: the bank holds the keys every other section named.
     sections.push_back(std::make_unique<DemoStringSection>());

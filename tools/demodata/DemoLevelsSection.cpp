@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/demodata/DemoPuzzleSection.h"
 #include "tools/demodata/DemoSoundSection.h"
 #include "tools/demodata/LevelFileWriter.h"
 
@@ -113,6 +114,7 @@ LevelFile DemoLevelsSection::File(const Level& level) {
             while (at < scenes.size() && scenes[at] != level.name) ++at;
             if (at + 1 < scenes.size()) f.hotspots.push_back(Link(scenes[at + 1], 904, 120, 2));
             if (at > 0) f.hotspots.push_back(Link(scenes[at - 1], 0, 120, 1));
+            for (const Hotspot& puzzle : DemoPuzzleSection::Hotspots(level.name)) f.hotspots.push_back(puzzle);
             Hotspot look;
             look.active = 1;
             look.type = 2;

@@ -6,6 +6,7 @@
 
 #include "tools/demodata/DemoInventorySection.h"
 #include "tools/demodata/DemoLevelsSection.h"
+#include "tools/demodata/DemoPuzzleSection.h"
 #include "tools/demodata/DemoSoundSection.h"
 
 std::vector<std::string> DemoProfileSection::SceneNames() {
@@ -19,6 +20,7 @@ std::vector<std::string> DemoProfileSection::SceneNames() {
         // profile record may hold, and it keeps no state in the profile.
         if (level.layout != LevelFileLayout::BoxAndKeys) add(level.name);
     }
+    for (const DemoLevelsSection::Level& level : DemoPuzzleSection::Levels()) add(level.name);
     return scenes;
 }
 

@@ -1,0 +1,43 @@
+#include <cstring>
+
+#include "game/LevelManager.h"
+#include "scenes/puzzles/CanvasFlip.h"
+#include "scenes/puzzles/ChestRingClickRotate.h"
+#include "scenes/puzzles/EvilEye.h"
+#include "scenes/puzzles/ImaginariumClubs.h"
+#include "scenes/puzzles/ImaginariumDust.h"
+#include "scenes/puzzles/ImaginariumZulaikha.h"
+#include "scenes/puzzles/Puzzle.h"
+
+namespace {
+
+template <typename T>
+std::unique_ptr<Level> Make() {
+    return std::make_unique<T>();
+}
+
+struct PuzzleClass {
+    const char* name;
+    std::unique_ptr<Level> (*make)();
+};
+
+// The puzzle classes built so far; the factory's other puzzle names
+// ("DuckSmash", "MagicRoomLockRotate", "PriestBox", "WindmillFlowerCutting")
+// make no scene until their classes join this table.
+const PuzzleClass kClasses[] = {
+    {"ChestRingClickRotate", &Make<ChestRingClickRotate>},
+    {"EvilEye", &Make<EvilEye>},
+    {"CanvasFlip", &Make<CanvasFlip>},
+    {"ImaginariumClubs", &Make<ImaginariumClubs>},
+    {"ImaginariumDust", &Make<ImaginariumDust>},
+    {"ImaginariumZulaikha", &Make<ImaginariumZulaikha>},
+};
+
+}  // namespace
+
+std::unique_ptr<Level> Puzzle::Create(const SceneRequest& request) {
+    for (const PuzzleClass& row : kClasses) {
+        if (request.name == row.name) return row.make();
+    }
+    return nullptr;
+}

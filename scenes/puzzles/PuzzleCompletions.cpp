@@ -1,0 +1,26 @@
+#include "scenes/puzzles/PuzzleCompletions.h"
+
+#include <cstring>
+
+namespace {
+
+// The rows of the puzzles built so far; every switch is at once (mode 1).
+const PuzzleCompletion kRows[] = {
+    {"ChestRingClickRotate", "03_MayorLounge", {"03_MayorLounge", nullptr}, "03_MayorLounge", "03_MayorLounge"},
+    {"EvilEye", "23_Graves", {"23_Graves", nullptr}, "23_Graves", "20_WindmillOutside"},
+    {"ImaginariumClubs", nullptr, {"11_CarnivalArena", nullptr}, "11_CarnivalArena", "11_CarnivalArena"},
+    {"ImaginariumDust", nullptr, {"11_CarnivalArena", nullptr}, "11_CarnivalArena", "11_CarnivalArena"},
+    {"ImaginariumZulaikha", "11_CarnivalArena", {"10_CarnivalStalls", "12_CarnivalWagon"}, "11_CarnivalArena2",
+     "11_CarnivalArena2"},
+    {"CanvasFlip", "05_MagicRoom", {"07_Shop", "05_MagicRoom"}, "avi_Mayor3.AVI", "05_MagicRoom"},
+};
+
+}  // namespace
+
+const PuzzleCompletion* PuzzleCompletions::Find(const char* puzzle) {
+    if (!puzzle) return nullptr;
+    for (const PuzzleCompletion& row : kRows) {
+        if (std::strcmp(row.puzzle, puzzle) == 0) return &row;
+    }
+    return nullptr;
+}

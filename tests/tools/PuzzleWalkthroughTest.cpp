@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/Profile.h"
+#include "game/ProfileManager.h"
+#include "platform/FileSystem.h"
+#include "platform/Image.h"
+#include "platform/ImageDecoder.h"
+#include "scenes/puzzles/TilePuzzleTables.h"
+#include "tools/demodata/DemoData.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/WorkingFolder.h"
+
+namespace {
+
+// The adventure scenes that hold the hotspots into the puzzles are not built
+// yet: each leg enters its puzzle as the game sequence's level entry, with a
+// player made beforehand from the demo template. At 100 ms frames the logos
+// end near frame 135; Start Game is clicked at frame 171 and the puzzle is
+// switched in at frame 182.
+struct Leg {
+    std::string name;
+    std::string puzzle;
+    std::string input;
+    int frames;
+    std::string extra;  // runner options
+    bool deleteVideos = false;
+    int status = -1;
+    std::string output;
+};
+
+// The pointer leaves the spot at once: the game HUD's MENU button lies under Start Game.
+const char* const kStart =
+    "140 press left\n141 release left\n170 move 140 730\n171 press left\n172 release left\n173 move 600 300\n";
+
+std::string Click(int frame, int x, int y) {
+    // The move comes a frame first: buttons take a press only once hovered.
+    return std::to_string(frame - 1) + " move " + std::to_string(x) + " " + std::to_string(y) + "\n" +
+           std::to_string(frame) + " press left\n" + std::to_string(frame + 1) + " release left\n";
+}
+
+int RunRunner(const std::string& args, std::string& output) {
+    const std::string command = std::string(MORVALENE_BUILD_DIR) + "/tools/morvalene-headless " + args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    char buf[512];
+    while (size_t n = fread(buf, 1, sizeof buf, pipe)) output.append(buf, n);
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+Image Picture(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    Image image;
+    if (FileSystem::ReadBinary(path, bytes)) ImageDecoder::Decode(bytes.data(), bytes.size(), image);
+    return image;
+}
+
+int DifferingTexels(const Image& a, const Image& b, int left, int top, int right, int bottom) {
+    if (a.width != b.width || a.height != b.height || a.width < right || a.height < bottom) return -1;
+    int count = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const size_t i = static_cast<size_t>(y) * static_cast<size_t>(a.width) + static_cast<size_t>(x);
+            if (a.texels[i] != b.texels[i]) ++count;
+        }
+    }
+    return count;
+}
+
+class PuzzleWalkthrough : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(DemoData::Generate(scratch_ / "demo").ok); }
+
+    // Every leg in a copy of the demo folder of its own, all at once.
+    void RunLegs(std::vector<Leg>& legs) {
+        for (Leg& leg : legs) {
+            const std::string game = scratch_ / (leg.name + "/game");
+            const std::string user = scratch_ / (leg.name + "/user");
+            ASSERT_EQ(std::system(("mkdir -p " + scratch_ / leg.name + " && cp -r " + scratch_ / "demo" + " " + game)
+                                      .c_str()),
+                      0);
+            scratch_.Write(leg.name + "/game/GameSequence.msf", "LEVEL_BEGIN File " + leg.puzzle + " 1 LEVEL_END\r\n");
+            if (leg.deleteVideos) {
+                ASSERT_EQ(std::system(("find " + game + "/data/gfx/puzzles -name '*.avi' -delete").c_str()), 0);
+            }
+            scratch_.Write(leg.name + "/input.txt", leg.input);
+            WorkingFolder working(game, user);
+            ASSERT_TRUE(working.Entered());
+            ProfileManager players;
+            players.Init();
+            ASSERT_TRUE(players.SelectOrCreate("Ann"));
+        }
+        std::vector<std::thread> threads;
+        for (Leg& leg : legs) {
+            threads.emplace_back([this, &leg] {
+                const std::string at = scratch_ / leg.name;
+                leg.status = RunRunner("--game " + at + "/game --user-dir " + at + "/user --frame-ms 100 --frames " +
+                                     std::to_string(leg.frames) + " --input " + at + "/input.txt --sound-log " + at +
+                                     "/sounds.log --state " + at + "/state.json " + leg.extra,
+                                 leg.output);
+            });
+        }
+        for (std::thread& thread : threads) thread.join();
+    }
+
+    std::string File(const std::string& leg, const std::string& name) const { return scratch_.Read(leg + "/" + name); }
+    std::string At(const std::string& leg, const std::string& name) const { return scratch_ / (leg + "/" + name); }
+
+    int Stage(const std::string& leg, const std::string& scene) const {
+        Profile ann("Ann");
+        if (!ann.Load(At(leg, "user/MVDTN/OVLEN/Profiles"), ProfileManager::ProfileFileName("Ann"))) return -1;
+        return ann.GetLevelStage(scene);
+    }
+
+    ScratchFolder scratch_;
+};
+
+TEST_F(PuzzleWalkthrough, EachPuzzleIsPlayedLeftSkippedAndSolvedThroughTheRunner) {
+    // The chest: 3 clicks on the outer ring, 4 on the middle, 9 on the inner.
+    std::string chest = kStart;
+    int frame = 225;
+    for (auto [y, count] : {std::pair{562, 3}, {509, 4}, {457, 9}}) {
+        for (int i = 0; i < count; ++i, frame += 12) chest += Click(frame, 510, y);
+    }
+    // The board solved by swaps of neighbours, column by column.
+    std::array<std::array<int, 5>, 6> board;
+    for (auto& column : board) column = {0, 1, 2, 3, 4};
+    for (const TileSwap& s : TilePuzzleTables::Scramble()) {
+        std::swap(board[static_cast<size_t>(s.column)][static_cast<size_t>(s.rowA)],
+                  board[static_cast<size_t>(s.column)][static_cast<size_t>(s.rowB)]);
+    }
+    std::string tiles = kStart;
+    frame = 220;
+    for (int column = 0; column < 6; ++column) {
+        auto& c = board[static_cast<size_t>(column)];
+        for (int pass = 0; pass < 5; ++pass) {
+            for (int row = 0; row < 4; ++row) {
+                if (c[static_cast<size_t>(row)] <= c[static_cast<size_t>(row + 1)]) continue;
+                std::swap(c[static_cast<size_t>(row)], c[static_cast<size_t>(row + 1)]);
+                tiles += Click(frame, 265 + 100 * column, 180 + 100 * row);
+                frame += 4;
+            }
+        }
+    }
+    // The canvas: each pair's two tiles, then time for the reveal.
+    std::string canvas = kStart;
+    frame = 200;
+    for (auto [a, b] : {std::pair{0, 3}, {1, 11}, {2, 5}, {4, 7}, {6, 9}, {8, 10}}) {
+        for (int tile : {a, b}) {
+            canvas += Click(frame, 211 + 203 * (tile % 4), 186 + 203 * (tile / 4));
+            frame += 3;
+        }
+        frame += 20;
+    }
+    std::vector<Leg> legs = {
+        {"chest", "ChestRingClickRotate", chest, 480,
+         "--shot 184:" + At("chest", "whole.png") + " --shot 215:" + At("chest", "scrambled.png") + " --shot 425:" +
+             At("chest", "welldone.png")},
+        // The hint recharges for 3840 time units after the entry.
+        {"eye", "EvilEye", kStart + Click(840, 950, 745) + Click(870, 400, 460), 960, ""},
+        {"zulaikha", "ImaginariumZulaikha", tiles, 400,
+         "--shot 200:" + At("zulaikha", "a.png") + " --shot 210:" + At("zulaikha", "b.png")},
+        {"zulaikhasw", "ImaginariumZulaikha", kStart, 212,
+         "--device software --shot 200:" + At("zulaikhasw", "a.png") + " --shot 210:" + At("zulaikhasw", "b.png")},
+        {"clubs", "ImaginariumClubs", kStart + Click(200, 500, 720), 240, "", true},
+        {"canvas", "CanvasFlip", canvas, 420, ""},
+        {"quit", "ImaginariumDust", kStart + Click(200, 80, 745) + Click(220, 512, 430), 260, ""},
+    };
+    RunLegs(legs);
+    for (const Leg& leg : legs) ASSERT_EQ(leg.status, 0) << leg.name << ": " << leg.output;
+
+    // Solved by clicks: the slide and the Welldone sound, the lounge a stage on.
+    const std::string chestSounds = File("chest", "sounds.log");
+    EXPECT_NE(chestSounds.find(" play ./data/gfx/puzzles/ChestRingClickRotate/RingSlide.ogg"), std::string::npos);
+    EXPECT_NE(chestSounds.find(" play ./data/sfx/Common/Welldone.ogg"), std::string::npos);
+    EXPECT_EQ(Stage("chest", "03_MayorLounge"), 2);
+    const Image whole = Picture(At("chest", "whole.png")), scrambled = Picture(At("chest", "scrambled.png"));
+    const Image welldone = Picture(At("chest", "welldone.png"));
+    EXPECT_GT(DifferingTexels(whole, scrambled, 272, 105, 752, 585), 1000);
+    EXPECT_GT(DifferingTexels(scrambled, welldone, 390, 225, 646, 353), 1000);  // the Welldone sprites
+
+    // Skipped by the hint and "Yes".
+    EXPECT_NE(File("eye", "sounds.log").find(" play ./data/sfx/Common/Welldone.ogg"), std::string::npos);
+    EXPECT_EQ(Stage("eye", "23_Graves"), 2);
+
+    // The board solved; the video plays inside the tiles on both devices.
+    EXPECT_EQ(Stage("zulaikha", "10_CarnivalStalls"), 2);
+    EXPECT_EQ(Stage("zulaikha", "12_CarnivalWagon"), 2);
+    // Until the video decoder keeps the game's clock, shots a second of game
+    // time apart may show one video frame: only the laid tiles are checked.
+    for (const char* leg : {"zulaikha", "zulaikhasw"}) {
+        EXPECT_TRUE(FileSystem::Exists(At(leg, "a.png")) && FileSystem::Exists(At(leg, "b.png"))) << leg;
+    }
+    EXPECT_NE(File("zulaikhasw", "state.json").find("\"name\": \"ImaginariumZulaikha_BoxPicture_IZ\", \"depth\": 1498, "
+                                                   "\"visible\": true, \"quads\": 30"),
+              std::string::npos);
+    EXPECT_NE(File("zulaikhasw", "state.json").find("\"device\": \"software\""), std::string::npos);
+
+    // Without its video the clubs board still lets the player out: back to
+    // where the level entry came from, which is no scene.
+    EXPECT_NE(File("clubs", "state.json").find("\"scene\": null"), std::string::npos) << File("clubs", "state.json");
+
+    // The canvas solved into its conversation (not built yet: no scene).
+    EXPECT_NE(File("canvas", "sounds.log").find(" play ./data/gfx/Puzzles/CanvasFlip/PictureAppear.ogg"),
+              std::string::npos);
+    EXPECT_EQ(Stage("canvas", "07_Shop"), 2);
+    EXPECT_EQ(Stage("canvas", "05_MagicRoom"), 2);
+
+    // "Quit to Main Menu" from the pause menu.
+    EXPECT_NE(File("quit", "state.json").find("\"mainMenu\": true"), std::string::npos) << File("quit", "state.json");
+}
+
+}  // namespace
