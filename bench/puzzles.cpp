@@ -44,9 +44,7 @@ double Median(std::vector<double> v) {
 
 class FirstFrame : public VideoSink {
 public:
-    void OnFrame(const uint8_t*, int, int, int, size_t) override { got = true; }
-    void OnEndOfStream() override {}
-    std::atomic<bool> got{false};
+    void OnFrame(uint32_t*, int, int) override {}
 };
 
 double PlatformAlone() {
@@ -61,8 +59,10 @@ double PlatformAlone() {
     }
     FirstFrame sink;
     VideoDecoder video;
-    if (video.Open(FileSystem::Resolve(CanvasFlipTables::Layers()[2].source)) && video.Run(&sink)) {
-        while (!sink.got) usleep(200);
+    // The first frame as the game takes it: presented at time 0.
+    if (video.Open(FileSystem::Resolve(CanvasFlipTables::Layers()[2].source)) && video.Run(&sink, true)) {
+        std::vector<uint32_t> texels;
+        video.Present(0, texels);
     }
     const double ms = NowMs() - start;
     video.Stop();

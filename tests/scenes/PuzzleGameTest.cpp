@@ -22,10 +22,6 @@ namespace {
 const char* const kPuzzles[] = {"ChestRingClickRotate", "EvilEye",         "ImaginariumClubs",
                                 "ImaginariumDust",      "ImaginariumZulaikha", "CanvasFlip"};
 
-int Count(const ProbeLevel::Log& log, const std::string& entry) {
-    return static_cast<int>(std::count(log.begin(), log.end(), entry));
-}
-
 ChestRingClickRotate* Rings(PuzzleScene& scene) { return dynamic_cast<ChestRingClickRotate*>(scene.Current()); }
 
 void UntilRest(PuzzleScene& scene) {
