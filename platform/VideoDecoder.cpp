@@ -122,6 +122,8 @@ int64_t TimeUs(const VideoDecoderState& s, int64_t pts)
     return std::min<int64_t>(av_rescale_q(offset, s.timeBase, AVRational{1, 1000000}), int64_t{86400} * 1000000);
 }
 
+constexpr size_t kSpareTexels = 256;
+
 // Converts the frame into width x height BGRA texels, top row first, in one
 // pass (alpha 255 for these opaque formats).
 bool Convert(VideoDecoderState& s, const AVFrame* frame, uint32_t* texels)
@@ -349,7 +351,16 @@ void VideoDecoder::Stream()
             }
             // Owned by this thread until queued.
             std::vector<uint32_t>& buffer = s.buffers[static_cast<size_t>(index)];
-            if (buffer.size() != texelCount) buffer.assign(texelCount, 0u);
+            // libswscale's vector code may write a little past the last
+            // texel, so every buffer keeps spare capacity behind its frame.
+            // Buffers come back from Present as the texture's old vector,
+            // which has none: those are replaced.
+            if (buffer.size() != texelCount || buffer.capacity() < texelCount + kSpareTexels) {
+                std::vector<uint32_t> fresh;
+                fresh.reserve(texelCount + kSpareTexels);
+                fresh.assign(texelCount, 0u);
+                buffer.swap(fresh);
+            }
             const bool converted = Convert(s, s.frame.get(), buffer.data());
             av_frame_unref(s.frame.get());
             if (converted) s.sink->OnFrame(buffer.data(), s.width, s.height);

@@ -314,8 +314,11 @@ TEST(PuzzleInGame, CanvasPairsRevealAndMismatchesTurnBackOnTime) {
     LayerManager* layers = Game::Instance()->GetLayerManager();
     EXPECT_FALSE(layers->FindLayer("CanvasFlip", "ForegroundGrid_CF")->IsVisible());
     scene.Update(301);
-    EXPECT_EQ(scene.Levels().GetPendingName(), "avi_Mayor3.AVI");
-    EXPECT_EQ(scene.Levels().GetPendingEntry(), "05_MagicRoom");
+    // The conversation is made at once; the demo has no such video, so it
+    // counts as ended and its end script has already led to the magic room.
+    Level* next = scene.Levels().GetCurrentLevel();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->GetName(), "05_MagicRoom");
     EXPECT_EQ(scene.Stage("07_Shop"), stageShop + 1);
     EXPECT_EQ(scene.Stage("05_MagicRoom"), stageRoom + 1);
 }
