@@ -361,3 +361,23 @@ TEST_F(Objectives, TheWheelArrivingSwapsTheObjectives) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Objectives, TheReturnToTheMainMenuClearsTheListAndSavesAFadingLineDone) {
+    Bar().AddObjective("Kept open", "Kept open", true);
+    Bar().AddObjective("Fading", "Fading", true);
+    Bar().CompleteObjective("Fading", false);
+    Run(10);
+    Game::Instance()->ReturnToMainMenu();
+    EXPECT_EQ(Bar().GetObjectiveCount(), 0);
+    // Saved with the return: read back from the player's file.
+    ProfileManager& players = *Game::Instance()->GetProfileManager();
+    Profile saved("Ann");
+    ASSERT_TRUE(saved.Load(players.GetFolder(), ProfileManager::ProfileFileName("Ann")));
+    ASSERT_EQ(saved.GetObjectives().size(), 2u);
+    EXPECT_FALSE(saved.GetObjectives()[0].done);
+    EXPECT_TRUE(saved.GetObjectives()[1].done);
+}
+
+}  // namespace
