@@ -273,6 +273,10 @@ int Game::Shutdown() {
         const int voice = soundManager_->GetChannelVolume(4);
         const int effects = soundManager_->GetChannelVolume(3);
         if (Profile* profile = profileManager_->GetCurrentProfile()) {
+            // A quit during a completed line's fade-out keeps it done.
+            if (InventoryHUD* bar = levelManager_ ? levelManager_->GetInventoryHUD() : nullptr) {
+                bar->RecordFadingObjectives();
+            }
             profile->SetVolumes(music, effects, voice);
             profile->SetFullScreen(fullScreen_);
             profile->SetDesktopResolution(desktopResolution_);
@@ -755,12 +759,13 @@ void Game::ReturnToMainMenu() {
     // A second return while the menu shows keeps the music it plays (and the
     // volume its fade-in raised).
     const bool menuPlaying = mainMenu_ && menuMusic_ != 0;
+    // Cleared before the save, so a line fading out after completion is saved done.
+    if (InventoryHUD* bar = levelManager_ ? levelManager_->GetInventoryHUD() : nullptr) bar->ClearObjectives();
     if (profileManager_) profileManager_->SaveCurrent();
     if (emitterManager_) emitterManager_->StopAll();
     GameHUD* hud = levelManager_ ? levelManager_->GetGameHUD() : nullptr;
     if (emitterManager_ && hud) emitterManager_->Remove(hud->GetRain(), true);
     InventoryHUD* bar = levelManager_ ? levelManager_->GetInventoryHUD() : nullptr;
-    // The objectives are cleared here too once they exist.
     if (bar) bar->ResetItems();
     if (levelManager_ && levelManager_->IsActive()) {
         levelManager_->UnloadLevel();

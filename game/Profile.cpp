@@ -378,11 +378,22 @@ void Profile::ApplyToGame() {
         for (int step = 1; step <= LevelManager::kTutorialSteps; ++step) levels->SetTutorialStep(step, 0);
         levels->SetTutorialMode(false);
         levels->SetHardMode(hardMode_);
-        if (InventoryHUD* bar = levels->GetInventoryHUD()) RestoreItems(*bar);
+        if (InventoryHUD* bar = levels->GetInventoryHUD()) {
+            RestoreItems(*bar);
+            RestoreObjectives(*bar);
+        }
     }
-    // ... the inventory's objectives and the case file's tasks and entries
-    // are rebuilt here once those parts exist.
+    // WAITING(CaseFile): the case file's tabs, tasks and entries are rebuilt
+    // here once it exists.
     restoring_ = false;
+}
+
+void Profile::RestoreObjectives(InventoryHUD& bar) const {
+    bar.ClearObjectives();
+    // Silent, and nothing is recorded twice: the profile is restoring.
+    for (const ObjectiveRecord& record : objectives_) {
+        if (!record.done) bar.AddObjective(record.key.c_str(), record.text.c_str(), true);
+    }
 }
 
 void Profile::RestoreItems(InventoryHUD& bar) const {

@@ -125,6 +125,7 @@ public:
 private:
     // The bar from the item records: items in the bar, used ones, groups.
     void RestoreItems(InventoryHUD& bar) const;
+    void RestoreObjectives(InventoryHUD& bar) const;
     std::string name_;
     int32_t musicVolume_ = 60;
     int32_t effectsVolume_ = 70;

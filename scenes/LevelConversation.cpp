@@ -13,6 +13,7 @@
 #include "game/Profile.h"
 #include "game/ProfileManager.h"
 #include "game/StringBank.h"
+#include "game/ui/InventoryHUD.h"
 #include "game/ui/UICanvas.h"
 #include "platform/FileSystem.h"
 #include "scenes/ConversationEndScripts.h"
@@ -30,22 +31,20 @@ LevelManager* Levels() { return Game::Instance()->GetLevelManager(); }
 
 const char* Lookup(const StringBank* bank, const char* key) { return bank ? bank->Lookup(key) : key; }
 
-// Waiting for the objectives bar and the case file: the end script's calls
-// are InventoryHUD::CompleteObjective(key, true) with CaseFile::SetTaskDone(
-// key, true), and InventoryHUD::AddObjective(key, text, false) with
-// CaseFile::AddTask(key, text, false). Until they exist the profile takes the
-// records those calls would write, so nothing of the story is lost; once they
-// exist these two functions call them instead (they record into the profile
-// themselves).
+// The end script's finished objective leaves the bar at once and its new one
+// appears there; the bar records both into the current player's profile.
+// WAITING(CaseFile): CaseFile::SetTaskDone(key, true) and CaseFile::AddTask(
+// key, text, false) replace the task writes below once the case file exists
+// (it records into the profile itself); until then the profile takes the task
+// records, so nothing of the story is lost.
 void CompleteObjective(Profile& profile, const char* key) {
-    if (profile.IsRestoring()) return;
-    profile.SetObjectiveDone(key);
-    profile.SetTaskDone(key);
+    if (InventoryHUD* bar = Levels() ? Levels()->GetInventoryHUD() : nullptr) bar->CompleteObjective(key, true);
+    if (!profile.IsRestoring()) profile.SetTaskDone(key);
 }
 
 void AddObjective(Profile& profile, const char* key, const std::string& text) {
+    if (InventoryHUD* bar = Levels() ? Levels()->GetInventoryHUD() : nullptr) bar->AddObjective(key, text.c_str(), false);
     if (profile.IsRestoring()) return;
-    profile.AddObjective(key, text);
     // The case file refuses a second task of the same id.
     const auto& tasks = profile.GetTasks();
     if (std::none_of(tasks.begin(), tasks.end(), [&](const auto& task) { return task.id == key; })) {

@@ -16,9 +16,8 @@
 #include "game/ui/UICanvas.h"
 
 // Waiting for their classes, and so left out of the update: the item files'
-// loading and groups, clicks, flights and pick sparkles, and the objectives
-// (lines, video, story rules). The field values they would change keep their
-// initial values: no item flies, none is held, no objective video shows.
+// loading and groups, clicks, flights and pick sparkles. The field values
+// they would change keep their initial values: no item flies, none is held.
 
 namespace {
 
@@ -71,6 +70,7 @@ void Park(InventoryItem& item) { item.SetRect(0, 1200, 512, 1584, 0); }
 
 InventoryHUD::InventoryHUD() : layers_(Game::Instance()->GetLayerManager()) {
     items.reserve(kItemCapacity);
+    objectives.reserve(kObjectiveCapacity);
     CreateLayers();
     AddRestQuads();
     // Loading the item files waits for its class; until then the list is
@@ -316,7 +316,10 @@ void InventoryHUD::UpdateClosing(float dt) {
 
 void InventoryHUD::UpdateSlidingContent() {
     if (barState != kOpening && barState != kClosing) return;
-    if (mode != kItemsMode) return;  // the objective lines are placed by their own class
+    if (mode != kItemsMode) {
+        PlaceObjectiveLines();
+        return;
+    }
     const float c = Raise();
     for (const auto& item : items) {
         if (item->state != 4) continue;
@@ -424,8 +427,11 @@ void InventoryHUD::ParkBarItems() {
 
 void InventoryHUD::UpdateCollapsedContent() {
     if (!IsCollapsed()) return;
-    // The objective lines are moved away by their own class.
-    if (mode == kItemsMode) ParkBarItems();
+    if (mode == kItemsMode) {
+        ParkBarItems();
+    } else {
+        HideObjectiveLines();
+    }
 }
 
 void InventoryHUD::UpdateCornerHighlights() {
@@ -463,7 +469,8 @@ void InventoryHUD::Update(float dt) {
     UpdateSlidingContent();
     UpdateBarHover(dt);
     UpdateArrows();
-    // The flights and the objectives run here once their classes exist.
+    // The flights run here once their class exists.
+    UpdateObjectives(dt);
     UpdateHoverZones();
     UpdateCollapsedContent();
     UpdateCornerHighlights();

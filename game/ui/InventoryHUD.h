@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/ui/InventoryItem.h"
+#include "game/ui/Objective.h"
 
 class FontLayer;
 class GameHUD;
@@ -31,6 +32,9 @@ public:
     static constexpr float kRestOffset = 35.0f;
     static constexpr float kOpenOffset = 148.0f;
     static constexpr int kHoverSfx = 17;
+    static constexpr int kObjectiveCapacity = 1000;
+    static constexpr const char* kObjectiveVideo = "./data/gfx/Videos/ObjectiveAdding.avi";
+    static constexpr const char* kObjectiveSound = "./data/gfx/Videos/ObjectiveAdding.ogg";
 
     enum BarState { kCollapsed = 0, kOpening = 1, kOpen = 2, kClosing = 4 };
     enum Mode { kItemsMode = 0, kObjectivesMode = 1 };
@@ -79,6 +83,28 @@ public:
     InventoryItem* GetHoveredItem() const { return hoveredItem; }
     bool IsObjectiveVideoShowing() const { return videoBackgroundQuad != -1; }
 
+    // The objectives. AddObjective is false when the list is full (1000
+    // lines) or a name is missing: nothing is added or recorded then.
+    bool AddObjective(const char* key, const char* text, bool silent);
+    void CompleteObjective(const char* key, bool removeNow);
+    bool HasObjective(const char* key) const;
+    bool IsObjectiveCompleted(const char* key) const;
+    bool IsObjectiveVideoPlaying() const;
+    // Also records done the lines still fading out after completion and ends
+    // an objective video, so neither outlives the list.
+    void ClearObjectives();
+    void StartObjectiveVideo(const char* video, const char* sound);
+    void UpdateObjectives(float dt);
+    void OnItemArrived(InventoryItem* item);
+    // Lines fading out after completion are done already: recorded so in the
+    // profile (before it is saved at shutdown).
+    void RecordFadingObjectives();
+    int GetObjectiveCount() const { return static_cast<int>(objectives.size()); }
+    const Objective* GetObjective(int index) const;
+    VideoLayer* GetObjectiveVideo() const { return objectiveVideo; }
+    Layer* GetVideoBackgroundLayer() const { return videoLayer_; }
+    FontLayer* GetObjectivesFont() const { return font_; }
+
     // The quads of the bar, for tests and the runner.
     struct Quads {
         int barBase, leftTab, rightTab;
@@ -113,6 +139,7 @@ public:
     float objectiveVideoAlpha = 0.0f;
     VideoLayer* objectiveVideo = nullptr;
     int videoBackgroundQuad = -1;
+    std::vector<std::unique_ptr<Objective>> objectives;
     int firstVisible = 0;
     int rightArrowQuad = -1, leftArrowQuad = -1;
     bool canPageRight = false, canPageLeft = false;
@@ -142,6 +169,17 @@ private:
     bool IsCollapsed() const { return barState != kOpening && barState != kOpen && barState != kClosing; }
     float Raise() const;
     void PointerPosition(int& x, int& y) const;
+
+    // Objectives (their own source file).
+    void ApplyLine(const Objective& line) const;
+    void RemoveLineText(const Objective& line) const;
+    void PlaceObjectiveLines();
+    void HideObjectiveLines();
+    void ForceObjectivesIntoView();
+    void UpdateObjectiveVideo(float dt);
+    void EndObjectiveVideo();
+    void RunSettleRules(const Objective& line);
+    void RunFadedOutRules(const Objective& line);
 
     LayerManager* layers_ = nullptr;
     Layer* videoLayer_ = nullptr;

@@ -6,9 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "game/Game.h"
 #include "game/Profile.h"
+#include "game/ProfileManager.h"
+#include "game/ui/InventoryHUD.h"
 #include "game/StringBank.h"
 #include "scenes/LevelConversation.h"
+#include "tests/support/InventoryScene.h"
 
 namespace {
 
@@ -147,22 +151,19 @@ TEST(ConversationEndScripts, EveryRowAppliedToAProfile) {
         for (const auto& [scene, stage] : row.stages) expected[scene] = stage;
         EXPECT_EQ(Stages(profile), expected);
 
-        // The finished one is done in both lists; the new one is appended to both.
+        // The finished task is done, the new one appended. The objectives go
+        // through the game's bar, which records into the current player: with
+        // no game running this profile's objective records stay as they were.
         const auto& objectives = profile.GetObjectives();
         const auto& tasks = profile.GetTasks();
         const size_t open = row.finished ? 2 : 1;
-        ASSERT_EQ(objectives.size(), open + (row.key ? 1 : 0));
-        ASSERT_EQ(tasks.size(), objectives.size());
-        EXPECT_FALSE(objectives[0].done);
-        if (row.finished) {
-            EXPECT_TRUE(objectives[1].done);
-            EXPECT_TRUE(tasks[1].done);
-        }
+        ASSERT_EQ(tasks.size(), open + (row.key ? 1 : 0));
+        ASSERT_EQ(objectives.size(), open);
+        EXPECT_FALSE(tasks[0].done);
+        for (const auto& objective : objectives) EXPECT_FALSE(objective.done);
+        if (row.finished) EXPECT_TRUE(tasks[1].done);
         if (row.key) {
             const std::string text = std::string(row.textKey) + "!";
-            EXPECT_EQ(objectives.back().key, row.key);
-            EXPECT_EQ(objectives.back().text, text);
-            EXPECT_FALSE(objectives.back().done);
             EXPECT_EQ(tasks.back().id, row.key);
             EXPECT_EQ(tasks.back().text, text);
             EXPECT_FALSE(tasks.back().done);
@@ -196,20 +197,34 @@ TEST(ConversationEndScripts, TheDefaultNextSceneIsTheEntryWithoutItsStage) {
     // No bank: the key is the text.
     Profile profile = StartProfile(nullptr);
     LevelConversation::ApplyEndScript("CONVERSATION_avi_Mayor1.AVI", "", &profile, nullptr);
-    ASSERT_EQ(profile.GetObjectives().size(), 2u);
-    EXPECT_EQ(profile.GetObjectives()[1].text, "Find Book of Dunmarrow Legends");
+    ASSERT_EQ(profile.GetTasks().size(), 2u);
+    EXPECT_EQ(profile.GetTasks()[1].text, "Find Book of Dunmarrow Legends");
 }
 
 TEST(ConversationEndScripts, AppliedTwiceStepsTwiceButTheCaseFileKeepsOneTask) {
     // The scene runs its script once (tested with the scene); the script
-    // itself adds one objective line each time, as the bar does, while the
-    // case file refuses a task it already holds.
-    Profile profile = StartProfile("Wife");
+    // itself adds one objective line to the bar each time, while the case
+    // file refuses a task it already holds.
+    InventoryScene scene;
+    ASSERT_TRUE(scene.Ready());
+    ASSERT_TRUE(Game::Instance()->GetProfileManager()->SelectOrCreate("Tess"));
+    Profile& profile = *Game::Instance()->GetProfileManager()->GetCurrentProfile();
+    const std::string key = ConversationEndScripts::Find("CONVERSATION_avi_Mayor1.AVI")->newObjectiveKey;
+    const std::string finished = ConversationEndScripts::Find("CONVERSATION_avi_Mayor1.AVI")->finishedObjective;
+    InventoryHUD& bar = scene.Bar();
+    bar.AddObjective(finished.c_str(), "Before", true);
     LevelConversation::ApplyEndScript("CONVERSATION_avi_Mayor1.AVI", "", &profile, nullptr);
+    // The finished one left the bar at once and is recorded done.
+    EXPECT_FALSE(bar.HasObjective(finished.c_str()));
+    ASSERT_EQ(profile.GetObjectives().size(), 2u);
+    EXPECT_TRUE(profile.GetObjectives()[0].done);
     LevelConversation::ApplyEndScript("CONVERSATION_avi_Mayor1.AVI", "", &profile, nullptr);
-    EXPECT_EQ(profile.GetLevelStage("02_Street"), 3);
-    EXPECT_EQ(profile.GetObjectives().size(), 4u);
-    EXPECT_EQ(profile.GetTasks().size(), 3u);
+    ASSERT_EQ(bar.GetObjectiveCount(), 2);
+    EXPECT_EQ(bar.GetObjective(0)->key, key);
+    EXPECT_EQ(bar.GetObjective(1)->key, key);
+    EXPECT_TRUE(bar.GetObjective(1)->appearing);
+    EXPECT_EQ(profile.GetObjectives().size(), 3u);
+    EXPECT_EQ(profile.GetTasks().size(), 1u);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "game/Game.h"
 #include "game/LevelManager.h"
 #include "game/Profile.h"
+#include "game/ui/InventoryHUD.h"
 #include "game/ProfileManager.h"
 #include "game/ui/UIButton.h"
 #include "game/ui/UICanvas.h"
@@ -276,6 +277,9 @@ TEST_F(ConversationTest, SubtitlesComeDueFadeAndTheEndMarkerFinishes) {
     EXPECT_EQ(CurrentProfile()->GetLevelStage("02_Street"), 2);
     ASSERT_FALSE(CurrentProfile()->GetObjectives().empty());
     EXPECT_EQ(CurrentProfile()->GetObjectives().back().text, "Find the book!");
+    // Through the bar, which shows the line and recorded it.
+    ASSERT_NE(levels_->GetInventoryHUD(), nullptr);
+    EXPECT_TRUE(levels_->GetInventoryHUD()->HasObjective(CurrentProfile()->GetObjectives().back().key.c_str()));
     EXPECT_TRUE(levels_->IsTransitionRunning());
     EXPECT_EQ(levels_->GetPendingName(), "03_MayorLounge");
     EXPECT_EQ(levels_->GetPendingEntry(), "(null)");

@@ -14,6 +14,7 @@
 #include "game/LevelManager.h"
 #include "game/Profile.h"
 #include "game/ProfileManager.h"
+#include "game/ui/InventoryHUD.h"
 #include "game/ui/UICanvas.h"
 #include "platform/FileSystem.h"
 #include "platform/Image.h"
@@ -109,6 +110,10 @@ public:
             streetStage = profile->GetLevelStage("02_Street");
             if (!profile->GetObjectives().empty()) objective = profile->GetObjectives().back().text;
             if (!profile->GetTasks().empty()) task = profile->GetTasks().back().id;
+            if (InventoryHUD* bar = levels->GetInventoryHUD()) {
+                barHasBook = bar->HasObjective("Find Book");
+                objectiveVideo = bar->IsObjectiveVideoShowing();
+            }
         }
         if (step_ == 4 && conversation && conversation->GetName() == "CONVERSATION_avi_EngMovie.AVI") {
             if (++movieFrames == 40) {
@@ -128,6 +133,7 @@ public:
     int introButtons = -1, introSubtitle = -2, mayorSteps = 0, mayorEndedBySubtitles = -1;
     int streetStage = -1, movieFrames = 0, movieButton = -2, movieBars = -1;
     std::string objective, task;
+    bool barHasBook = false, objectiveVideo = false;
 
 private:
     std::string shots_;
@@ -202,6 +208,9 @@ TEST(ConversationWalkthrough, IntroMayorAndTheLastMovieThroughTheRunner) {
         EXPECT_EQ(run.streetStage, 2);
         EXPECT_EQ(run.objective, DemoDataWriter::ShownText("Find Book of Dunmarrow Legends"));
         EXPECT_EQ(run.task, "Find Book");
+        // The bar shows the new line with its video.
+        EXPECT_TRUE(run.barHasBook);
+        EXPECT_TRUE(run.objectiveVideo);
         // The last movie: no button, the bars on the lower half only.
         EXPECT_EQ(run.movieButton, -1);
         EXPECT_EQ(run.movieBars, 1);
@@ -213,7 +222,11 @@ TEST(ConversationWalkthrough, IntroMayorAndTheLastMovieThroughTheRunner) {
     EXPECT_NE(sounds.find(" play " + voice), std::string::npos) << sounds;
     EXPECT_NE(sounds.find(" remove " + voice), std::string::npos);
     EXPECT_NE(sounds.find(" play ./data/gfx/Videos/Characters/avi_Mayor1.AVI.ogg 4"), std::string::npos);
+    const std::string objectiveSound = "./data/gfx/Videos/ObjectiveAdding.ogg 3";
+    EXPECT_NE(sounds.find(" load " + objectiveSound), std::string::npos) << sounds;
+    EXPECT_NE(sounds.find(" play " + objectiveSound), std::string::npos);
     const std::string state = scratch.Read("state.json");
+    EXPECT_NE(state.find("\"objectives\": [\n    {\"key\": \"Find Book\""), std::string::npos) << state;
     EXPECT_NE(state.find("\"name\": \"CONVERSATION_avi_EngMovie.AVI\", \"kind\": 6"), std::string::npos) << state;
 
     const Image fading = Shot(scratch / "intro-fading-in.png");

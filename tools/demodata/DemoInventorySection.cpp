@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "tools/demodata/DemoDataSound.h"
+#include "tools/demodata/DemoFlowSection.h"
+
 namespace {
 
 // Four colours per item: the scene cell, the bar icon, the held picture and
@@ -132,4 +135,17 @@ void DemoInventorySection::Write(DemoDataWriter& out) const {
     }
     // The caption looks the display name up.
     out.AddKeys(names);
+
+    // The objectives' video and its sound (a plain ".ogg" beside it), and the
+    // objective texts the bar shows.
+    VideoWriter::Options options;
+    options.width = 320;
+    options.height = 240;
+    options.fps = 10;
+    options.frames = 20;
+    out.Avi("./data/gfx/Videos/ObjectiveAdding.avi", options, [](int index, Image& frame) {
+        DemoFlowSection::DrawVideoFrame(frame, index, 0xFF806020u, 0xFF201008u, "NEW OBJECTIVE");
+    });
+    out.Ogg("./data/gfx/Videos/ObjectiveAdding.ogg", DemoDataSound(2.0).Tune({392, 494, 587}, 0.4, 0.15).Pcm());
+    out.AddKeys({"Fix Wheel", "Go to the farm to find miller\x92s wife"});
 }

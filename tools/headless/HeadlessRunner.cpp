@@ -68,6 +68,14 @@ std::string InventoryJson(const InventoryHUD& bar) {
                 ", \"slot\": " + std::to_string(item.slot) + ", \"rect\": [" + Number(item.left) + ", " +
                 Number(item.top) + ", " + Number(item.right) + ", " + Number(item.bottom) + "]}";
     }
+    json += "], \"objectiveVideo\": " + flag(bar.IsObjectiveVideoShowing()) + ", \"objectives\": [";
+    for (int i = 0; i < bar.GetObjectiveCount(); ++i) {
+        const Objective& line = *bar.GetObjective(i);
+        json += i ? ",\n" : "\n";
+        json += "    {\"key\": " + JsonString(line.key) + ", \"text\": " + JsonString(line.text) +
+                ", \"appearing\": " + flag(line.appearing) + ", \"completed\": " + flag(line.completed) +
+                ", \"alpha\": " + Number(line.alpha) + ", \"x\": " + Number(line.x) + ", \"y\": " + Number(line.y) + "}";
+    }
     return json + "]}";
 }
 
