@@ -5,6 +5,7 @@
 
 #include "game/Game.h"
 #include "game/LevelManager.h"
+#include "game/ui/CaseFile.h"
 #include "game/ui/InventoryHUD.h"
 #include "platform/FileSystem.h"
 
@@ -379,10 +380,24 @@ void Profile::ApplyToGame() {
         levels->SetTutorialMode(false);
         levels->SetHardMode(hardMode_);
         if (InventoryHUD* bar = levels->GetInventoryHUD()) RestoreItems(*bar);
+        if (CaseFile* caseFile = levels->GetCaseFile()) RestoreCaseFile(*caseFile);
     }
-    // ... the inventory's objectives and the case file's tasks and entries
-    // are rebuilt here once those parts exist.
+    // ... the inventory's objectives are rebuilt here once that part exists.
     restoring_ = false;
+}
+
+void Profile::RestoreCaseFile(CaseFile& caseFile) const {
+    caseFile.SetCurrentTab("");
+    caseFile.ClearTasks();
+    for (const TaskRecord& task : tasks_) {
+        caseFile.AddTask(task.id.c_str(), task.text.c_str(), false);
+        if (task.done) caseFile.SetTaskDone(task.id.c_str(), true);
+    }
+    caseFile.ResetEntries();
+    for (const EntryRecord& record : entries_) {
+        if (!record.skip) caseFile.AddEntry(record.id.c_str());
+        if (record.flagged) caseFile.FlagEntry(record.id.c_str());
+    }
 }
 
 void Profile::RestoreItems(InventoryHUD& bar) const {
