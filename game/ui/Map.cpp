@@ -105,6 +105,8 @@ void Map::Enter() {
     SetBarEnabled(false);
     int x = 0, y = 0;
     FindScenePosition(entry.c_str(), &x, &y);
+    signX_ = x;
+    signY_ = y;
     if (Layer* elements = layers_ ? layers_->FindLayer(kGroup, kElementsLayer) : nullptr) {
         if (signQuadA_ != -1) elements->RemoveQuad(signQuadA_);
         if (signQuadB_ != -1) elements->RemoveQuad(signQuadB_);

@@ -47,6 +47,9 @@ public:
     bool IsOpen() const { return open_; }
     int GetSignQuadA() const { return signQuadA_; }
     int GetSignQuadB() const { return signQuadB_; }
+    // The sign's top-left at the last Enter.
+    int GetSignX() const { return signX_; }
+    int GetSignY() const { return signY_; }
     float GetPulseAlpha() const { return pulseAlpha_; }
     float GetPulseSpeed() const { return pulseSpeed_; }
     const std::vector<MapSceneRow>& GetRows() const { return rows_; }
@@ -62,6 +65,8 @@ private:
     std::string returnEntry_;
     int signQuadA_ = -1;
     int signQuadB_ = -1;
+    int signX_ = 0;
+    int signY_ = 0;
     float pulseAlpha_ = 0.0f;
     float pulseSpeed_ = 0.1f;
     std::vector<MapSceneRow> rows_;
