@@ -1,7 +1,6 @@
 #include "game/ui/CaseFile.h"
 
 #include <algorithm>
-#include <cctype>
 #include <iterator>
 
 #include "engine/FontLayer.h"
@@ -154,12 +153,16 @@ Layer* CaseFile::GetStrikeLayer() const { return layers_ ? layers_->FindLayer(kG
 std::vector<CaseFileEntry> CaseFile::ReadEntries(const std::string& text) {
     std::vector<CaseFileEntry> entries;
     size_t at = 0;
-    // The next whitespace-separated token; false at the end of the text.
+    // The next whitespace-separated token (as the C runtime's "%s" takes
+    // them); false at the end of the text.
+    static constexpr const char* kSpaces = " \t\n\v\f\r";
     auto next = [&](std::string& token) {
-        while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
-        if (at >= text.size()) return false;
-        const size_t start = at;
-        while (at < text.size() && !std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+        const size_t start = text.find_first_not_of(kSpaces, at);
+        if (start == std::string::npos) {
+            at = text.size();
+            return false;
+        }
+        at = std::min(text.find_first_of(kSpaces, start), text.size());
         token.assign(text, start, at - start);
         return true;
     };
