@@ -12,16 +12,16 @@
 #include "game/SceneTitles.h"
 #include "game/StringBank.h"
 #include "game/TutorialPopups.h"
+#include "game/ui/CaseFile.h"
 #include "game/ui/GameHUD.h"
 #include "game/ui/InventoryHUD.h"
+#include "game/ui/Map.h"
 #include "game/ui/UICanvas.h"
 #include "platform/FileSystem.h"
 #include "scenes/SceneCreators.h"
 
 // Still waiting for their classes, and so left out below: the inventory
-// bar's scene items and clicks, the case file and the map (made in the
-// constructor; until then SetPersistentScreens, and their RebuildQuads), the
-// chapter loading (which calls ReleaseMusic, ReleaseAmbience, LoadMusic,
+// bar's scene items and clicks, the chapter loading (which calls ReleaseMusic, ReleaseAmbience, LoadMusic,
 // LoadAmbience and StartMusic) and the chapter video.
 
 namespace {
@@ -70,6 +70,12 @@ LevelManager::LevelManager(SoundManager* sounds) : layers_(Game::Instance()->Get
                       "./data/gfx/Common/Fonts/ClueFont.png", 3105, 512, 512);
     LoadCommonSfx();
     SceneCreators::Install(*this);
+    // The two persistent screens live as long as the manager, hidden until
+    // switched to.
+    caseFile_ = std::make_unique<CaseFile>();
+    caseFile_->Leave();
+    map_ = std::make_unique<Map>();
+    map_->Leave();
 }
 
 LevelManager::~LevelManager() { Release(); }
@@ -124,6 +130,8 @@ void LevelManager::Release() {
         skipCanvas_->Release();
         skipCanvas_.reset();
     }
+    caseFile_.reset();
+    map_.reset();
     gameHUD_.reset();
 }
 
@@ -143,14 +151,6 @@ bool LevelManager::IsPersistent(const Level* level) const {
 
 void LevelManager::SetSceneCreator(SceneClass sceneClass, SceneCreator creator) {
     creators_[static_cast<size_t>(sceneClass)] = std::move(creator);
-}
-
-void LevelManager::SetPersistentScreens(std::unique_ptr<Level> caseFile, std::unique_ptr<Level> map) {
-    if (IsPersistent(current_)) current_ = nullptr;
-    caseFile_ = std::move(caseFile);
-    if (caseFile_) caseFile_->Leave();
-    map_ = std::move(map);
-    if (map_) map_->Leave();
 }
 
 bool LevelManager::ChooseSceneClass(const std::string& name, int32_t headerKind, SceneClass& sceneClass) {
@@ -443,7 +443,8 @@ void LevelManager::OnKey(int scanCode, int down) {
 }
 
 void LevelManager::RebuildHUDs() {
-    // The case file and the map rebuild theirs here once they exist.
+    if (caseFile_) caseFile_->RebuildQuads();
+    if (map_) map_->RebuildQuads();
     if (gameHUD_) gameHUD_->RebuildQuads();
     if (inventoryHUD_) inventoryHUD_->RebuildQuads();
 }

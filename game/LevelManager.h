@@ -10,10 +10,12 @@
 #include "game/AmbientGroups.h"
 #include "game/Level.h"
 
+class CaseFile;
 class GameHUD;
 class InventoryHUD;
 class Layer;
 class LayerManager;
+class Map;
 class Mouse;
 class Profile;
 class SoundManager;
@@ -108,8 +110,9 @@ public:
     // Null until the first update.
     GameHUD* GetGameHUD() const { return gameHUD_.get(); }
     InventoryHUD* GetInventoryHUD() const { return inventoryHUD_.get(); }
-    Level* GetCaseFile() const { return caseFile_.get(); }
-    Level* GetMap() const { return map_.get(); }
+    // Made with the manager; null after Release.
+    CaseFile* GetCaseFile() const { return caseFile_.get(); }
+    Map* GetMap() const { return map_.get(); }
     UICanvas* GetSkipCanvas() const { return skipCanvas_.get(); }
     void RebuildHUDs();
 
@@ -172,9 +175,6 @@ public:
     // The seam scenes are made through; a class without a creator makes no
     // scene.
     void SetSceneCreator(SceneClass sceneClass, SceneCreator creator);
-    // The two persistent screens, kept until the manager ends. Each is left
-    // at once, as a new scene is.
-    void SetPersistentScreens(std::unique_ptr<Level> caseFile, std::unique_ptr<Level> map);
     // The chapter the factory hands to the scenes it makes.
     void SetChapterName(const std::string& chapter) { chapterName_ = chapter; }
     const std::string& GetChapterName() const { return chapterName_; }
@@ -236,8 +236,8 @@ private:
     // Every scene replaced since the last update: two switches in one frame
     // leave two.
     std::vector<std::unique_ptr<Level>> toDelete_;
-    std::unique_ptr<Level> caseFile_;
-    std::unique_ptr<Level> map_;
+    std::unique_ptr<CaseFile> caseFile_;
+    std::unique_ptr<Map> map_;
     std::unique_ptr<GameHUD> gameHUD_;
     std::unique_ptr<InventoryHUD> inventoryHUD_;
     std::unique_ptr<UICanvas> skipCanvas_;

@@ -5,6 +5,7 @@
 
 #include "game/Game.h"
 #include "game/LevelManager.h"
+#include "game/ui/CaseFile.h"
 #include "game/ui/InventoryHUD.h"
 #include "platform/FileSystem.h"
 
@@ -382,9 +383,8 @@ void Profile::ApplyToGame() {
             RestoreItems(*bar);
             RestoreObjectives(*bar);
         }
+        if (CaseFile* caseFile = levels->GetCaseFile()) RestoreCaseFile(*caseFile);
     }
-    // WAITING(CaseFile): the case file's tabs, tasks and entries are rebuilt
-    // here once it exists.
     restoring_ = false;
 }
 
@@ -393,6 +393,20 @@ void Profile::RestoreObjectives(InventoryHUD& bar) const {
     // Silent, and nothing is recorded twice: the profile is restoring.
     for (const ObjectiveRecord& record : objectives_) {
         if (!record.done) bar.AddObjective(record.key.c_str(), record.text.c_str(), true);
+    }
+}
+
+void Profile::RestoreCaseFile(CaseFile& caseFile) const {
+    caseFile.SetCurrentTab("");
+    caseFile.ClearTasks();
+    for (const TaskRecord& task : tasks_) {
+        caseFile.AddTask(task.id.c_str(), task.text.c_str(), false);
+        if (task.done) caseFile.SetTaskDone(task.id.c_str(), true);
+    }
+    caseFile.ResetEntries();
+    for (const EntryRecord& record : entries_) {
+        if (!record.skip) caseFile.AddEntry(record.id.c_str());
+        if (record.flagged) caseFile.FlagEntry(record.id.c_str());
     }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+class CaseFile;
 class InventoryHUD;
 
 // The records a profile keeps, in file order. Texts hold at most the number of
@@ -126,6 +127,7 @@ private:
     // The bar from the item records: items in the bar, used ones, groups.
     void RestoreItems(InventoryHUD& bar) const;
     void RestoreObjectives(InventoryHUD& bar) const;
+    void RestoreCaseFile(CaseFile& caseFile) const;
     std::string name_;
     int32_t musicVolume_ = 60;
     int32_t effectsVolume_ = 70;

@@ -416,7 +416,9 @@ TEST_F(CommonSoundsTest, TheSwitchSelectsTheNewScenesGroups) {
     manager.LoadAmbience();
     manager.GoToLevel("02_Street", "x", 1);  // the scene names itself "02_StreetV1"
     EXPECT_TRUE(manager.GetCurrentGroups()[5]);
-    manager.GoToLevel("MAP", "x", 1);  // no map screen here: no scene, groups kept
+    manager.GoToLevel("MAP", "x", 1);  // the map screen has no block here
+    EXPECT_EQ(manager.GetCurrentGroups(), AmbientGroups::Row{});
+    manager.GoToLevel("02_Street", "x", 1);
     EXPECT_TRUE(manager.GetCurrentGroups()[5]);
     // A new chapter's ambience clears the groups.
     manager.LoadAmbience();

@@ -16,6 +16,8 @@
 #include "game/Profile.h"
 #include "game/ProfileManager.h"
 #include "game/SceneTitles.h"
+#include "game/ui/CaseFile.h"
+#include "game/ui/Map.h"
 #include "game/ui/UICanvas.h"
 #include "platform/Clock.h"
 #include "platform/UserFolders.h"
@@ -422,12 +424,13 @@ INSTANTIATE_TEST_SUITE_P(WithAndWithoutLayer, LevelManagerInputTest, ::testing::
 
 TEST_F(LevelManagerTest, PersistentScreensAreReusedAndNeverDeleted) {
     WriteScene("01_House");
-    manager_->SetPersistentScreens(std::make_unique<ProbeLevel>("CASEFILE", &log_),
-                                   std::make_unique<ProbeLevel>("MAP", &log_));
     Level* map = manager_->GetMap();
     Level* caseFile = manager_->GetCaseFile();
-    const std::vector<std::string> left = {"CASEFILE:Leave", "MAP:Leave"};
-    EXPECT_EQ(log_, left);
+    ASSERT_NE(map, nullptr);
+    ASSERT_NE(caseFile, nullptr);
+    EXPECT_EQ(map->GetName(), "MAP");
+    EXPECT_EQ(caseFile->GetName(), "CASEFILE");
+    EXPECT_EQ(map->GetKind(), 10);
     Enter("01_HouseV1");
     CurrentProfile()->SetSavedScene("01_HouseV1", "start");
 
@@ -452,10 +455,8 @@ TEST_F(LevelManagerTest, PersistentScreensAreReusedAndNeverDeleted) {
     EXPECT_FALSE(manager_->IsActive());
     EXPECT_EQ(manager_->GetMap(), map);
     EXPECT_EQ(manager_->GetCaseFile(), caseFile);
-    EXPECT_EQ(std::count(log_.begin(), log_.end(), "MAP:delete"), 0);
-    EXPECT_EQ(std::count(log_.begin(), log_.end(), "CASEFILE:delete"), 0);
     EXPECT_EQ(std::count(log_.begin(), log_.end(), "01_HouseV1:delete"), 3);
-    EXPECT_EQ(log_.back(), "MAP:Leave");
+    EXPECT_FALSE(manager_->GetMap()->IsOpen());
     EXPECT_EQ(manager_->Update(1.0f), -1);
 }
 

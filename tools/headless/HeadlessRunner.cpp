@@ -15,7 +15,9 @@
 #include "game/LevelManager.h"
 #include "game/Profile.h"
 #include "game/ProfileManager.h"
+#include "game/ui/CaseFile.h"
 #include "game/ui/InventoryHUD.h"
+#include "game/ui/Map.h"
 #include "game/ui/GameHUD.h"
 #include "game/ui/UIButton.h"
 #include "game/ui/UICanvas.h"
@@ -77,6 +79,49 @@ std::string InventoryJson(const InventoryHUD& bar) {
                 ", \"alpha\": " + Number(line.alpha) + ", \"x\": " + Number(line.x) + ", \"y\": " + Number(line.y) + "}";
     }
     return json + "]}";
+}
+
+// The journal's tab, tasks and the entries each tab lists.
+std::string CaseFileJson(const CaseFile& file) {
+    const CaseFileTab* open = file.GetOpenTab();
+    std::string json = ",\n  \"caseFile\": {\"open\": " + std::string(file.IsOpen() ? "true" : "false") +
+                       ", \"tab\": " + (open ? JsonString(open->GetName()) : std::string("null")) +
+                       ", \"currentTab\": " + JsonString(file.GetCurrentTabName()) +
+                       ", \"returnEntry\": " + JsonString(file.GetReturnEntry()) +
+                       ", \"firstTask\": " + std::to_string(file.GetFirstTask()) + ", \"tasks\": [";
+    bool first = true;
+    for (const auto& task : file.GetTasks()) {
+        json += first ? "" : ", ";
+        first = false;
+        json += "{\"id\": " + JsonString(task->id) + ", \"text\": " + JsonString(task->text) +
+                ", \"done\": " + (task->done ? "true" : "false") + "}";
+    }
+    json += "], \"entries\": {";
+    first = true;
+    for (const auto& tab : file.GetTabs()) {
+        json += first ? "" : ", ";
+        first = false;
+        json += JsonString(tab->GetName()) + ": [";
+        for (size_t i = 0; i < tab->GetEntries().size(); ++i) {
+            const ListedEntry& listed = tab->GetEntries()[i];
+            json += (i ? ", " : "") + std::string("{\"id\": ") + JsonString(listed.id) +
+                    ", \"flagged\": " + (listed.flagged ? "true" : "false") + "}";
+        }
+        json += "]";
+    }
+    return json + "}}";
+}
+
+// The map and its sign: the rectangle of the last Enter.
+std::string MapJson(const Map& map) {
+    std::string json = ",\n  \"map\": {\"open\": " + std::string(map.IsOpen() ? "true" : "false") + ", \"sign\": ";
+    if (map.GetSignQuadB() == -1) {
+        json += "null";
+    } else {
+        json += "[" + std::to_string(map.GetSignX()) + ", " + std::to_string(map.GetSignY()) + ", " +
+                std::to_string(map.GetSignX() + 200) + ", " + std::to_string(map.GetSignY() + 100) + "]";
+    }
+    return json + ", \"pulseAlpha\": " + Number(map.GetPulseAlpha()) + "}";
 }
 
 std::string Absolute(const std::string& path) {
@@ -265,6 +310,8 @@ std::string HeadlessRunner::StateJson() const {
         json += "},\n  \"hardMode\": ";
         json += levels->IsHardMode() ? "true" : "false";
         json += ",\n  \"hud\": " + HudJson(levels->GetGameHUD());
+        if (const CaseFile* caseFile = levels->GetCaseFile()) json += CaseFileJson(*caseFile);
+        if (const Map* map = levels->GetMap()) json += MapJson(*map);
     }
     json += ",\n  \"mainMenu\": ";
     json += game->GetMainMenu() ? "true" : "false";

@@ -1,0 +1,149 @@
+#include "tools/demodata/DemoCaseFileSection.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 1024, kHeight = 768;
+
+struct DemoEntry {
+    const char* id;
+    const char* tab;
+    const char* heading;  // "NONE": the picture alone
+    const char* text;
+};
+
+// Every tab gets entries; "BUTLER" three, so its page buttons show.
+const DemoEntry kEntries[] = {
+    {"01_SummaryCase", "SUMMARY", "The_case", "A_man_was_found_at_the_foot_of_the_stairs._Nobody_saw_him_fall."},
+    {"02_PostMortemBruise", "POSTMORTEM", "Bruises", "Bruises_on_both_wrists,_older_than_the_fall."},
+    {"03_ObservationsMud", "OBSERVATIONS", "NONE", "(picture_only)"},
+    {"04_MrsEdward", "MRSEDWARD", "Mrs._Edward", "The_widow_says_she_slept_through_the_night."},
+    {"05_ButlerKeys", "BUTLER", "The_keys", "The_butler_keeps_every_key_of_the_house_on_one_ring."},
+    {"06_ButlerLamp", "BUTLER", "The_lamp", "His_lamp_was_still_warm_in_the_morning."},
+    {"08_ButlerCalendar", "BUTLER", "The_calendar",
+     "The_calendar_in_the_house_has_a_day_circled_in_red:_the_boutique_opens_that_day."},
+    {"09_SecretaryLetter", "SECRETARY", "A_letter", "An_unsigned_letter_on_the_secretary's_desk."},
+    {"10_MaidApron", "MAID", "The_apron", "The_maid's_apron_is_torn_at_the_pocket."},
+    {"11_PhysicianBag", "PHYSICIAN", "The_bag", "The_physician's_bag_is_missing_a_bottle."},
+};
+
+struct TabPicture {
+    const char* path;
+    const char* label;
+    uint32_t colour;
+};
+
+const TabPicture kTabs[] = {
+    {"./data/gfx/CaseFile/Summary.png", "SUMMARY", 0xFF6A5030u},
+    {"./data/gfx/CaseFile/PostMortem.png", "POST MORTEM", 0xFF704040u},
+    {"./data/gfx/CaseFile/Observations.png", "OBSERVATIONS", 0xFF405870u},
+    {"./data/gfx/CaseFile/ActiveTasks.png", "ACTIVE TASKS", 0xFF406040u},
+    {"./data/gfx/CaseFile/MrsEdward.png", "MRS EDWARD", 0xFF604070u},
+    {"./data/gfx/CaseFile/Butler.png", "BUTLER", 0xFF505050u},
+    {"./data/gfx/CaseFile/Secretary.png", "SECRETARY", 0xFF705830u},
+    {"./data/gfx/CaseFile/Maid.png", "MAID", 0xFF307060u},
+    {"./data/gfx/CaseFile/Physician.png", "PHYSICIAN", 0xFF304870u},
+};
+
+// A cell of an elements sheet, texture rectangle in sheet fractions, with its
+// hover twin drawn directly below.
+struct Cell {
+    float u0, v0, u1, v1;
+    const char* label;
+};
+
+void DrawCell(DemoDataPicture& sheet, const Cell& cell, uint32_t colour, uint32_t hover) {
+    const int x0 = static_cast<int>(cell.u0 * kWidth), x1 = static_cast<int>(cell.u1 * kWidth);
+    const int y0 = static_cast<int>(cell.v0 * kHeight), y1 = static_cast<int>(cell.v1 * kHeight);
+    const int h = y1 - y0;
+    for (int row = 0; row < 2; ++row) {
+        const int top = y0 + row * h;
+        sheet.Fill(x0 + 2, top + 2, x1 - x0 - 4, h - 4, row == 0 ? colour : hover);
+        sheet.Frame(x0 + 2, top + 2, x1 - x0 - 4, h - 4, 3, 0xFFE8D8A0u);
+        sheet.Caption((x0 + x1) / 2, top + h / 2 - 7, 2, cell.label, 0xFFFFFFFFu, 0xFF000000u);
+    }
+}
+
+DemoDataPicture FileElements() {
+    DemoDataPicture sheet(kWidth, kHeight);
+    const Cell kTabCells[] = {
+        {0.0f, 0.0f, 0.195f, 0.13f, "SUMMARY"},      {0.195f, 0.0f, 0.39f, 0.13f, "POSTMORTEM"},
+        {0.39f, 0.0f, 0.586f, 0.13f, "OBSERVE"},     {0.586f, 0.0f, 0.78f, 0.13f, "TASKS"},
+        {0.0f, 0.26f, 0.0976f, 0.416f, "EDWARD"},    {0.0976f, 0.26f, 0.195f, 0.416f, "BUTLER"},
+        {0.195f, 0.26f, 0.293f, 0.416f, "SECR"},     {0.293f, 0.26f, 0.39f, 0.416f, "MAID"},
+        {0.39f, 0.26f, 0.488f, 0.416f, "DOCTOR"},
+    };
+    for (const Cell& cell : kTabCells) DrawCell(sheet, cell, 0xFF8A6A3Au, 0xFFC09050u);
+    const Cell kPageCells[] = {
+        {0.488f, 0.26f, 0.586f, 0.338f, "<"},
+        {0.586f, 0.26f, 0.683f, 0.338f, ">"},
+    };
+    for (const Cell& cell : kPageCells) DrawCell(sheet, cell, 0xFF3A5A8Au, 0xFF5A80C0u);
+    return sheet;
+}
+
+// The close cell sits at the same place on both screens' sheets.
+void DrawClose(DemoDataPicture& sheet) {
+    DrawCell(sheet, {0.683f, 0.26f, 0.78f, 0.338f, "CLOSE"}, 0xFF8A2A2Au, 0xFFC04040u);
+}
+
+DemoDataPicture MapBase() {
+    DemoDataPicture map = DemoDataPicture::Poster(kWidth, kHeight, 0xFF6A8A50u, 0xFF4A6A38u, "DUNMARROW");
+    // A road through the town's scenes, roughly as the sign rows place them.
+    const int kStops[][2] = {{38, 619}, {159, 540}, {204, 653}, {318, 653}, {431, 540}, {572, 653},
+                             {498, 405}, {702, 476}, {812, 476}, {922, 476}, {469, 268}, {516, 131}};
+    for (size_t i = 1; i < std::size(kStops); ++i) {
+        map.Line(kStops[i - 1][0], kStops[i - 1][1], kStops[i][0], kStops[i][1], 6, 0xFFC8B078u);
+    }
+    for (const auto& stop : kStops) map.Disc(stop[0], stop[1], 10, 0xFF8A5A30u);
+    return map;
+}
+
+DemoDataPicture MapElements() {
+    DemoDataPicture sheet(kWidth, kHeight);
+    // The sign (0, 0)-(0.195, 0.13) and its glow cell below it.
+    const int w = static_cast<int>(0.195f * kWidth), h = static_cast<int>(0.13f * kHeight);
+    sheet.Ring(w / 2, h / 2, 30, 6, 0xFFE03020u);
+    sheet.Caption(w / 2, h / 2 + 34, 2, "YOU ARE HERE", 0xFFFFFFFFu, 0xFF000000u);
+    sheet.Disc(w / 2, h + h / 2, 40, 0x90FFE060u);
+    DrawClose(sheet);
+    return sheet;
+}
+
+}  // namespace
+
+void DemoCaseFileSection::Write(DemoDataWriter& out) const {
+    std::vector<std::string> lines;
+    for (const DemoEntry& entry : kEntries) {
+        const std::string picture = std::string("./data/gfx/CaseFile/Entries/") + entry.id + ".png";
+        lines.push_back(std::string(entry.id) + " " + picture + " " + entry.tab + " " + entry.heading);
+        lines.push_back(entry.text);
+        DemoDataPicture shot = DemoDataPicture::Poster(512, 128, 0xFFD8C8A0u, 0xFFB8A880u, entry.id);
+        out.Png(picture, shot);
+    }
+    lines.push_back("END_OF_ENTRIES");
+    out.Text(kEntriesPath, lines);
+
+    out.Png("./data/gfx/CaseFile/FileBase.png",
+            DemoDataPicture::Poster(kWidth, kHeight, 0xFF5A4028u, 0xFF3A2818u, "CASE FILE"));
+    DemoDataPicture elements = FileElements();
+    DrawClose(elements);
+    out.Png("./data/gfx/CaseFile/FileElements.png", elements);
+    DemoDataPicture tabBase(kWidth, kHeight);
+    tabBase.Fill(40, 120, 860, 600, 0xFFEEE4C8u);
+    tabBase.Frame(40, 120, 860, 600, 4, 0xFF8A6A3Au);
+    out.Png("./data/gfx/CaseFile/TabBase.png", tabBase);
+    DemoDataPicture strike(64, 8);
+    strike.Fill(0, 3, 64, 2, 0xE0A01010u);
+    out.Png("./data/gfx/CaseFile/Strike.png", strike);
+    for (const TabPicture& tab : kTabs) {
+        DemoDataPicture page(kWidth, kHeight);
+        page.Caption(470, 140, 4, tab.label, tab.colour, 0xFFEEE4C8u);
+        out.Png(tab.path, page);
+    }
+
+    out.Png("./data/gfx/Map/Base.png", MapBase());
+    out.Png("./data/gfx/Map/MapElements.png", MapElements());
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "tools/demodata/DemoSection.h"
+
+// The journal and the town map: "Entries.txt" with entries under every tab,
+// the case file's base, tab and element sheets, the strike line, the entry
+// pictures, the map and its sign and close cells.
+class DemoCaseFileSection : public DemoSection {
+public:
+    static constexpr const char* kEntriesPath = "./data/CaseFile/Entries.txt";
+    // Under "BUTLER", the entry the house's calendar adds.
+    static constexpr const char* kCalendarEntry = "08_ButlerCalendar";
+
+    const char* Name() const override { return "case file and map"; }
+    void Write(DemoDataWriter& out) const override;
+};
