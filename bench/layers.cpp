@@ -1,7 +1,9 @@
-// Layer drawing costs: the software compositor against SDL's own software
-// renderer, the software compositor with a small moving sprite, and writing
-// and submitting many quads to the hardware device. Run with
-// SDL_VIDEODRIVER=offscreen.
+// Frame costs of the layers on both devices, each as draw (begin, draw, end)
+// and draw + present: three full-screen translucent layers composited again
+// from scratch (against SDL's own software renderer blending the same scene),
+// a 128 x 128 sprite moving over a static scene (limit on the software device:
+// 1 ms a frame, present included), and 50 layers of 200 quads written anew
+// every frame. Run with SDL_VIDEODRIVER=offscreen.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -20,8 +22,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+using Device = LayerTestScene::Device;
+
 double g_compositorMedianMs = 0;
 double g_sdlMedianMs = 0;
+double g_spriteDrawMs = 0;
+double g_spriteFrameMs = 0;
 
 double Median(std::vector<double>& samples) {
     if (samples.empty()) return 0;
@@ -60,38 +66,78 @@ Image OpaquePicture(int width, int height, int seed) {
     return out;
 }
 
-void ReportMedian(benchmark::State& state, std::vector<double>& samples, double* keep = nullptr) {
-    const double median = Median(samples);
-    state.counters["median_ms"] = median;
-    if (keep) *keep = median;
-}
+// Medians of one frame's draw and of its draw + present.
+struct FrameSamples {
+    std::vector<double> draw;
+    std::vector<double> frame;
 
-// Three full-screen translucent layers composited again from scratch.
-void BM_SoftwareFullRecomposite(benchmark::State& state) {
-    LayerTestScene scene(LayerTestScene::Options{});
+    // Timed from start (the frame's quad changes included).
+    void Run(LayerManager& manager, Clock::time_point start) {
+        manager.BeginFrame();
+        manager.DrawLayers();
+        manager.EndFrame();
+        draw.push_back(MsSince(start));
+        manager.Present();
+        frame.push_back(MsSince(start));
+    }
+    void Report(benchmark::State& state, double* keepDraw = nullptr, double* keepFrame = nullptr) {
+        const double drawMs = Median(draw);
+        const double frameMs = Median(frame);
+        state.counters["draw_ms"] = drawMs;
+        state.counters["draw_present_ms"] = frameMs;
+        if (keepDraw) *keepDraw = drawMs;
+        if (keepFrame) *keepFrame = frameMs;
+    }
+};
+
+// The scene on the asked device, or the benchmark is skipped.
+bool Ready(benchmark::State& state, const LayerTestScene& scene) {
     if (!scene.Ready()) {
         state.SkipWithError(scene.Problem().c_str());
-        return;
+        return false;
     }
+    return true;
+}
+
+LayerTestScene::Options On(Device device) {
+    LayerTestScene::Options options;
+    options.device = device;
+    return options;
+}
+
+void LabelRenderer(benchmark::State& state, LayerTestScene& scene) {
+    SDL_RendererInfo info{};
+    SDL_Renderer* renderer = SDL_GetRenderer(static_cast<SDL_Window*>(scene.GetWindow().NativeHandle()));
+    if (renderer && SDL_GetRendererInfo(renderer, &info) == 0) {
+        state.SetLabel(std::string("renderer ") + info.name);
+    } else {
+        state.SetLabel("window surface");
+    }
+}
+
+// Three full-screen translucent layers composited again from scratch (the
+// software device's masks all marked) each frame.
+void BM_FullRecomposite(benchmark::State& state, Device device) {
+    LayerTestScene scene(On(device));
+    if (!Ready(state, scene)) return;
     for (int i = 0; i < 3; ++i) {
         Layer* layer = scene.AddPictureLayer("BENCH", "Layer" + std::to_string(i), TranslucentPicture(i));
         layer->AddQuad(0, 0, 1024, 768, 0, 0, 1, 1, 0);
     }
     LayerManager& manager = scene.Manager();
-    std::vector<double> samples;
+    FrameSamples samples;
     for (auto _ : state) {
         manager.GetMasks().MarkAll();
-        const auto start = Clock::now();
-        manager.BeginFrame();
-        manager.DrawLayers();
-        manager.EndFrame();
-        samples.push_back(MsSince(start));
+        samples.Run(manager, Clock::now());
     }
-    ReportMedian(state, samples, &g_compositorMedianMs);
+    samples.Report(state, device == Device::Software ? &g_compositorMedianMs : nullptr);
+    LabelRenderer(state, scene);
 }
-BENCHMARK(BM_SoftwareFullRecomposite)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(BM_FullRecomposite, software, Device::Software)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(BM_FullRecomposite, hardware, Device::Hardware)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// The same three pictures blended by SDL's software renderer into a surface.
+// The same three pictures blended by SDL's software renderer into a surface
+// (no present: the reference for the compositor's draw).
 void BM_SdlSoftwareRendererSameScene(benchmark::State& state) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
@@ -118,7 +164,8 @@ void BM_SdlSoftwareRendererSameScene(benchmark::State& state) {
         SDL_RenderFlush(renderer);
         samples.push_back(MsSince(start));
     }
-    ReportMedian(state, samples, &g_sdlMedianMs);
+    g_sdlMedianMs = Median(samples);
+    state.counters["draw_ms"] = g_sdlMedianMs;
     for (SDL_Texture* texture : textures) SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
@@ -126,15 +173,11 @@ void BM_SdlSoftwareRendererSameScene(benchmark::State& state) {
 BENCHMARK(BM_SdlSoftwareRendererSameScene)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // One 128 x 128 sprite moving over a static full-screen scene of three
-// layers; the masks limit the work to the sprite's old and new places. The
-// device's present (a copy to the screen) is left out; the masks are cleared
-// as present clears them.
-void BM_SoftwareMovingSprite(benchmark::State& state) {
-    LayerTestScene scene(LayerTestScene::Options{});
-    if (!scene.Ready()) {
-        state.SkipWithError(scene.Problem().c_str());
-        return;
-    }
+// layers. On the software device the masks limit the work to the sprite's old
+// and new places, and the present copies only their rows.
+void BM_MovingSprite(benchmark::State& state, Device device) {
+    LayerTestScene scene(On(device));
+    if (!Ready(state, scene)) return;
     Layer* back = scene.AddPictureLayer("BENCH", "BackLayer", OpaquePicture(1024, 768, 5));
     back->AddQuad(0, 0, 1024, 768, 0, 0, 1, 1, 0);
     for (int i = 0; i < 2; ++i) {
@@ -144,11 +187,8 @@ void BM_SoftwareMovingSprite(benchmark::State& state) {
     Layer* sprite = scene.AddPictureLayer("BENCH", "SpriteLayer", TranslucentPicture(9));
     const int id = sprite->AddQuad(0, 0, 128, 128, 0, 0, 0.125f, 0.166f, 0);
     LayerManager& manager = scene.Manager();
-    manager.BeginFrame();
-    manager.DrawLayers();
-    manager.EndFrame();
-    manager.GetMasks().ClearAll();
-    std::vector<double> samples;
+    scene.Frame();  // the whole scene once
+    FrameSamples samples;
     int frame = 0;
     for (auto _ : state) {
         const float x = static_cast<float>((frame * 7) % 880);
@@ -156,26 +196,20 @@ void BM_SoftwareMovingSprite(benchmark::State& state) {
         ++frame;
         const auto start = Clock::now();
         sprite->MoveQuad(id, x, y, x + 128, y + 128, 0);
-        manager.BeginFrame();
-        manager.DrawLayers();
-        manager.EndFrame();
-        manager.GetMasks().ClearAll();
-        samples.push_back(MsSince(start));
+        samples.Run(manager, start);
     }
-    ReportMedian(state, samples);
+    const bool software = device == Device::Software;
+    samples.Report(state, software ? &g_spriteDrawMs : nullptr, software ? &g_spriteFrameMs : nullptr);
+    LabelRenderer(state, scene);
 }
-BENCHMARK(BM_SoftwareMovingSprite)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(BM_MovingSprite, software, Device::Software)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(BM_MovingSprite, hardware, Device::Hardware)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 // 50 layers of 200 quads of 32 x 32: every quad written again, then every
-// layer submitted to the hardware device. Present is left out.
-void BM_HardwareFiftyLayersOf200Quads(benchmark::State& state) {
-    LayerTestScene::Options options;
-    options.device = LayerTestScene::Device::Hardware;
-    LayerTestScene scene(options);
-    if (!scene.Ready()) {
-        state.SkipWithError(scene.Problem().c_str());
-        return;
-    }
+// layer drawn.
+void BM_FiftyLayersOf200Quads(benchmark::State& state, Device device) {
+    LayerTestScene scene(On(device));
+    if (!Ready(state, scene)) return;
     std::vector<Layer*> layers;
     std::vector<std::vector<int>> ids(50);
     for (int l = 0; l < 50; ++l) {
@@ -188,7 +222,8 @@ void BM_HardwareFiftyLayersOf200Quads(benchmark::State& state) {
         }
     }
     LayerManager& manager = scene.Manager();
-    std::vector<double> samples;
+    std::vector<double> write;
+    FrameSamples samples;
     int frame = 0;
     for (auto _ : state) {
         ++frame;
@@ -201,22 +236,15 @@ void BM_HardwareFiftyLayersOf200Quads(benchmark::State& state) {
                                    static_cast<float>(q % 8) * 0.1f);
             }
         }
-        manager.BeginFrame();
-        manager.DrawLayers();
-        manager.EndFrame();
-        samples.push_back(MsSince(start));
-        state.PauseTiming();
-        manager.Present();
-        state.ResumeTiming();
+        write.push_back(MsSince(start));
+        samples.Run(manager, start);
     }
-    ReportMedian(state, samples);
-    SDL_RendererInfo info{};
-    SDL_Renderer* renderer = SDL_GetRenderer(static_cast<SDL_Window*>(scene.GetWindow().NativeHandle()));
-    if (renderer && SDL_GetRendererInfo(renderer, &info) == 0) {
-        state.SetLabel(std::string("renderer ") + info.name);
-    }
+    state.counters["write_ms"] = Median(write);
+    samples.Report(state);
+    LabelRenderer(state, scene);
 }
-BENCHMARK(BM_HardwareFiftyLayersOf200Quads)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(BM_FiftyLayersOf200Quads, hardware, Device::Hardware)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(BM_FiftyLayersOf200Quads, software, Device::Software)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 
@@ -226,9 +254,16 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (g_compositorMedianMs > 0 && g_sdlMedianMs > 0) {
-        std::printf("full recomposite, 3 translucent 1024 x 768 layers: layers %.3f ms, "
+        std::printf("full recomposite, 3 translucent 1024 x 768 layers, draw: layers %.3f ms, "
                     "SDL software renderer %.3f ms, ratio %.2f x\n",
                     g_compositorMedianMs, g_sdlMedianMs, g_sdlMedianMs / g_compositorMedianMs);
+    }
+    if (g_spriteFrameMs > 0) {
+        const bool ok = g_spriteFrameMs <= 1.0;
+        std::printf("moving 128 x 128 sprite on the software device: draw %.3f ms, draw + present %.3f ms "
+                    "(limit 1.000) %s\n",
+                    g_spriteDrawMs, g_spriteFrameMs, ok ? "ok" : "OVER");
+        return ok ? 0 : 1;
     }
     return 0;
 }

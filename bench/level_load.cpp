@@ -1,8 +1,8 @@
 // Making a scene through the level manager's factory from the largest level
 // file the readers take: the header read, the choice of the scene and a
-// probe scene reading the whole file (pictures excluded). Limit: 1 ms.
+// probe scene reading the whole file (pictures excluded). Limit: 1 ms. Beside
+// it, the baseline: reading the file's bytes alone.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "game/Application.h"
 #include "game/Game.h"
 #include "game/LevelManager.h"
+#include "platform/FileSystem.h"
 #include "scenes/LevelFile.h"
 #include "tools/demodata/LevelFileWriter.h"
 #include "tests/support/ProbeLevel.h"
@@ -26,6 +28,18 @@ constexpr int kRecords = static_cast<int>(LevelFile::kMaxRecords);
 
 LevelManager* g_manager = nullptr;
 size_t g_fileBytes = 0;
+std::string g_path;
+
+void ReadFileBytesAlone(benchmark::State& state) {
+    for (auto _ : state) {
+        std::vector<uint8_t> bytes;
+        if (!FileSystem::ReadBinary(g_path, bytes) || bytes.size() != g_fileBytes) {
+            state.SkipWithError("the file was not read");
+            return;
+        }
+        benchmark::DoNotOptimize(bytes.data());
+    }
+}
 
 void CreateLevelFromFile(benchmark::State& state) {
     for (auto _ : state) {
@@ -43,6 +57,8 @@ double Fastest(const std::vector<double>& times) {
     return times.empty() ? 0.0 : *std::min_element(times.begin(), times.end());
 }
 
+BENCHMARK(ReadFileBytesAlone)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true)
+    ->ComputeStatistics("min", Fastest);
 BENCHMARK(CreateLevelFromFile)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true)
     ->ComputeStatistics("min", Fastest);
 
@@ -50,24 +66,25 @@ class FastestReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.aggregate_name == "min") fastestMs = run.GetAdjustedRealTime() / 1000.0;
+            if (run.aggregate_name != "min") continue;
+            const double ms = run.GetAdjustedRealTime() / 1000.0;
+            (run.run_name.function_name == "ReadFileBytesAlone" ? readMs : fastestMs) = ms;
         }
         ConsoleReporter::ReportRuns(runs);
     }
     double fastestMs = 0.0;
+    double readMs = 0.0;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Steady state: the file's buffer stays in the heap between iterations
-    // instead of coming back as fresh pages (page faults) each time.
-    mallopt(M_MMAP_THRESHOLD, 256 << 20);
-    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    Application::TuneAllocator();  // as the program runs
     ScratchFolder dir;
     if (chdir(dir.Path().c_str()) != 0) return 1;
     std::string path;
     LevelManager::MakeLevelPath(kScene, 0, path);
+    g_path = path;
     LevelFile file = LevelFileWriter::Sample(LevelFileLayout::Adventure, kRecords, 0, kRecords, kRecords);
     file.sceneName = std::string(kScene) + "V0";
     g_fileBytes = LevelFileWriter::Encode(file, LevelFileLayout::Adventure).size();
@@ -87,8 +104,9 @@ int main(int argc, char** argv) {
         g_manager = nullptr;
         if (reporter.fastestMs > 0) {
             std::printf("level file of %zu bytes (%d objects, hotspots and placements): scene made in %.3f ms "
-                        "(limit 1.000)\n",
-                        g_fileBytes, kRecords, reporter.fastestMs);
+                        "(limit 1.000); reading the file's bytes alone %.3f ms, ratio %.2f\n",
+                        g_fileBytes, kRecords, reporter.fastestMs, reporter.readMs,
+                        reporter.readMs > 0 ? reporter.fastestMs / reporter.readMs : 0.0);
             result = reporter.fastestMs < 1.0 ? 0 : 1;
         }
         manager.Release();

@@ -1,7 +1,8 @@
 // The main menu: the whole runner process from start to the first frame of
 // the menu on the demo folder (the intro skipped by a click as soon as it
-// shows), and the main thread's CPU time of a menu frame with the menu video
-// playing (limit: 2 ms median on the hardware device).
+// shows), and on each device the main thread's CPU time of a menu frame with
+// the menu video playing, as draw, draw + present and the whole frame (limit:
+// 2 ms median on the hardware device), and the whole process's CPU a frame.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -30,6 +31,35 @@ double ThreadCpuMs() {
     return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The main thread's CPU time at the frame's draw, present and input steps.
+class StepTimes : public Game::FrameObserver {
+public:
+    void OnFrameStep(const char* step) override {
+        const std::string name = step;
+        if (name == "draw") draw_ = ThreadCpuMs();
+        if (name == "present") present_ = ThreadCpuMs();
+        if (name == "input") input_ = ThreadCpuMs();
+    }
+    double Draw() const { return present_ - draw_; }
+    double DrawAndPresent() const { return input_ - draw_; }
+
+private:
+    double draw_ = 0;
+    double present_ = 0;
+    double input_ = 0;
+};
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
 double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
 
 // At 16 ms frames the logos take about 830 frames; the click comes just after.
@@ -56,11 +86,16 @@ void WholeProcess(const ScratchFolder& scratch) {
                 Seconds(usage.ru_utime), Seconds(usage.ru_stime), usage.ru_maxrss / 1024);
 }
 
-void MenuFrames(const ScratchFolder& scratch) {
+void MenuFrames(const ScratchFolder& scratch, bool software) {
     char buf[4096];
     const std::string old = getcwd(buf, sizeof buf) ? buf : ".";
     if (chdir((scratch / "game").c_str()) != 0) return;
-    UserFolders::SetBaseOverride(scratch / "user2");
+    UserFolders::SetBaseOverride(scratch / (software ? "user-software" : "user-hardware"));
+    if (software) {
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+    } else {
+        unsetenv("SDL_RENDER_DRIVER");
+    }
     {
         Application app;
         if (!app.CreateGameWindow(1024, 768)) {
@@ -83,24 +118,34 @@ void MenuFrames(const ScratchFolder& scratch) {
             return;
         }
         for (int i = 0; i < 60; ++i) frame();  // the menu's fade-in
-        std::vector<double> times;
-        for (int i = 0; i < 600; ++i) {
+        StepTimes steps;
+        game->SetFrameObserver(&steps);
+        std::vector<double> draw, drawAndPresent, whole;
+        constexpr int kFrames = 600;
+        const double processBefore = ProcessCpuMs();
+        for (int i = 0; i < kFrames; ++i) {
             const double before = ThreadCpuMs();
             frame();
-            times.push_back(ThreadCpuMs() - before);
+            whole.push_back(ThreadCpuMs() - before);
+            draw.push_back(steps.Draw());
+            drawAndPresent.push_back(steps.DrawAndPresent());
             // The video runs on real time: let it deliver as at 60 frames a second.
             usleep(16000);
         }
+        const double processPerFrame = (ProcessCpuMs() - processBefore) / kFrames;
+        game->SetFrameObserver(nullptr);
         Clock::SetSource(nullptr);
-        std::sort(times.begin(), times.end());
-        const double median = times[times.size() / 2];
-        std::printf("main-menu frame, main thread cpu on the %s device: median %.3f ms, 90th %.3f ms "
-                    "(limit 2 ms) %s\n",
-                    game->GetLayerManager()->IsHardware() ? "hardware" : "software", median,
-                    times[times.size() * 9 / 10], median < 2.0 ? "ok" : "OVER");
+        const bool hardware = game->GetLayerManager()->IsHardware();
+        const double median = Median(whole);
+        std::printf("main-menu frame on the %s device, main thread cpu (median): draw %.3f ms, draw + present "
+                    "%.3f ms, whole frame %.3f ms%s; whole process %.3f ms cpu a frame (all threads)\n",
+                    hardware ? "hardware" : "software", Median(draw), Median(drawAndPresent), median,
+                    hardware ? (median < 2.0 ? " (limit 2 ms) ok" : " (limit 2 ms) OVER") : "",
+                    processPerFrame);
         game->Shutdown();
     }
     Game::DeleteGame();
+    unsetenv("SDL_RENDER_DRIVER");
     UserFolders::SetBaseOverride("");
     if (chdir(old.c_str()) != 0) return;
 }
@@ -116,6 +161,7 @@ int main() {
         return 1;
     }
     WholeProcess(scratch);
-    MenuFrames(scratch);
+    MenuFrames(scratch, false);
+    MenuFrames(scratch, true);
     return 0;
 }

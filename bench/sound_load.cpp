@@ -2,7 +2,6 @@
 // against decoding the same file with vorbisfile alone; the manager may cost
 // at most 1.1 times as much.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "engine/SoundManager.h"
+#include "game/Application.h"
 #include "platform/OpenALAudioDevice.h"
 #include "tests/support/FakeAudioDevice.h"
 #include "tests/support/ScratchFolder.h"
@@ -91,12 +91,7 @@ public:
 int main(int argc, char** argv)
 {
     setenv("ALSOFT_DRIVERS", "null", 0);
-    // Steady state for both: large blocks stay in the heap between
-    // iterations instead of coming back as fresh pages each time, which
-    // would charge the manager's second 10 MB block (the device's copy) with
-    // page faults that a one-off load pays once.
-    mallopt(M_MMAP_THRESHOLD, 256 << 20);
-    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    Application::TuneAllocator();  // as the program runs
     ScratchFolder dir;
     g_path = dir / "music.ogg";
     const auto ogg = SoundWriter::EncodeOgg(SoundWriter::Tone(440, 60.0, 44100, 2), 0.4f);

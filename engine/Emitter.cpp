@@ -4,6 +4,7 @@
 
 #include "engine/Layer.h"
 #include "engine/LayerManager.h"
+#include "engine/Truncation.h"
 #include "platform/Random.h"
 
 Emitter::Emitter(int id, int kind, LayerManager& layers)
@@ -59,9 +60,10 @@ void Emitter::Run(float dt, float rate, int most) {
         return;
     }
     // The number is drawn even when the emitter is stopped.
-    int n = static_cast<int>(dt * static_cast<float>(Random::Next() % 1000) * rate);
+    // A NaN or huge count (from such a dt) spawns nothing.
+    int n = Truncation::TowardZeroOr(dt * static_cast<float>(Random::Next() % 1000) * rate, 0);
     const int count = GetCount();
-    if (count + n > most) {
+    if (n > most - count) {
         n = most - count;
     }
     if (stopped_) {
@@ -100,8 +102,8 @@ float Emitter::DrawOffset(float size) {
     // The remainder takes the sign of the (positive) random number, so a
     // negative size still gives offsets 0 to |size| - 1. A size under 1 in
     // magnitude has no offsets: the number is drawn anyway and the particle
-    // spawns on the area's edge.
-    const int whole = static_cast<int>(size);
+    // spawns on the area's edge, and so does one past the int range.
+    const int whole = Truncation::TowardZeroOr(size, 0);
     const int r = Random::Next();
     return whole == 0 ? 0.0f : static_cast<float>(r % whole);
 }

@@ -624,7 +624,8 @@ void Layer::Draw() {
     if (!visible_ || texture_ == nullptr) {
         return;
     }
-    if (!enabled_ || slotCount_ <= 0 || owner_ == nullptr) {
+    // A table of removed quads only would draw parked quads that cover nothing.
+    if (!enabled_ || slotCount_ - removedCount_ <= 0 || owner_ == nullptr) {
         return;
     }
     RenderDevice* device = owner_->GetDevice();

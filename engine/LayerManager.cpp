@@ -396,7 +396,9 @@ void LayerManager::Present() {
     if (device_ == nullptr) {
         return;
     }
-    const DeviceResult result = device_->Present();
+    // The software device copies only the rows the layers marked.
+    const DeviceResult result =
+        software_ ? device_->Present(DirtyRows{masks_.rows.data(), masks_.height}) : device_->Present();
     if (software_) {
         masks_.ClearAll();
     }

@@ -7,7 +7,9 @@
 
 namespace {
 
+// A scale of 0 (a client 0 pixels wide) maps every pixel to 0.
 int Scaled(int pixels, float scale) {
+    if (scale == 0.0f) return 0;
     return Truncation::TowardZero(static_cast<float>(pixels) / scale);
 }
 
@@ -56,7 +58,8 @@ int Mouse::Update() {
     const WindowRect rect = mapping_.fullScreen ? WindowRect{} : window_.GetWindowRect();
     ToLogical(mapping_, cursorX, cursorY, rect, Window::GetFrameMetrics(), x, y);
 
-    if (onMove_ && hasPrevious_ && (x != x_ || y != y_)) {
+    // Without a scale there is no picture to move over: no delta.
+    if (onMove_ && hasPrevious_ && mapping_.scale != 0.0f && (x != x_ || y != y_)) {
         onMove_(x - x_, y - y_);
     }
     if (onLeft_ && (buttons[0] & 0x80) != (buttons_[0] & 0x80)) {

@@ -60,10 +60,18 @@ bool OggDecoder::Decode(const uint8_t* data, size_t size, DecodedSound& out)
     OggVorbis_File vorbis;
     if (ov_open_callbacks(&file, &vorbis, nullptr, 0, OggMemoryFile::Callbacks()) != 0) return false;
 
-    const vorbis_info* info = ov_info(&vorbis, -1);
+    // Only the first logical stream is decoded: a chained file's later
+    // streams may have other channels or another rate, and the buffer has the
+    // first stream's format.
+    const vorbis_info* info = ov_info(&vorbis, 0);
     // The device takes mono and stereo only: other streams are not worth
     // decoding.
     if (!info || info->channels < 1 || info->channels > 2 || info->rate < 1 || info->rate > 0xFFFFFFFFL) {
+        ov_clear(&vorbis);
+        return false;
+    }
+    // vorbisfile may leave a chained file positioned in a later stream.
+    if (ov_streams(&vorbis) > 1 && ov_raw_seek(&vorbis, 0) != 0) {
         ov_clear(&vorbis);
         return false;
     }
@@ -73,7 +81,7 @@ bool OggDecoder::Decode(const uint8_t* data, size_t size, DecodedSound& out)
     // Room for what the stream says it holds, so that a long sound is not
     // copied while it grows; believed only up to what its bytes could decode
     // to (a packet of two bytes with its lacing gives at most 4096 frames).
-    const ogg_int64_t frames = ov_pcm_total(&vorbis, -1);
+    const ogg_int64_t frames = ov_pcm_total(&vorbis, 0);
     const uint64_t claimed = frames > 0 ? static_cast<uint64_t>(frames) * channels * 2 : 0;
     const uint64_t possible = static_cast<uint64_t>(size) / 2 * 4096 * channels * 2;
     std::vector<uint8_t> pcm;
@@ -81,8 +89,11 @@ bool OggDecoder::Decode(const uint8_t* data, size_t size, DecodedSound& out)
     std::vector<uint8_t> chunk(kReadChunk);
     int section = 0;
     long got = 0;
-    while ((got = ov_read(&vorbis, reinterpret_cast<char*>(chunk.data()), kReadChunk, 0, 2, 1, &section)) > 0)
+    // A read never mixes two streams: the first one of the next stream ends it.
+    while ((got = ov_read(&vorbis, reinterpret_cast<char*>(chunk.data()), kReadChunk, 0, 2, 1, &section)) > 0) {
+        if (section != 0) break;
         pcm.insert(pcm.end(), chunk.begin(), chunk.begin() + got);
+    }
     ov_clear(&vorbis);
     if (pcm.empty() || frames <= 0) return false;
 

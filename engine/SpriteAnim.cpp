@@ -33,8 +33,8 @@ SpriteAnim::~SpriteAnim() {
 }
 
 void SpriteAnim::GetCellUV(int index, float* u, float* v, float* width, float* height, int cellSize) {
-    const int cols = cellSize == 0 ? 0 : kSheetWidth / cellSize;
-    const int rows = cellSize == 0 ? 0 : kSheetHeight / cellSize;
+    const int cols = cellSize <= 0 ? 0 : kSheetWidth / cellSize;
+    const int rows = cellSize <= 0 ? 0 : kSheetHeight / cellSize;
     if (cols == 0 || rows == 0) {
         *u = 0.0f;
         *v = 0.0f;
@@ -47,7 +47,8 @@ void SpriteAnim::GetCellUV(int index, float* u, float* v, float* width, float* h
 }
 
 int SpriteAnim::GetFrameCount(int cellSize) {
-    if (cellSize == 0) {
+    // A cell size of 0 or less cuts the sheet into nothing.
+    if (cellSize <= 0) {
         return 0;
     }
     return (kSheetWidth / cellSize) * (kSheetHeight / cellSize);
@@ -79,9 +80,9 @@ int SpriteAnim::Update(float dt) {
     if (frame_ == 0 && soundId_ != 0 && sounds_ != nullptr) {
         sounds_->Play(soundId_);
     }
-    // A frame time of 0 would divide by zero: it advances like a frame time
-    // of 1.
-    const int frameTime = frameTime_ == 0 ? 1 : frameTime_;
+    // A frame time below 1 (0 would divide by zero, a negative one would run
+    // the animation backwards and freeze it) advances like a frame time of 1.
+    const int frameTime = frameTime_ < 1 ? 1 : frameTime_;
     accumulator_ = accumulator_ + dt / static_cast<float>(frameTime);
     frame_ = static_cast<int>(accumulator_);
     if (frame_ >= GetFrameCount(cellSize_)) {

@@ -7,10 +7,12 @@
 // behaviour.
 class Truncation {
 public:
-    static int TowardZero(float f) {
+    static int TowardZero(float f) { return TowardZeroOr(f, INT_MIN); }
+    // The same with the value outside the int range (or NaN) given by the caller.
+    static int TowardZeroOr(float f, int outside) {
         if (f >= -2147483648.0f && f < 2147483648.0f) {
             return static_cast<int>(f);
         }
-        return INT_MIN;
+        return outside;
     }
 };

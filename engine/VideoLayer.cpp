@@ -1,10 +1,11 @@
 #include "engine/VideoLayer.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstdint>
 
 #include "engine/LayerManager.h"
 #include "engine/TextureRenderer.h"
+#include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/Texture.h"
 #include "platform/VideoDecoder.h"
@@ -19,16 +20,17 @@ constexpr float kScreenCentreY = 384.0f;
 VideoLayer::VideoLayer(LayerManager* owner, const std::string& fullName,
                        const std::string& aviFile, int loop, float spare, float x, float y)
     : Layer(owner, fullName), loop_(loop != 0), spare_(spare), x_(x), y_(y) {
-    renderer_ = std::make_unique<CTextureRenderer>(busy_);
+    renderer_ = std::make_unique<CTextureRenderer>();
     decoder_ = std::make_unique<VideoDecoder>();
     // Only the first stream is played; a missing file or codec builds nothing.
     const bool running = decoder_->Open(FileSystem::Resolve(aviFile)) &&
                          renderer_->SetMediaType(decoder_->GetWidth(), decoder_->GetHeight()) &&
-                         decoder_->Run(renderer_.get());
+                         decoder_->Run(renderer_.get(), loop_);
     if (!running) {
         ReleaseGraph();
         return;
     }
+    passStartMs_ = Clock::NowMs();
     enabled_ = true;
 }
 
@@ -64,18 +66,13 @@ bool VideoLayer::CreateFrameTexture() {
     return true;
 }
 
-void VideoLayer::CopyFrame() {
+void VideoLayer::ShowFrame() {
     Texture* texture = GetTexture();
-    const int width = renderer_->GetWidth();
-    const int height = renderer_->GetHeight();
-    if (texture->Width() != width || texture->Height() != height) {
+    if (texture == nullptr || !texture->SwapTexels(frame_)) {
         return;
     }
-    std::memcpy(texture->LockTexels(), renderer_->GetFrameBuffer(),
-                static_cast<size_t>(width) * static_cast<size_t>(height) * sizeof(uint32_t));
-    texture->UnlockTexels();
-    renderer_->ClearNewFrame();
     hasFrame_ = true;
+    ++framesShown_;
 
     // The software device composites only marked pixels: without this the
     // picture would stay on its first frame there.
@@ -100,22 +97,19 @@ void VideoLayer::Update(float /*dt*/) {
     if (!enabled_ || finished_ || renderer_ == nullptr) {
         return;
     }
-    if (busy_.test_and_set(std::memory_order_acquire)) {
-        return;  // the streaming thread is converting: next frame
+    if (GetTexture() == nullptr) {
+        CreateFrameTexture();
     }
-    if (renderer_->HasBuffer()) {
-        if (GetTexture() == nullptr) {
-            CreateFrameTexture();
-        }
-        if (GetTexture() != nullptr && renderer_->HasNewFrame()) {
-            CopyFrame();
-        }
+    // A clock that stepped back counts as the pass's start.
+    const int32_t elapsed = static_cast<int32_t>(Clock::NowMs() - passStartMs_);
+    const VideoDecoder::Presented presented = decoder_->Present(elapsed > 0 ? elapsed : 0, frame_);
+    if (presented.frame) {
+        ShowFrame();
     }
-    busy_.clear(std::memory_order_release);
-    // Taken after the copy, as the graph's completion event was.
-    if (renderer_->TakeEndOfStream()) {
+    // Taken after the frame, as the graph's completion event was.
+    if (presented.ended) {
         if (loop_) {
-            decoder_->SeekToStart();
+            passStartMs_ = Clock::NowMs();
         } else {
             ReleaseGraph();
             finished_ = true;
@@ -127,11 +121,8 @@ void VideoLayer::Stop() {
     if (!enabled_ || finished_) {
         return;
     }
-    if (renderer_ != nullptr) {
-        renderer_->RequestStop();
-    }
     // The decoder joins its thread as soon as it leaves the current frame, so
-    // there is no waiting for the renderer's answer.
+    // there is nothing to wait for.
     ReleaseGraph();
     finished_ = true;
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Layer.h"
 
@@ -11,9 +12,12 @@ class LayerManager;
 class VideoDecoder;
 
 // A blank layer whose single quad shows a playing AVI video (its first stream
-// only). The decoder's streaming thread hands frames to the renderer; the
-// owner's per-frame Update copies the newest one into the texture, so a wait
-// for the first frame must keep calling Update. Starts playing at once.
+// only). The decoder's streaming thread decodes ahead; the owner's per-frame
+// Update shows the newest frame whose time the game's Clock has reached (the
+// video's time starts when the layer is made, and again at each loop), so the
+// same clock always shows the same frames. Update waits for the streaming
+// thread to decode that far, so a wait for the first frame sees it at its
+// first Update. Starts playing at once.
 class VideoLayer : public Layer {
 public:
     // x, y: offset of the picture's centre from the screen centre (512, 384).
@@ -23,7 +27,7 @@ public:
                int loop, float spare, float x, float y);
     ~VideoLayer() override;
 
-    // dt is not used.
+    // dt is not used: the time comes from the Clock.
     void Update(float dt);
     // Ends the video for good; the streaming thread is joined at once.
     void Stop();
@@ -39,10 +43,12 @@ public:
     int GetQuadId() const { return quadId_; }
     // Null when the video did not start, ended or was stopped.
     const CTextureRenderer* GetRenderer() const { return renderer_.get(); }
+    // Frames shown so far (each one swapped into the texture).
+    int GetFramesShown() const { return framesShown_; }
 
 private:
     bool CreateFrameTexture();
-    void CopyFrame();
+    void ShowFrame();
     // Joins the streaming thread, then lets go of the decoder and the renderer.
     void ReleaseGraph();
 
@@ -53,7 +59,10 @@ private:
     float x_;
     float y_;
     int quadId_ = -1;
-    std::atomic_flag busy_;
+    int framesShown_ = 0;
+    uint32_t passStartMs_ = 0;  // Clock time at which the current pass began
+    // The buffer handed between the decoder and the texture.
+    std::vector<uint32_t> frame_;
     std::unique_ptr<CTextureRenderer> renderer_;
     // After the renderer: the streaming thread ends before its sink goes.
     std::unique_ptr<VideoDecoder> decoder_;

@@ -3,46 +3,35 @@
 // over only whole frames of the size it reported, rewinds at its end, and
 // stops promptly.
 #include <atomic>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "platform/VideoDecoder.h"
 
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
-
-// How long a stream that opened may play per input.
-constexpr auto kPlayTime = std::chrono::milliseconds(5);
-
 class CountingSink : public VideoSink {
 public:
-    CountingSink(int width, int height, int pitch) : width_(width), height_(height), pitch_(pitch) {}
+    CountingSink(int width, int height) : width_(width), height_(height) {}
 
-    void OnFrame(const uint8_t* bgr, int pitch, int width, int height, size_t bytes) override {
-        if (bgr == nullptr || width != width_ || height != height_ || pitch != pitch_ ||
-            bytes != static_cast<size_t>(pitch) * static_cast<size_t>(height)) {
-            std::abort();
-        }
-        // Both ends of the sample must be readable.
-        checksum_.fetch_add(bgr[0] + bgr[bytes - 1], std::memory_order_relaxed);
+    void OnFrame(uint32_t* texels, int width, int height) override {
+        if (texels == nullptr || width != width_ || height != height_) std::abort();
+        // Both ends of the frame must be there.
+        const size_t last = static_cast<size_t>(width) * static_cast<size_t>(height) - 1;
+        checksum_.fetch_add(texels[0] + texels[last], std::memory_order_relaxed);
         frames.fetch_add(1, std::memory_order_relaxed);
     }
-    void OnEndOfStream() override { ends.fetch_add(1, std::memory_order_release); }
 
     std::atomic<int> frames{0};
-    std::atomic<int> ends{0};
 
 private:
     int width_;
     int height_;
-    int pitch_;
     std::atomic<unsigned> checksum_{0};
 };
 
@@ -72,14 +61,6 @@ private:
     std::string path_;
 };
 
-// Waits up to kPlayTime for the sink to see `ends` ends of stream.
-void Play(const CountingSink& sink, int ends) {
-    const auto deadline = SteadyClock::now() + kPlayTime;
-    while (sink.ends.load(std::memory_order_acquire) < ends && SteadyClock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -95,13 +76,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         decoder.GetPitch() != ((decoder.GetWidth() * 3 + 3) & ~3)) {
         std::abort();
     }
-    CountingSink sink(decoder.GetWidth(), decoder.GetHeight(), decoder.GetPitch());
-    if (!decoder.Run(&sink)) std::abort();
-    Play(sink, 1);
-    if (sink.ends.load(std::memory_order_acquire) == 1) {
-        // Looping: the rewind path, which may open the file again.
-        decoder.SeekToStart();
-        Play(sink, 2);
+    CountingSink sink(decoder.GetWidth(), decoder.GetHeight());
+    if (!decoder.Run(&sink, true)) std::abort();
+    // Looping: a pass's end, then the rewind path, which may open the file
+    // again. Each Present waits at most for the decoder's bound.
+    std::vector<uint32_t> texels;
+    const size_t size = static_cast<size_t>(decoder.GetWidth()) * static_cast<size_t>(decoder.GetHeight());
+    for (int64_t t : {int64_t{0}, int64_t{86400} * 1000, int64_t{0}}) {
+        if (decoder.Present(t, texels).frame && texels.size() != size) std::abort();
     }
     decoder.Stop();
     if (decoder.IsRunning()) std::abort();

@@ -1,5 +1,7 @@
 #include "game/Application.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -8,6 +10,7 @@
 #include "engine/LayerManager.h"
 #include "engine/SoundManager.h"
 #include "platform/AudioDevice.h"
+#include "game/CinematicPlayer.h"
 #include "game/Game.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
@@ -17,7 +20,12 @@ const char kWindowTitle[] = "Morvalene - Dunmarrow Town";
 constexpr int kCloseCommand = 105;
 }  // namespace
 
-Application::Application() = default;
+Application::Application() { TuneAllocator(); }
+
+void Application::TuneAllocator() {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+}
 
 Application::~Application() = default;
 
@@ -66,10 +74,12 @@ void Application::HandleMessage(int type, int param) {
     case WindowMessageType::Deactivate:
         windowActive_ = false;
         SetSilent(true);
+        if (CinematicPlayer* cinematics = game->GetCinematicPlayer()) cinematics->PauseVoice();
         break;
     case WindowMessageType::Activate:
         windowActive_ = true;
         SetSilent(false);
+        if (CinematicPlayer* cinematics = game->GetCinematicPlayer()) cinematics->ResumeVoice();
         break;
     case WindowMessageType::Command:
         if (param == kCloseCommand && window_) window_->Destroy();

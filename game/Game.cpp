@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/EmitterManager.h"
+#include "engine/FirstFrameWait.h"
 #include "engine/Layer.h"
 #include "engine/LayerManager.h"
 #include "engine/Keyboard.h"
@@ -13,6 +14,7 @@
 #include "engine/SoundManager.h"
 #include "engine/SpriteAnim.h"
 #include "engine/VideoLayer.h"
+#include "game/CinematicPlayer.h"
 #include "game/LevelManager.h"
 #include "game/Profile.h"
 #include "game/ProfileManager.h"
@@ -194,6 +196,7 @@ bool Game::Init(Window* window) {
 
     levelManager_ = std::make_unique<LevelManager>();
     stringBank_ = std::make_unique<StringBank>();
+    cinematicPlayer_ = std::make_unique<CinematicPlayer>();
     mainMenu_.reset();
     playTimeMs_ = 0;
     StartLogos();
@@ -225,6 +228,7 @@ int Game::Frame() {
         layerManager_->BeginFrame();
         layerManager_->DrawLayers();
         layerManager_->EndFrame();
+        Step("present");
         layerManager_->Present();
     }
 
@@ -279,6 +283,10 @@ int Game::Shutdown() {
     }
     entries_.clear();
     CloseMainMenu();
+    if (cinematicPlayer_) {
+        cinematicPlayer_->Stop();
+        cinematicPlayer_.reset();
+    }
     if (levelManager_) {
         levelManager_->Release();
         levelManager_.reset();
@@ -369,14 +377,16 @@ void Game::PlayUISound(int index) {
 }
 
 int Game::FormatClueText(const char* itemName, std::string& out, int count, const char* suffixKey) {
-    auto lookup = [this](const std::string& key) -> std::string {
-        return stringBank_ ? std::string(stringBank_->Lookup(key.c_str())) : key;
+    // A null text prints as the runtime's "%s" printed it.
+    auto lookup = [this](const char* key) -> std::string {
+        const char* text = stringBank_ ? stringBank_->Lookup(key) : key;
+        return text ? text : "(null)";
     };
     if (count == 1) {
         out = lookup(itemName) + " " + lookup(suffixKey);
     } else {
         const std::string middle = (count >= 2 && count <= 15) ? "X " + std::to_string(count) : "";
-        out = lookup(itemName) + " " + lookup(middle) + " " + lookup(suffixKey);
+        out = lookup(itemName) + " " + lookup(middle.c_str()) + " " + lookup(suffixKey);
     }
     return static_cast<int>(out.size());
 }
@@ -460,8 +470,9 @@ void Game::OnMouseMove(int dx, int dy) {
         if (game->mouse_) game->skipCanvas_->OnMouseMove(*game->mouse_, dx, dy);
     } else if (game->mainMenu_) {
         game->MenuMouseMove(dx, dy);
-    } else if (game->levelManager_) {
-        game->levelManager_->OnMouseMove(game->mouse_.get(), dx, dy);
+    } else {
+        if (game->levelManager_) game->levelManager_->OnMouseMove(game->mouse_.get(), dx, dy);
+        if (game->cinematicPlayer_) game->cinematicPlayer_->OnMouseMove(game->mouse_.get(), dx, dy);
     }
 }
 
@@ -472,8 +483,9 @@ void Game::OnLeftButton(int pressed) {
         if (game->mouse_) game->skipCanvas_->OnLeftButton(*game->mouse_, pressed);
     } else if (game->mainMenu_) {
         game->MenuLeftButton(pressed);
-    } else if (game->levelManager_) {
-        game->levelManager_->OnLeftButton(game->mouse_.get(), pressed);
+    } else {
+        if (game->levelManager_) game->levelManager_->OnLeftButton(game->mouse_.get(), pressed);
+        if (game->cinematicPlayer_) game->cinematicPlayer_->OnLeftButton(game->mouse_.get(), pressed);
     }
 }
 
@@ -493,8 +505,9 @@ void Game::OnKey(int scanCode, int down) {
     Game* game = Instance();
     if (game->mainMenu_) {
         game->MenuKey(scanCode, down);
-    } else if (game->levelManager_) {
-        game->levelManager_->OnKey(scanCode, down);
+    } else {
+        if (game->levelManager_) game->levelManager_->OnKey(scanCode, down);
+        if (game->cinematicPlayer_) game->cinematicPlayer_->OnKey(scanCode, down);
     }
 }
 
@@ -577,15 +590,7 @@ void Game::UpdateLogos(float dt) {
 }
 
 void Game::WaitForIntroFrame() {
-    // A video that could not be opened will never have a frame: no need to
-    // sit out the whole wait for it.
-    for (int poll = 0; introVideo_ && introVideo_->GetRenderer() && !introVideo_->HasFrame() && poll < 500;
-         ++poll) {
-        introVideo_->Update(1.0f);
-        if (introVideo_->HasFrame()) break;
-        Clock::SleepMs(10);
-    }
-    if (!introVideo_ || !introVideo_->HasFrame()) ShowCodecWindow();
+    if (!FirstFrameWait::Wait(introVideo_)) ShowCodecWindow();
 }
 
 void Game::ShowCodecWindow() {
@@ -641,12 +646,21 @@ void Game::EndIntro() {
 
 void Game::StartMenuMusic() {
     if (!soundManager_) return;
+    // Never two copies: a copy left looping would play on in the game.
+    StopMenuMusic();
     soundManager_->SetMasterVolume(0.0f);
     menuMusic_ = soundManager_->Load("./data/sfx/Background/MainMenu.ogg", 1);
     soundManager_->PlayLooping(menuMusic_);
 }
 
 void Game::PlayMenuMusic() { StartMenuMusic(); }
+
+void Game::StopMenuMusic() {
+    if (!soundManager_ || menuMusic_ == 0) return;
+    soundManager_->Stop(menuMusic_);
+    soundManager_->Remove(menuMusic_);
+    menuMusic_ = 0;
+}
 
 void Game::RequestPlay() {
     playRequested_ = true;
@@ -718,9 +732,14 @@ void Game::AdvanceSequence() {
                 if (!name.empty()) levelManager_->GoToLevel(name.c_str(), nullptr, 2);
             }
             break;
-        default:
-            // Chapters and cinematics start here once they exist.
+        case SequenceEntry::kCinematic:
+            if (cinematicPlayer_) cinematicPlayer_->Start(entry.path.c_str());
             break;
+        default:
+            // Until the chapter loader exists a chapter entry is passed over.
+            ++sequenceIndex_;
+            AdvanceSequence();
+            return;
         }
         ++sequenceIndex_;
         return;
@@ -733,6 +752,9 @@ void Game::AdvanceSequence() {
 }
 
 void Game::ReturnToMainMenu() {
+    // A second return while the menu shows keeps the music it plays (and the
+    // volume its fade-in raised).
+    const bool menuPlaying = mainMenu_ && menuMusic_ != 0;
     if (profileManager_) profileManager_->SaveCurrent();
     if (emitterManager_) emitterManager_->StopAll();
     GameHUD* hud = levelManager_ ? levelManager_->GetGameHUD() : nullptr;
@@ -745,9 +767,12 @@ void Game::ReturnToMainMenu() {
         if (hud) hud->SetVisible(false);
         if (bar) bar->SetVisible(false);
         OpenMainMenu(false);
+    } else if (cinematicPlayer_ && cinematicPlayer_->IsActive()) {
+        cinematicPlayer_->Stop();
+        OpenMainMenu(false);
     }
     if (hud) hud->GetCanvas()->RemoveMessages();
-    StartMenuMusic();
+    if (!menuPlaying) StartMenuMusic();
 }
 
 void Game::RebuildInterface() {
@@ -786,13 +811,13 @@ void Game::RunFlow(float dt) {
 
     if (playRequested_) {
         if (state == 2) {
-            if (soundManager_) {
-                soundManager_->Stop(menuMusic_);
-                soundManager_->Remove(menuMusic_);
-            }
+            StopMenuMusic();
             CloseMainMenu();
-            // Loading a chapter directly waits for the chapter loader.
-            if (sequenceIndex_ == -1 || sequenceIndex_ >= GetEntryCount()) AdvanceSequence();
+            if (sequenceIndex_ == -1 || sequenceIndex_ >= GetEntryCount()) {
+                AdvanceSequence();
+            } else {
+                PlayCurrentEntry();
+            }
             playRequested_ = false;
         } else if (!transitionActive_) {
             StartTransition();
@@ -814,7 +839,24 @@ void Game::RunFlow(float dt) {
                 StartTransition();
             }
         }
+    } else if (cinematicPlayer_ && cinematicPlayer_->IsActive()) {
+        cinematicPlayer_->Update(dt);
+        if (cinematicPlayer_->IsFinished()) {
+            if (state == 2) {
+                cinematicPlayer_->Stop();
+                AdvanceSequence();
+            } else if (!transitionActive_) {
+                StartTransition();
+            }
+        }
     }
+}
+
+void Game::PlayCurrentEntry() {
+    // The entry at the index again, by its kind: handing a cinematic's or a
+    // level's path to the chapter loader would start nothing.
+    --sequenceIndex_;
+    AdvanceSequence();
 }
 
 void Game::OpenMainMenu(bool sequenceOver) {

@@ -19,6 +19,7 @@ class EmitterManager;
 class Layer;
 class SpriteAnim;
 class LevelManager;
+class CinematicPlayer;
 class MainMenu;
 class UICanvas;
 class VideoLayer;
@@ -49,6 +50,7 @@ public:
     ProfileManager* GetProfileManager() const { return profileManager_.get(); }
     EmitterManager* GetEmitterManager() const { return emitterManager_.get(); }
     LevelManager* GetLevelManager() const { return levelManager_.get(); }
+    CinematicPlayer* GetCinematicPlayer() const { return cinematicPlayer_.get(); }
     MainMenu* GetMainMenu() const { return mainMenu_.get(); }
     UICanvas* GetSkipCanvas() const { return skipCanvas_.get(); }
     StringBank* GetStringBank() const { return stringBank_.get(); }
@@ -151,6 +153,9 @@ private:
     void MenuKey(int scanCode, int down);
     void MenuUpdate(float dt);
     void StartMenuMusic();
+    void StopMenuMusic();
+    // The play request's entry at sequenceIndex, started by its kind.
+    void PlayCurrentEntry();
     // A full-screen quad (0, 0)-(1024, 768) with the whole texture.
     static int AddFullScreenQuad(Layer* layer, float alpha);
 
@@ -164,6 +169,7 @@ private:
     std::unique_ptr<ProfileManager> profileManager_;
     std::unique_ptr<StringBank> stringBank_;
     std::unique_ptr<LevelManager> levelManager_;
+    std::unique_ptr<CinematicPlayer> cinematicPlayer_;
     std::unique_ptr<MainMenu> mainMenu_;
     std::unique_ptr<UICanvas> skipCanvas_;
 

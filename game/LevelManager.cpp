@@ -16,6 +16,7 @@
 #include "game/ui/InventoryHUD.h"
 #include "game/ui/UICanvas.h"
 #include "platform/FileSystem.h"
+#include "scenes/SceneCreators.h"
 
 // Still waiting for their classes, and so left out below: the inventory
 // bar's scene items and clicks, the case file and the map (made in the
@@ -68,6 +69,7 @@ LevelManager::LevelManager(SoundManager* sounds) : layers_(Game::Instance()->Get
     skipCanvas_->Init(kGroup, "SkipCanvas", "./data/gfx/Common/UI/LevelUI.png",
                       "./data/gfx/Common/Fonts/ClueFont.png", 3105, 512, 512);
     LoadCommonSfx();
+    SceneCreators::Install(*this);
 }
 
 LevelManager::~LevelManager() { Release(); }
@@ -391,12 +393,22 @@ int LevelManager::UnloadLevel() {
         if (!IsPersistent(current_)) scene_.reset();
         current_ = nullptr;
     }
+    // A fade asked for before the unload would otherwise switch to its scene
+    // later and refuse every request meanwhile.
+    if (transitionRunning_) {
+        transitionRunning_ = false;
+        transitionAlpha_ = 0.0f;
+        if (Layer* layer = FindSharedLayer(kTransitionLayer)) layer->ClearQuads();
+        transitionQuad_ = -1;
+    }
     ClearTutorialLayers();
     ReleaseMusic();
     return 1;
 }
 
-bool LevelManager::IsActive() const { return current_ != nullptr; }
+// A requested fade counts: with no scene current, only the update that runs
+// the fade can make the requested one.
+bool LevelManager::IsActive() const { return current_ != nullptr || transitionRunning_; }
 
 bool LevelManager::IsFinished() const { return current_ != nullptr && current_->IsFinished(); }
 

@@ -2,33 +2,8 @@
 
 #include <cstring>
 
+#include "game/TextLineReader.h"
 #include "platform/FileSystem.h"
-
-namespace {
-
-// Reads line by line as the text-mode stream did: a line ends at '\n', and its
-// line end ("\r\n" or "\n") is what gets cut. A line is kept whole, so an
-// over-long line never splits into two and shifts the pairs after it.
-class LineReader {
-public:
-    explicit LineReader(std::string_view bytes) : rest(bytes) {}
-
-    bool Next(std::string& line) {
-        if (rest.empty()) return false;
-        size_t end = rest.find('\n');
-        std::string_view raw = rest.substr(0, end);
-        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-        if (end != std::string_view::npos && !raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-        // The bank keeps C texts: a NUL ends the text, and a NUL-led line is empty.
-        line.assign(raw.substr(0, raw.find('\0')));
-        return true;
-    }
-
-private:
-    std::string_view rest;
-};
-
-}  // namespace
 
 StringBank::StringBank(const char* path) { Load(path); }
 
@@ -39,7 +14,7 @@ void StringBank::Load(const char* path) {
 }
 
 void StringBank::LoadBytes(std::string_view bytes) {
-    LineReader reader(bytes);
+    TextLineReader reader(bytes);
     std::string key;
     std::string value;
     while (static_cast<int>(pairs.size()) < kCapacity) {

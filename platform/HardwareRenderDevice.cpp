@@ -28,6 +28,13 @@ bool SoftwareRendererRequested() {
     return driver && SDL_strcasecmp(driver, "software") == 0;
 }
 
+// Once a GL renderer was tried, the GL library stays loaded until the process
+// ends: Mesa's drivers leave allocations behind each time they are unloaded.
+void KeepGlLoaded() {
+    static const bool kept = SDL_GL_LoadLibrary(nullptr) == 0;  // without GL the renderers do without
+    (void)kept;
+}
+
 // Direct3D's SRCALPHA / INVSRCALPHA blends the alpha channel with the same
 // factors as the colour; SDL's own blend mode does not.
 SDL_BlendMode LayerBlendMode() {
@@ -71,6 +78,7 @@ bool HardwareRenderDevice::Build(const PresentParameters& params) {
     if (params.vsync) {
         flags |= SDL_RENDERER_PRESENTVSYNC;
     }
+    KeepGlLoaded();
     renderer_ = SDL_CreateRenderer(static_cast<SDL_Window*>(window_.NativeHandle()), -1, flags);
     if (!renderer_) {
         return false;
@@ -202,14 +210,17 @@ void HardwareRenderDevice::DrawTriangles(const Texture& texture, const ScreenVer
         to.tex_coord.y = from.v;
     }
     SDL_RenderGeometry(renderer_, hardware->Handle(), vertices_.data(), count, nullptr, 0);
+    ++stats_.drawCalls;
 }
 
-DeviceResult HardwareRenderDevice::Present() {
+DeviceResult HardwareRenderDevice::Present(const DirtyRows&) {
     NoteReset();
     if (lost_ || !renderer_) {
         return DeviceResult::DeviceLost;
     }
     render_support::ShowFrame(renderer_, targets_[drawTarget_]);
+    ++stats_.presents;
+    stats_.rowsPresented += params_.backBufferHeight;
     drawTarget_ ^= 1;
     SDL_SetRenderTarget(renderer_, targets_[drawTarget_]);
     return DeviceResult::Ok;

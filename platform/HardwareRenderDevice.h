@@ -31,7 +31,8 @@ public:
     void DrawTriangles(const Texture& texture, const ScreenVertex* vertices, int vertexCount) override;
     bool LockBackBuffer(BackBufferLock& lock) override { return false; }
     void UnlockBackBuffer() override {}
-    DeviceResult Present() override;
+    using RenderDevice::Present;
+    DeviceResult Present(const DirtyRows& dirty) override;
     DeviceResult TestCooperativeLevel() override;
     bool Reset(const PresentParameters& params) override;
     int BackBufferWidth() const override { return params_.backBufferWidth; }

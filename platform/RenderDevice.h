@@ -27,12 +27,26 @@ struct BackBufferLock {
 
 enum class DeviceResult { Ok, DeviceLost, DeviceNotReset, Failed };
 
+// The rows of the back buffer drawn since the last present: one byte a row,
+// non-zero where the row changed. No rows (null) stands for the whole frame.
+struct DirtyRows {
+    const uint8_t* rows = nullptr;
+    int count = 0;
+};
+
+// What a device has done, for tests and benchmarks.
+struct RenderStats {
+    long drawCalls = 0;     // batches of triangles submitted
+    long presents = 0;      // frames shown
+    long rowsPresented = 0;  // back-buffer rows copied to the window, all frames
+};
+
 // Stands in for the Direct3D 9 device. Hardware: an accelerated SDL_Renderer
 // drawing each batch with SDL_RenderGeometry (source-alpha blending, linear
 // filtering, vertex alpha x texel alpha) into a back buffer of the present
 // parameters' size, shown scaled to the window on present. Software: a
 // lockable 32-bit back buffer in memory that the layers composite into
-// themselves, shown through a streaming texture.
+// themselves, copied row by row to the window's surface in memory (no GL).
 class RenderDevice {
 public:
     enum class Kind { Hardware, Software };
@@ -61,8 +75,13 @@ public:
     virtual bool LockBackBuffer(BackBufferLock& lock) = 0;
     virtual void UnlockBackBuffer() = 0;
 
-    // Shows the frame. DeviceLost after a render reset, until Reset succeeds.
-    virtual DeviceResult Present() = 0;
+    // Shows the frame. The software device copies only the dirty rows (all of
+    // them after a reset, an exposure or a change of the window's surface)
+    // and shows nothing again for a frame without any; the hardware device
+    // shows the whole frame. DeviceLost after a render reset, until Reset
+    // succeeds.
+    virtual DeviceResult Present(const DirtyRows& dirty) = 0;
+    DeviceResult Present() { return Present(DirtyRows{}); }
     // DeviceNotReset when a reset can be tried, DeviceLost while not yet, Ok.
     virtual DeviceResult TestCooperativeLevel() = 0;
     // New present parameters; textures come back from their texels.
@@ -72,4 +91,9 @@ public:
     virtual int BackBufferHeight() const = 0;
     // The last presented back buffer as ARGB (for screenshots and tests).
     virtual bool ReadBackBuffer(Image& out) = 0;
+
+    const RenderStats& GetStats() const { return stats_; }
+
+protected:
+    RenderStats stats_;
 };

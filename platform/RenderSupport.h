@@ -16,10 +16,11 @@ bool ValidSize(int width, int height);
 // Clips (left, top)-(right, bottom) to a width x height surface; false when
 // nothing is left.
 bool ClipRect(int& left, int& top, int& right, int& bottom, int width, int height);
-// An ARGB texture that is copied without blending and scaled linearly.
+// Hardware device: an ARGB texture that is copied without blending and
+// scaled linearly.
 SDL_Texture* CreateFrameTexture(SDL_Renderer* renderer, int access, int width, int height);
-// Copies the frame over the whole window (black where nothing lands) and
-// shows it.
+// Hardware device: copies the frame over the whole window (black where
+// nothing lands) and shows it.
 void ShowFrame(SDL_Renderer* renderer, SDL_Texture* frame);
 
 }  // namespace render_support

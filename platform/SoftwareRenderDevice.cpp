@@ -3,11 +3,22 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "platform/RenderSupport.h"
 #include "platform/SoftwareTexture.h"
 #include "platform/Window.h"
+
+namespace {
+
+// Surface formats that lay a pixel out as the back buffer does (the alpha
+// byte of the second is ignored), so rows are copied as they are.
+bool SameLayout(Uint32 format) {
+    return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+}
+
+}  // namespace
 
 std::unique_ptr<SoftwareRenderDevice> SoftwareRenderDevice::Create(Window& window, const PresentParameters& params) {
     if (!window.NativeHandle() || !render_support::ValidSize(params.backBufferWidth, params.backBufferHeight)) {
@@ -20,6 +31,8 @@ std::unique_ptr<SoftwareRenderDevice> SoftwareRenderDevice::Create(Window& windo
     return device;
 }
 
+SoftwareRenderDevice::SoftwareRenderDevice(Window& window) : window_(window) {}
+
 SoftwareRenderDevice::~SoftwareRenderDevice() { Release(); }
 
 bool SoftwareRenderDevice::Build(const PresentParameters& params) {
@@ -27,34 +40,24 @@ bool SoftwareRenderDevice::Build(const PresentParameters& params) {
     try {
         back_.assign(texels, 0u);
         presented_.assign(texels, 0u);
+        bands_.reserve(static_cast<size_t>(params.backBufferHeight));
     } catch (const std::bad_alloc&) {
         return false;
     }
-    // Any renderer will do: it only shows one texture per frame.
-    renderer_ = SDL_CreateRenderer(static_cast<SDL_Window*>(window_.NativeHandle()), -1,
-                                   params.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    if (!renderer_) {
-        return false;
-    }
-    frame_ = render_support::CreateFrameTexture(renderer_, SDL_TEXTUREACCESS_STREAMING, params.backBufferWidth,
-                                                params.backBufferHeight);
-    if (!frame_) {
-        Release();
+    // A hardware attempt before may have left the window made for GL.
+    if (!window_.RecreateWithoutGl() || !SDL_GetWindowSurface(static_cast<SDL_Window*>(window_.NativeHandle()))) {
         return false;
     }
     params_ = params;
+    showWhole_ = true;
+    columnOf_.clear();
+    rowOf_.clear();
     return true;
 }
 
 void SoftwareRenderDevice::Release() {
-    if (frame_) {
-        SDL_DestroyTexture(frame_);
-        frame_ = nullptr;
-    }
-    if (renderer_) {
-        SDL_DestroyRenderer(renderer_);
-        renderer_ = nullptr;
-    }
+    // The window owns its surface.
+    lastSurface_ = nullptr;
 }
 
 std::unique_ptr<Texture> SoftwareRenderDevice::CreateTexture(int width, int height) {
@@ -92,16 +95,142 @@ bool SoftwareRenderDevice::LockBackBuffer(BackBufferLock& lock) {
     return true;
 }
 
-DeviceResult SoftwareRenderDevice::Present() {
+SDL_Surface* SoftwareRenderDevice::WindowSurface() {
+    SDL_Surface* surface = SDL_GetWindowSurface(static_cast<SDL_Window*>(window_.NativeHandle()));
+    if (!surface) {
+        return nullptr;
+    }
+    if (surface != lastSurface_ || surface->w != lastSurfaceWidth_ || surface->h != lastSurfaceHeight_) {
+        showWhole_ = true;
+        lastSurface_ = surface;
+        lastSurfaceWidth_ = surface->w;
+        lastSurfaceHeight_ = surface->h;
+    }
+    return surface;
+}
+
+void SoftwareRenderDevice::CopyRows(SDL_Surface* surface, int top, int bottom) {
+    const int width = params_.backBufferWidth;
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    const uint32_t* from = back_.data() + static_cast<size_t>(top) * static_cast<size_t>(width);
+    auto* to = static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(top) * surface->pitch;
+    if (SameLayout(surface->format->format)) {
+        for (int y = top; y < bottom; ++y, from += width, to += surface->pitch) {
+            std::memcpy(to, from, rowBytes);
+        }
+        return;
+    }
+    SDL_ConvertPixels(width, bottom - top, SDL_PIXELFORMAT_ARGB8888, from, static_cast<int>(rowBytes),
+                      surface->format->format, to, surface->pitch);
+}
+
+void SoftwareRenderDevice::WriteRow(SDL_Surface* surface, int sourceRow, int surfaceRow) {
+    const uint32_t* from = back_.data() + static_cast<size_t>(sourceRow) * static_cast<size_t>(params_.backBufferWidth);
+    auto* to = static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(surfaceRow) * surface->pitch;
+    const bool direct = SameLayout(surface->format->format);
+    uint32_t* out = direct ? reinterpret_cast<uint32_t*>(to) : scanline_.data();
+    for (int x = 0; x < surface->w; ++x) {
+        out[x] = from[columnOf_[static_cast<size_t>(x)]];
+    }
+    if (!direct) {
+        SDL_ConvertPixels(surface->w, 1, SDL_PIXELFORMAT_ARGB8888, out, surface->w * 4, surface->format->format, to,
+                          surface->pitch);
+    }
+}
+
+void SoftwareRenderDevice::StretchRows(SDL_Surface* surface, const DirtyRows& dirty) {
+    const int width = params_.backBufferWidth;
+    const int height = params_.backBufferHeight;
+    if (columnOf_.size() != static_cast<size_t>(surface->w) || rowOf_.size() != static_cast<size_t>(surface->h)) {
+        columnOf_.resize(static_cast<size_t>(surface->w));
+        rowOf_.resize(static_cast<size_t>(surface->h));
+        scanline_.resize(static_cast<size_t>(surface->w));
+        // The back-buffer pixel under the centre of each surface pixel.
+        for (int x = 0; x < surface->w; ++x) {
+            columnOf_[static_cast<size_t>(x)] =
+                static_cast<int>((2 * static_cast<int64_t>(x) + 1) * width / (2 * static_cast<int64_t>(surface->w)));
+        }
+        for (int y = 0; y < surface->h; ++y) {
+            rowOf_[static_cast<size_t>(y)] =
+                static_cast<int>((2 * static_cast<int64_t>(y) + 1) * height / (2 * static_cast<int64_t>(surface->h)));
+        }
+    }
+    rects_.clear();
+    for (int y = 0; y < surface->h; ++y) {
+        const int source = rowOf_[static_cast<size_t>(y)];
+        if (!showWhole_ && dirty.rows[source] == 0) {
+            continue;
+        }
+        WriteRow(surface, source, y);
+        if (!rects_.empty() && rects_.back().y + rects_.back().h == y) {
+            ++rects_.back().h;
+        } else {
+            rects_.push_back(SDL_Rect{0, y, surface->w, 1});
+        }
+    }
+}
+
+DeviceResult SoftwareRenderDevice::Present(const DirtyRows& dirty) {
     if (window_.ConsumeRenderReset()) {
         lost_ = true;
     }
-    if (lost_ || !renderer_) {
+    if (lost_ || back_.empty()) {
         return DeviceResult::DeviceLost;
     }
-    std::copy(back_.begin(), back_.end(), presented_.begin());
-    SDL_UpdateTexture(frame_, nullptr, back_.data(), params_.backBufferWidth * 4);
-    render_support::ShowFrame(renderer_, frame_);
+    SDL_Surface* surface = WindowSurface();
+    if (!surface) {
+        lost_ = true;
+        return DeviceResult::DeviceLost;
+    }
+    const int width = params_.backBufferWidth;
+    const int height = params_.backBufferHeight;
+    if (window_.ConsumeExposure() || !dirty.rows || dirty.count != height) {
+        showWhole_ = true;
+    }
+    const bool scaled = surface->w != width || surface->h != height;
+    // Bands of consecutive changed rows, full width.
+    bands_.clear();
+    for (int y = 0; y < height;) {
+        if (!showWhole_ && dirty.rows[y] == 0) {
+            ++y;
+            continue;
+        }
+        const int top = y;
+        while (y < height && (showWhole_ || dirty.rows[y] != 0)) {
+            ++y;
+        }
+        bands_.push_back(SDL_Rect{0, top, width, y - top});
+    }
+    if (bands_.empty()) {
+        return DeviceResult::Ok;  // the window still shows this frame
+    }
+    const bool mustLock = SDL_MUSTLOCK(surface);
+    if (mustLock && SDL_LockSurface(surface) != 0) {
+        return DeviceResult::Ok;
+    }
+    for (const SDL_Rect& band : bands_) {
+        const size_t first = static_cast<size_t>(band.y) * static_cast<size_t>(width);
+        const size_t count = static_cast<size_t>(band.h) * static_cast<size_t>(width);
+        std::copy_n(back_.begin() + static_cast<ptrdiff_t>(first), count,
+                    presented_.begin() + static_cast<ptrdiff_t>(first));
+        if (!scaled) {
+            CopyRows(surface, band.y, band.y + band.h);
+        }
+        stats_.rowsPresented += band.h;
+    }
+    if (scaled) {
+        StretchRows(surface, dirty);
+    }
+    if (mustLock) {
+        SDL_UnlockSurface(surface);
+    }
+    const std::vector<SDL_Rect>& shown = scaled ? rects_ : bands_;
+    if (!shown.empty()) {
+        SDL_UpdateWindowSurfaceRects(static_cast<SDL_Window*>(window_.NativeHandle()), shown.data(),
+                                     static_cast<int>(shown.size()));
+    }
+    showWhole_ = false;
+    ++stats_.presents;
     return DeviceResult::Ok;
 }
 
@@ -109,7 +238,7 @@ DeviceResult SoftwareRenderDevice::TestCooperativeLevel() {
     if (window_.ConsumeRenderReset()) {
         lost_ = true;
     }
-    return lost_ || !renderer_ ? DeviceResult::DeviceNotReset : DeviceResult::Ok;
+    return lost_ || back_.empty() ? DeviceResult::DeviceNotReset : DeviceResult::Ok;
 }
 
 bool SoftwareRenderDevice::Reset(const PresentParameters& params) {

@@ -5,13 +5,14 @@
 
 #include "platform/RenderDevice.h"
 
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Rect;
+struct SDL_Surface;
 class Window;
 
 // The software device: a 32-bit ARGB back buffer in memory that the layers
-// composite into, shown through a streaming texture. It never draws through
-// SDL's own triangle rasteriser.
+// composite into, copied to the window's surface (kept in memory, no GL and no
+// SDL renderer), only the rows that changed. It never draws through SDL's own
+// triangle rasteriser.
 class SoftwareRenderDevice final : public RenderDevice {
 public:
     static std::unique_ptr<SoftwareRenderDevice> Create(Window& window, const PresentParameters& params);
@@ -26,7 +27,8 @@ public:
     void DrawTriangles(const Texture& texture, const ScreenVertex* vertices, int vertexCount) override {}
     bool LockBackBuffer(BackBufferLock& lock) override;
     void UnlockBackBuffer() override {}
-    DeviceResult Present() override;
+    using RenderDevice::Present;
+    DeviceResult Present(const DirtyRows& dirty) override;
     DeviceResult TestCooperativeLevel() override;
     bool Reset(const PresentParameters& params) override;
     int BackBufferWidth() const override { return params_.backBufferWidth; }
@@ -34,15 +36,34 @@ public:
     bool ReadBackBuffer(Image& out) override;
 
 private:
-    explicit SoftwareRenderDevice(Window& window) : window_(window) {}
+    explicit SoftwareRenderDevice(Window& window);
     bool Build(const PresentParameters& params);
     void Release();
+    // The window's surface, or null; a new or resized one is shown whole.
+    SDL_Surface* WindowSurface();
+    // Rows [top, bottom) of the back buffer to a surface of its size.
+    void CopyRows(SDL_Surface* surface, int top, int bottom);
+    // A surface of another size: the frame stretched over it, each surface
+    // pixel taking the nearest back-buffer pixel; only the surface rows whose
+    // back-buffer row changed are written, each band of them into rects_.
+    void StretchRows(SDL_Surface* surface, const DirtyRows& dirty);
+    // Scans a back-buffer row out to one surface row.
+    void WriteRow(SDL_Surface* surface, int sourceRow, int surfaceRow);
 
     Window& window_;
     PresentParameters params_;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* frame_ = nullptr;
     std::vector<uint32_t> back_;
     std::vector<uint32_t> presented_;
+    std::vector<SDL_Rect> bands_;  // changed back-buffer rows
+    std::vector<SDL_Rect> rects_;  // the surface rows written
+    // For a surface of another size: the back-buffer column and row of each
+    // surface column and row, and one surface row in ARGB before converting.
+    std::vector<int> columnOf_;
+    std::vector<int> rowOf_;
+    std::vector<uint32_t> scanline_;
+    SDL_Surface* lastSurface_ = nullptr;
+    int lastSurfaceWidth_ = 0;
+    int lastSurfaceHeight_ = 0;
+    bool showWhole_ = true;
     bool lost_ = false;
 };

@@ -20,6 +20,15 @@ public:
 
     uint32_t* LockTexels() { return texels_.data(); }
     void UnlockTexels() { Upload(); }
+    // Takes texels of the texture's size in place of its own, which go back
+    // in the vector, and uploads them: a whole new picture without a copy.
+    // False, with nothing changed, for a vector of another size.
+    bool SwapTexels(std::vector<uint32_t>& texels) {
+        if (texels.size() != texels_.size()) return false;
+        texels_.swap(texels);
+        Upload();
+        return true;
+    }
 
 protected:
     Texture(int width, int height)

@@ -4,7 +4,6 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
-#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -13,8 +12,8 @@ extern "C" {
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -59,6 +58,14 @@ std::unique_ptr<AVFormatContext, FormatCloser> OpenAvi(const std::string& path)
 }  // namespace
 
 struct VideoDecoderState {
+    // One entry of the queue the streaming thread fills: a decoded frame in a
+    // buffer of the pool, or the end of a pass.
+    struct Entry {
+        bool end = false;
+        int64_t timeUs = 0;  // presentation time, or the end time, into the pass
+        int buffer = -1;
+    };
+
     std::string path;
     std::unique_ptr<AVFormatContext, FormatCloser> format;
     std::unique_ptr<AVCodecContext, CodecFreer> codec;
@@ -67,21 +74,24 @@ struct VideoDecoderState {
     std::unique_ptr<SwsContext, ScalerFreer> scaler;
     int width = 0;
     int height = 0;
-    int pitch = 0;
     AVRational timeBase{1, 1};
     int64_t startPts = 0;
     int64_t frameDuration = 1;  // in time-base units, when a frame does not say
-    std::vector<uint8_t> picture;
-    std::vector<uint8_t> row;  // for turning the picture over
     bool used = false;  // the stream was read: the next run rewinds first
 
     VideoSink* sink = nullptr;
+    bool loop = false;
     std::thread thread;
     std::atomic<bool> active{false};
     std::mutex mutex;
-    std::condition_variable wake;
+    std::condition_variable wake;     // the streaming thread waits on it
+    std::condition_variable decoded;  // Present waits on it
+    // Under the mutex.
     bool stopRequest = false;
-    bool seekRequest = false;
+    bool streamDone = false;  // nothing more will be queued this run
+    std::vector<std::vector<uint32_t>> buffers;
+    std::vector<int> freeBuffers;
+    std::deque<Entry> queue;
 };
 
 namespace {
@@ -105,79 +115,48 @@ bool Rewind(VideoDecoderState& s)
     return true;
 }
 
-enum class Wake { Time, Stop, Seek };
-
-// Sleeps on the streaming thread until the deadline or a request.
-Wake WaitUntil(VideoDecoderState& s, SteadyClock::time_point deadline)
-{
-    std::unique_lock<std::mutex> lock(s.mutex);
-    const auto requested = [&] { return s.stopRequest || s.seekRequest; };
-    if (deadline == SteadyClock::time_point::max()) s.wake.wait(lock, requested);
-    else s.wake.wait_until(lock, deadline, requested);
-    if (s.stopRequest) return Wake::Stop;
-    if (s.seekRequest) return Wake::Seek;
-    return Wake::Time;
-}
-
-SteadyClock::time_point PresentationTime(const VideoDecoderState& s, SteadyClock::time_point start,
-                                         int64_t pts)
+int64_t TimeUs(const VideoDecoderState& s, int64_t pts)
 {
     const int64_t offset = pts > s.startPts ? pts - s.startPts : 0;
-    // A broken timestamp must not overflow the clock: a day at most.
-    const int64_t micros = std::min<int64_t>(av_rescale_q(offset, s.timeBase, AVRational{1, 1000000}),
-                                             int64_t{86400} * 1000000);
-    return start + std::chrono::microseconds(micros);
+    // A broken timestamp must not overflow: a day at most.
+    return std::min<int64_t>(av_rescale_q(offset, s.timeBase, AVRational{1, 1000000}), int64_t{86400} * 1000000);
 }
 
-// The frame's planes from the bottom row up (negative strides), so that the
-// scaler writes bottom-up rows in one pass. False for layouts whose planes are
-// not all rows of the picture (a palette) or whose heights are unknown.
-bool FlippedPlanes(const AVFrame* frame, const uint8_t* planes[4], int strides[4])
-{
-    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
-    if (!desc || (desc->flags & (AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_BITSTREAM)))
-        return false;
-    const int count = av_pix_fmt_count_planes(static_cast<AVPixelFormat>(frame->format));
-    if (count < 1 || count > 4) return false;
-    for (int p = 0; p < 4; ++p) {
-        planes[p] = nullptr;
-        strides[p] = 0;
-        if (p >= count) continue;
-        if (!frame->data[p]) return false;
-        // Planes 1 and 2 are the chroma planes of a YUV layout, with their own
-        // height; every other plane has the picture's.
-        const int rows = (p == 1 || p == 2) ? AV_CEIL_RSHIFT(frame->height, desc->log2_chroma_h) : frame->height;
-        planes[p] = frame->data[p] + static_cast<ptrdiff_t>(rows - 1) * frame->linesize[p];
-        strides[p] = -frame->linesize[p];
-    }
-    return true;
-}
-
-bool Convert(VideoDecoderState& s, const AVFrame* frame)
+// Converts the frame into width x height BGRA texels, top row first, in one
+// pass (alpha 255 for these opaque formats).
+bool Convert(VideoDecoderState& s, const AVFrame* frame, uint32_t* texels)
 {
     s.scaler.reset(sws_getCachedContext(s.scaler.release(), frame->width, frame->height,
                                         static_cast<AVPixelFormat>(frame->format), s.width, s.height,
-                                        AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr));
+                                        AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr));
     if (!s.scaler) return false;
-    uint8_t* planes[4] = {s.picture.data(), nullptr, nullptr, nullptr};
-    const int strides[4] = {s.pitch, 0, 0, 0};
-    // Bottom-up rows. Reading the source upside down costs nothing; writing
-    // into a negative stride would garble rows whose pitch is padded.
-    const uint8_t* flipped[4];
-    int flippedStrides[4];
-    if (FlippedPlanes(frame, flipped, flippedStrides)) {
-        return sws_scale(s.scaler.get(), flipped, flippedStrides, 0, frame->height, planes, strides) > 0;
-    }
-    if (sws_scale(s.scaler.get(), frame->data, frame->linesize, 0, frame->height, planes, strides) <= 0)
-        return false;
-    const size_t pitch = static_cast<size_t>(s.pitch);
-    for (int top = 0, bottom = s.height - 1; top < bottom; ++top, --bottom) {
-        uint8_t* a = s.picture.data() + top * pitch;
-        uint8_t* b = s.picture.data() + bottom * pitch;
-        std::memcpy(s.row.data(), a, pitch);
-        std::memcpy(a, b, pitch);
-        std::memcpy(b, s.row.data(), pitch);
-    }
+    uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(texels), nullptr, nullptr, nullptr};
+    const int strides[4] = {s.width * 4, 0, 0, 0};
+    return sws_scale(s.scaler.get(), frame->data, frame->linesize, 0, frame->height, planes, strides) > 0;
+}
+
+// Streaming thread: a free buffer of the frame's size, waiting for Present to
+// give one back. -1 on a stop request.
+int TakeFreeBuffer(VideoDecoderState& s)
+{
+    std::unique_lock<std::mutex> lock(s.mutex);
+    s.wake.wait(lock, [&] {
+        return s.stopRequest || (!s.freeBuffers.empty() && s.queue.size() < static_cast<size_t>(VideoDecoder::kFramesAhead));
+    });
+    if (s.stopRequest) return -1;
+    const int index = s.freeBuffers.back();
+    s.freeBuffers.pop_back();
+    return index;
+}
+
+// Streaming thread: queues the end of a pass. False on a stop request.
+bool QueueEnd(VideoDecoderState& s, int64_t endUs)
+{
+    std::unique_lock<std::mutex> lock(s.mutex);
+    s.wake.wait(lock, [&] { return s.stopRequest || s.queue.size() < static_cast<size_t>(VideoDecoder::kFramesAhead); });
+    if (s.stopRequest) return false;
+    s.queue.push_back({true, endUs, -1});
+    s.decoded.notify_all();
     return true;
 }
 
@@ -219,7 +198,6 @@ bool VideoDecoder::Open(const std::string& path)
     s.path = path;
     s.width = parameters->width;
     s.height = parameters->height;
-    s.pitch = (s.width * 3 + 3) & ~3;
     s.timeBase = stream->time_base.num > 0 && stream->time_base.den > 0 ? stream->time_base : AVRational{1, 25};
     s.startPts = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
     const AVRational rate = stream->avg_frame_rate.num > 0 && stream->avg_frame_rate.den > 0
@@ -229,9 +207,6 @@ bool VideoDecoder::Open(const std::string& path)
         s.frameDuration = av_rescale_q(1, av_inv_q(rate), s.timeBase);
     }
     if (s.frameDuration <= 0) s.frameDuration = 1;
-    // libswscale may write a few bytes past the last row of a padded pitch.
-    s.picture.assign(static_cast<size_t>(s.pitch) * s.height + AV_INPUT_BUFFER_PADDING_SIZE, 0);
-    s.row.assign(static_cast<size_t>(s.pitch), 0);
     DisableOtherStreams(format.get());
     s.format = std::move(format);
     s.codec = std::move(codec);
@@ -255,20 +230,22 @@ int VideoDecoder::GetHeight() const
     return state_->height;
 }
 
-int VideoDecoder::GetPitch() const
-{
-    return state_->pitch;
-}
-
-bool VideoDecoder::Run(VideoSink* sink)
+bool VideoDecoder::Run(VideoSink* sink, bool loop)
 {
     VideoDecoderState& s = *state_;
-    if (!s.format || !sink || s.active.load()) return false;
-    if (s.thread.joinable()) s.thread.join();  // ended by a request from the sink
-    s.sink = sink;
-    s.stopRequest = false;
-    s.seekRequest = s.used;
+    if (!s.format || !sink || s.thread.joinable()) return false;
+    if (s.used && !Rewind(s)) return false;
     s.used = true;
+    s.sink = sink;
+    s.loop = loop;
+    s.stopRequest = false;
+    s.streamDone = false;
+    s.queue.clear();
+    // The buffers are sized when first used: a buffer handed back by Present
+    // may be any vector.
+    s.buffers.assign(kFramesAhead, {});
+    s.freeBuffers.clear();
+    for (int i = kFramesAhead - 1; i >= 0; --i) s.freeBuffers.push_back(i);
     s.active.store(true);
     s.thread = std::thread([this] { Stream(); });
     return true;
@@ -279,14 +256,39 @@ bool VideoDecoder::IsRunning() const
     return state_->active.load();
 }
 
-void VideoDecoder::SeekToStart()
+VideoDecoder::Presented VideoDecoder::Present(int64_t timeMs, std::vector<uint32_t>& texels)
 {
     VideoDecoderState& s = *state_;
-    {
-        std::lock_guard<std::mutex> lock(s.mutex);
-        s.seekRequest = true;
+    Presented result;
+    if (!s.thread.joinable()) return result;
+    const int64_t timeUs = timeMs > 0 ? timeMs * 1000 : 0;
+    int chosen = -1;
+    std::unique_lock<std::mutex> lock(s.mutex);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPresentWaitMs);
+    for (;;) {
+        while (!s.queue.empty() && !s.queue.front().end && s.queue.front().timeUs <= timeUs) {
+            if (chosen != -1) s.freeBuffers.push_back(chosen);  // passed over: dropped
+            chosen = s.queue.front().buffer;
+            s.queue.pop_front();
+            s.wake.notify_all();
+        }
+        // Decided once a later frame or the end is queued, or nothing more
+        // will come.
+        if (!s.queue.empty() || s.streamDone) break;
+        if (s.decoded.wait_until(lock, deadline) == std::cv_status::timeout) break;
     }
-    s.wake.notify_all();
+    if (!s.queue.empty() && s.queue.front().end && s.queue.front().timeUs <= timeUs) {
+        s.queue.pop_front();
+        s.wake.notify_all();
+        result.ended = true;
+    }
+    if (chosen != -1) {
+        std::swap(s.buffers[static_cast<size_t>(chosen)], texels);
+        s.freeBuffers.push_back(chosen);
+        s.wake.notify_all();
+        result.frame = true;
+    }
+    return result;
 }
 
 void VideoDecoder::Stop()
@@ -298,41 +300,20 @@ void VideoDecoder::Stop()
         s.stopRequest = true;
     }
     s.wake.notify_all();
-    if (s.thread.get_id() == std::this_thread::get_id()) return;  // from the sink: the owner joins
     s.thread.join();
+    s.queue.clear();
 }
 
 void VideoDecoder::Stream()
 {
     VideoDecoderState& s = *state_;
-    SteadyClock::time_point start = SteadyClock::now();
+    const size_t texelCount = static_cast<size_t>(s.width) * static_cast<size_t>(s.height);
     int64_t nextPts = s.startPts;  // for frames without a time of their own
     int64_t endPts = s.startPts;
     bool draining = false;
-    bool ended = false;
+    bool stopped = false;
 
-    for (;;) {
-        bool seek = false;
-        {
-            std::lock_guard<std::mutex> lock(s.mutex);
-            if (s.stopRequest) break;
-            seek = s.seekRequest;
-            s.seekRequest = false;
-        }
-        if (seek) {
-            if (!Rewind(s)) ended = true;  // cannot play again: stays at its end
-            else {
-                start = SteadyClock::now();
-                nextPts = endPts = s.startPts;
-                draining = ended = false;
-            }
-        }
-        if (ended) {
-            // The graph stays running at its end until rewound or stopped.
-            if (WaitUntil(s, SteadyClock::time_point::max()) == Wake::Stop) break;
-            continue;
-        }
-
+    while (!stopped) {
         if (!draining) {
             const int read = av_read_frame(s.format.get(), s.packet.get());
             if (read < 0) {
@@ -347,20 +328,9 @@ void VideoDecoder::Stream()
             }
         }
 
-        Wake interrupted = Wake::Time;
         for (;;) {
             const int received = avcodec_receive_frame(s.codec.get(), s.frame.get());
-            if (received < 0) {
-                if (draining) {
-                    // Complete when the last frame's time is over.
-                    interrupted = WaitUntil(s, PresentationTime(s, start, endPts));
-                    if (interrupted == Wake::Time) {
-                        ended = true;
-                        s.sink->OnEndOfStream();
-                    }
-                }
-                break;
-            }
+            if (received < 0) break;
             int64_t pts = s.frame->best_effort_timestamp;
             if (pts == AV_NOPTS_VALUE) pts = nextPts;
 #if LIBAVUTIL_VERSION_MAJOR >= 58
@@ -371,19 +341,44 @@ void VideoDecoder::Stream()
             const int64_t duration = frameDuration > 0 ? frameDuration : s.frameDuration;
             nextPts = pts < INT64_MAX - duration ? pts + duration : INT64_MAX;
             if (nextPts > endPts) endPts = nextPts;
-            interrupted = WaitUntil(s, PresentationTime(s, start, pts));
-            if (interrupted != Wake::Time) {
+            const int index = TakeFreeBuffer(s);
+            if (index == -1) {
                 av_frame_unref(s.frame.get());
+                stopped = true;
                 break;
             }
-            const bool converted = Convert(s, s.frame.get());
+            // Owned by this thread until queued.
+            std::vector<uint32_t>& buffer = s.buffers[static_cast<size_t>(index)];
+            if (buffer.size() != texelCount) buffer.assign(texelCount, 0u);
+            const bool converted = Convert(s, s.frame.get(), buffer.data());
             av_frame_unref(s.frame.get());
+            if (converted) s.sink->OnFrame(buffer.data(), s.width, s.height);
+            std::lock_guard<std::mutex> lock(s.mutex);
             if (converted) {
-                s.sink->OnFrame(s.picture.data(), s.pitch, s.width, s.height,
-                                static_cast<size_t>(s.pitch) * s.height);
+                s.queue.push_back({false, TimeUs(s, pts), index});
+                s.decoded.notify_all();
+            } else {
+                s.freeBuffers.push_back(index);
             }
         }
-        if (interrupted == Wake::Stop) break;
+        if (stopped || !draining) continue;
+
+        // The end of a pass.
+        if (!QueueEnd(s, TimeUs(s, endPts))) break;
+        if (s.loop && Rewind(s)) {
+            nextPts = endPts = s.startPts;
+            draining = false;
+            continue;
+        }
+        // At its end (or unable to play again) until stopped.
+        std::unique_lock<std::mutex> lock(s.mutex);
+        s.streamDone = true;
+        s.decoded.notify_all();
+        s.wake.wait(lock, [&] { return s.stopRequest; });
+        break;
     }
     s.active.store(false);
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.streamDone = true;
+    s.decoded.notify_all();
 }

@@ -49,19 +49,24 @@ private:
     bool ok_;
 };
 
-// Once a window was made, SDL's video and the GL library stay loaded until
-// the process ends: Mesa's drivers leave allocations behind each time they
-// are unloaded, and starting video again for every window is slow.
+// Once a window was made, SDL's video stays loaded until the process ends:
+// starting it again for every window is slow. (The hardware device keeps the
+// GL library loaded the same way; the software device never loads it.)
 void KeepVideoLoaded() {
-    static const bool kept = [] {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            return false;
-        }
-        SDL_GL_LoadLibrary(nullptr);  // without GL the renderers do without
-        return true;
-    }();
+    static const bool kept = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     (void)kept;
 }
+
+// A window surface stays in memory: SDL would otherwise put a GL texture
+// behind it, which loads GL for the software device.
+void KeepWindowSurfacesInMemory() {
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+}
+
+// The window flags a re-made window keeps.
+constexpr Uint32 kKeptWindowFlags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN |
+                                    SDL_WINDOW_SHOWN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED |
+                                    SDL_WINDOW_RESIZABLE;
 
 SDL_Window* Sdl(void* handle) { return static_cast<SDL_Window*>(handle); }
 
@@ -91,6 +96,7 @@ Uint8 SdlButton(int index) {
 }  // namespace
 
 std::unique_ptr<Window> Window::Create(const std::string& title, int x, int y, int outerWidth, int outerHeight) {
+    KeepWindowSurfacesInMemory();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return nullptr;
     }
@@ -111,6 +117,36 @@ std::unique_ptr<Window> Window::Create(const std::string& title, int x, int y, i
     window->input_.SetCapsLock((SDL_GetModState() & KMOD_CAPS) != 0);
     ApplyCursorVisibility();
     return window;
+}
+
+bool Window::RecreateWithoutGl() {
+    SDL_Window* old = Sdl(sdlWindow_);
+    const Uint32 flags = SDL_GetWindowFlags(old);
+    if (!(flags & SDL_WINDOW_OPENGL)) {
+        return true;
+    }
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowPosition(old, &x, &y);
+    SDL_GetWindowSize(old, &w, &h);
+    SDL_Window* made = SDL_CreateWindow(SDL_GetWindowTitle(old), x, y, w, h, flags & kKeptWindowFlags);
+    if (!made) {
+        return false;
+    }
+    SDL_DestroyWindow(old);
+    sdlWindow_ = made;
+    windowId_ = SDL_GetWindowID(made);
+    return true;
+}
+
+bool Window::HasGl() const { return (SDL_GetWindowFlags(Sdl(sdlWindow_)) & SDL_WINDOW_OPENGL) != 0; }
+
+bool Window::ConsumeExposure() {
+    const bool exposed = exposed_;
+    exposed_ = false;
+    return exposed;
 }
 
 Window::~Window() {
@@ -305,6 +341,7 @@ void Window::HandleEvent(const SDL_Event& event) {
                     Post(WindowMessageType::Deactivate);
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
+                    exposed_ = true;
                     Post(WindowMessageType::Paint);
                     break;
                 case SDL_WINDOWEVENT_SHOWN:
@@ -430,6 +467,15 @@ void Window::InjectFocus(bool focused) {
     event.window.timestamp = SDL_GetTicks();
     event.window.windowID = windowId_;
     event.window.event = focused ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&event);
+}
+
+void Window::InjectExposure() {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.timestamp = SDL_GetTicks();
+    event.window.windowID = windowId_;
+    event.window.event = SDL_WINDOWEVENT_EXPOSED;
     SDL_PushEvent(&event);
 }
 

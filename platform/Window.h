@@ -85,6 +85,15 @@ public:
     // True once after SDL reported that the renderer's targets or device were
     // reset.
     bool ConsumeRenderReset();
+    // True once after the window was exposed: what it showed may be gone.
+    bool ConsumeExposure();
+    // A window that a GL renderer was made on is made anew without GL, at
+    // the same place and size, so that it can show a surface in memory.
+    // Nothing is done to a window without GL. False when the new window
+    // cannot be made (the old one stays). No renderer may live on it then.
+    bool RecreateWithoutGl();
+    // The window is made for GL (a GL renderer was made on it).
+    bool HasGl() const;
 
     // Injection for the headless runner and tests: pushes real SDL events.
     void InjectPointer(int clientX, int clientY);
@@ -92,6 +101,7 @@ public:
     void InjectKey(int scanCode, bool down);  // keyboard scan code
     void InjectFocus(bool focused);
     void InjectRenderReset();
+    void InjectExposure();
 
     // The SDL window, for the render device.
     void* NativeHandle() const { return sdlWindow_; }
@@ -109,6 +119,7 @@ private:
     bool active_ = true;
     bool popup_ = false;
     bool renderReset_ = false;
+    bool exposed_ = false;
     bool destroyPosted_ = false;  // the window is destroyed once
     std::deque<WindowMessage> messages_;
     // Where the pointer is after the motions pushed so far, for their deltas.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,24 @@ INSTANTIATE_TEST_SUITE_P(Kinds, EmitterCountTest,
                          ::testing::Values(CountCase{1, {0, 4, 8, 14, 23, 26, 29, 29}},
                                            CountCase{3, {0, 2, 3, 7, 11, 12, 12, 16}},
                                            CountCase{4, {0, 2, 5, 5, 6, 10, 10, 13}}));
+
+// A time step whose spawn count is NaN or outside the int range spawns
+// nothing (the number is drawn all the same); the next normal step spawns
+// as usual.
+TEST_F(EmitterTest, ASpawnCountOutsideTheIntRangeSpawnsNothing) {
+    const float steps[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(), 1e10f, -1e10f};
+    for (const float dt : steps) {
+        SCOPED_TRACE(dt);
+        Random::Seed(1);
+        const int id = Make(1, 100, 200, 50, 40);
+        manager_.UpdateAll(dt);  // draws 41
+        EXPECT_EQ(manager_.Find(id)->GetCount(), 0);
+        manager_.UpdateAll(1.0f);  // 18467 x 0.01: 4 new ones
+        EXPECT_EQ(manager_.Find(id)->GetCount(), 4);
+        manager_.Remove(id, true);
+    }
+}
 
 TEST_F(EmitterTest, AGlowingSparkleDrawsLifetimeSpinPlaceAndVelocitiesInOrder) {
     const int id = Make(1, 100, 200, 50, 40);

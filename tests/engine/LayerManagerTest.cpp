@@ -231,6 +231,68 @@ TEST_F(LayerManagerTest, ALostDeviceWaitsDisablesAndComesBack) {
     EXPECT_TRUE(layer->IsEnabled());
 }
 
+TEST_F(LayerManagerTest, TheSoftwareDeviceShowsOnlyTheRowsThatChanged) {
+    Layer* back = scene_.AddPictureLayer("G", "Back", LayerTestScene::Solid(4, 4, 0xFF000000u));
+    Layer* sprite = scene_.AddPictureLayer("G", "Sprite", LayerTestScene::Solid(8, 8, 0xFF336699u));
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(sprite, nullptr);
+    back->AddQuad(0, 0, 1024, 768, 0, 0, 1, 1, 0);
+    const int id = sprite->AddQuad(0, 0, 64, 32, 0, 0, 1, 1, 0);
+    const RenderStats& stats = Manager().GetDevice()->GetStats();
+    scene_.Frame();
+    EXPECT_EQ(stats.presents, 1);
+    EXPECT_EQ(stats.rowsPresented, 768);
+    scene_.Frame();
+    scene_.Frame();
+    EXPECT_EQ(stats.presents, 1) << "an unchanged frame is not shown again";
+
+    // The old place (rows 0 to 31) and the new one (rows 200 to 231).
+    sprite->MoveQuad(id, 100, 200, 164, 232, 0);
+    scene_.Frame();
+    EXPECT_EQ(stats.presents, 2);
+    EXPECT_EQ(stats.rowsPresented, 768 + 64);
+    Image shown;
+    ASSERT_TRUE(scene_.Capture(shown));
+    EXPECT_EQ(LayerTestScene::PixelAt(shown, 110, 210), 0xFF336699u);
+    EXPECT_EQ(LayerTestScene::PixelAt(shown, 10, 10), 0xFF000000u);
+
+    // A reset marks everything: the next frame is shown whole.
+    ASSERT_EQ(Manager().ResetDevice(true), 1);
+    scene_.Frame();
+    EXPECT_EQ(stats.presents, 3);
+    EXPECT_EQ(stats.rowsPresented, 2 * 768 + 64);
+}
+
+// The hardware device gets one batch for each visible layer that holds a live
+// quad, none for the others.
+TEST(LayerManagerHardware, InvisibleAndEmptyLayersDrawNothing) {
+    LayerTestScene::Options options;
+    options.device = Device::Hardware;
+    LayerTestScene scene(options);
+    if (!scene.Ready()) {
+        GTEST_SKIP() << scene.Problem();
+    }
+    const Image picture = LayerTestScene::Solid(4, 4, 0xFF336699u);
+    Layer* shown = scene.AddPictureLayer("G", "Shown", picture);
+    Layer* hidden = scene.AddPictureLayer("G", "Hidden", picture);
+    Layer* emptied = scene.AddPictureLayer("G", "Emptied", picture);
+    Layer* blank = scene.AddPictureLayer("G", "Blank", picture);
+    ASSERT_TRUE(shown && hidden && emptied && blank);
+    shown->AddQuad(0, 0, 16, 16, 0, 0, 1, 1, 0);
+    hidden->AddQuad(0, 0, 16, 16, 0, 0, 1, 1, 0);
+    hidden->SetVisible(false);
+    emptied->RemoveQuad(emptied->AddQuad(0, 0, 16, 16, 0, 0, 1, 1, 0));
+    ASSERT_EQ(emptied->GetSlotCount(), 1);  // a parked quad stays in the table
+    const RenderStats& stats = scene.Manager().GetDevice()->GetStats();
+    scene.Frame();
+    EXPECT_EQ(stats.drawCalls, 1);
+    // One live quad beside a removed one draws the layer again.
+    emptied->AddQuad(20, 0, 36, 16, 0, 0, 1, 1, 0);
+    hidden->SetVisible(true);
+    scene.Frame();
+    EXPECT_EQ(stats.drawCalls, 1 + 3);
+}
+
 TEST(LayerManagerModes, WindowedScaleMapsTheLogicalCornerToTheClientCorner) {
     LayerTestScene::Options options;
     options.clientWidth = 960;

@@ -39,6 +39,10 @@ TEST(MouseMapping, CursorToLogicalPixels) {
         {"full screen 1024 x 768: identity", Mouse::Mapping{true, 1.0f, 0, 0}, kNoWindow, 17, 700, 17, 700},
         {"full screen: the window rectangle is not used", Mouse::Mapping{true, 1.0f, 0, 0},
          kWindowAt100x50, 17, 700, 17, 700},
+        {"scale 0 (a client 0 pixels wide), windowed", Mouse::Mapping{false, 0.0f, 0, 0}, kWindowAt100x50, 583,
+         432, 0, 0},
+        {"scale 0, full screen, on the offset (0 / 0)", Mouse::Mapping{true, 0.0f, 240, 0}, kNoWindow, 240, 0, 0, 0},
+        {"scale 0, full screen, off the offset", Mouse::Mapping{true, 0.0f, 240, 0}, kNoWindow, 1919, -5, 0, 0},
     };
     const FrameMetrics frame{3, 3, 19};
     for (const Case& c : cases) {
@@ -169,6 +173,24 @@ TEST_F(InputTest, LetterboxedEventsMapPastTheBars) {
         previousX = s.x;
         previousY = s.y;
     }
+}
+
+// A window with no client area gives the mouse a scale of 0: the pointer
+// stays at 0 and no move is reported, whatever the events say.
+TEST_F(InputTest, AScaleOfZeroDeliversNoMove) {
+    Start(LayerTestScene::Options{});
+    std::unique_ptr<Mouse> mouse = MakeMouse();
+    mouse->SetScale(0.0f);
+    for (const int x : {0, 300, 319}) {
+        GetWindow().InjectPointer(x, x / 2);
+        GetWindow().InjectButton(0, x == 300);
+        Pump();
+        ASSERT_EQ(mouse->Update(), 0);
+        EXPECT_EQ(mouse->GetX(), 0) << x;
+        EXPECT_EQ(mouse->GetY(), 0) << x;
+    }
+    // The buttons still count.
+    EXPECT_EQ(TakeLog(), (Log{"left 1", "left 0"}));
 }
 
 TEST_F(InputTest, OnlyTheStateAtEachPollCounts) {

@@ -112,6 +112,42 @@ TEST_F(SoundDecodeTest, OggGivesWhatVorbisfileGives)
     }
 }
 
+// A chained file plays its first stream alone, in that stream's format,
+// whatever the streams after it hold.
+TEST_F(SoundDecodeTest, ChainedOggDecodesItsFirstStreamOnly)
+{
+    const SoundWriter::Pcm firstPcm = SoundWriter::Tone(440, 0.5, 22050, 1);
+    const std::vector<uint8_t> first = SoundWriter::EncodeOgg(firstPcm, 0.4f, 1);
+    const std::string firstPath = Write("first.ogg", first);
+    const auto reference = ReferenceDecode(firstPath);
+    ASSERT_TRUE(reference.has_value());
+    struct Case {
+        const char* what;
+        int channels;
+        int rate;
+    } cases[] = {
+        {"same format", 1, 22050},
+        {"other channels", 2, 22050},
+        {"other rate", 1, 44100},
+        {"other channels and rate", 2, 48000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> chained = first;
+        const std::vector<uint8_t> second =
+            SoundWriter::EncodeOgg(SoundWriter::Noise(0.7, c.rate, c.channels), 0.4f, 2);
+        ASSERT_FALSE(second.empty());
+        chained.insert(chained.end(), second.begin(), second.end());
+        const auto loaded = Load(Write("chained.ogg", chained));
+        ASSERT_TRUE(loaded.has_value());
+        EXPECT_TRUE(*loaded == *reference);
+        const WaveFormat& format = device_->LastBuffer().format;
+        EXPECT_EQ(format.channels, 1);
+        EXPECT_EQ(format.samplesPerSec, 22050u);
+        EXPECT_EQ(format.blockAlign, 2);
+    }
+}
+
 TEST_F(SoundDecodeTest, BrokenOggFailsOrKeepsWhatDecodedBeforeTheBreak)
 {
     const auto good = SoundWriter::EncodeOgg(SoundWriter::Noise(0.5, 22050, 2));

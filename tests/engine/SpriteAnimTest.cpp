@@ -57,6 +57,9 @@ TEST(SpriteSheetTest, FrameCountIsWholeColumnsTimesWholeRows) {
     EXPECT_EQ(SpriteAnim::GetFrameCount(512), 2);
     EXPECT_EQ(SpriteAnim::GetFrameCount(0), 0);
     EXPECT_EQ(SpriteAnim::GetFrameCount(800), 0);
+    // No negative cells: (1024 div -64) x (768 div -64) would give 192.
+    EXPECT_EQ(SpriteAnim::GetFrameCount(-1), 0);
+    EXPECT_EQ(SpriteAnim::GetFrameCount(-64), 0);
 }
 
 // Animations on an image layer of a windowed 1024 x 768 manager (scale 1, no
@@ -168,26 +171,36 @@ INSTANTIATE_TEST_SUITE_P(
         AdvanceCase{"TenthDt", 0.1f, 1, 512, true, {0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
         // A dt 2.5 step skips cells; the loop wraps to 0, not to the remainder.
         AdvanceCase{"BigDt", 2.5f, 1, 128, true, {2, 5, 7, 10}},
-        // A frame time of 0 advances like a frame time of 1.
-        AdvanceCase{"FrameTimeZero", 1.0f, 0, 512, true, {1, 0, 1}}),
+        // A frame time below 1 advances like a frame time of 1.
+        AdvanceCase{"FrameTimeZero", 1.0f, 0, 512, true, {1, 0, 1}},
+        AdvanceCase{"FrameTimeMinusOne", 1.0f, -1, 512, true, {1, 0, 1}},
+        AdvanceCase{"FrameTimeNegative", 1.0f, -30, 512, true, {1, 0, 1}},
+        AdvanceCase{"FrameTimeNegativeNoLoop", 1.0f, -30, 512, false, {1, -1}}),
     [](const ::testing::TestParamInfo<AdvanceCase>& info) { return std::string(info.param.name); });
 
-TEST_F(SpriteAnimTest, CellSizeZeroEndsOrLoopsWithoutDividingByZero) {
-    SpriteAnim once(10, 10, false, 2, 0, 0, layer_);
-    once.Update(1.0f);
-    EXPECT_TRUE(once.IsFinished());
+// A cell size of 0 or less gives no frames: a run ends at once, a looping
+// one keeps starting over at cell 0.
+TEST_F(SpriteAnimTest, CellSizeZeroOrLessEndsOrLoopsWithoutFrames) {
+    for (const int cellSize : {0, -1, -64}) {
+        SCOPED_TRACE(cellSize);
+        SpriteAnim once(10, 10, false, 2, cellSize, 0, layer_);
+        once.Update(1.0f);
+        EXPECT_TRUE(once.IsFinished());
 
-    SpriteAnim looping(10, 10, true, 2, 0, 0, layer_);
-    for (int i = 0; i < 5; ++i) looping.Update(1.0f);
-    EXPECT_FALSE(looping.IsFinished());
-    EXPECT_EQ(looping.GetFrame(), 0);
-    const LayerVertex* q = Quad(looping);
-    ASSERT_NE(q, nullptr);
-    for (int corner = 0; corner < 6; ++corner) {
-        EXPECT_FALSE(std::isnan(q[corner].u) || std::isnan(q[corner].v));
+        SpriteAnim looping(10, 10, true, 2, cellSize, 0, layer_);
+        for (int i = 0; i < 5; ++i) looping.Update(1.0f);
+        EXPECT_FALSE(looping.IsFinished());
+        EXPECT_EQ(looping.GetFrame(), 0);
+        const LayerVertex* q = Quad(looping);
+        ASSERT_NE(q, nullptr);
+        for (int corner = 0; corner < 6; ++corner) {
+            EXPECT_FALSE(std::isnan(q[corner].u) || std::isnan(q[corner].v));
+        }
+        // Cell 0 of the sheet, at its place.
+        EXPECT_EQ(q[0].u, 0.0f);
+        EXPECT_EQ(q[0].v, 0.0f);
+        EXPECT_EQ(q[0].x, 10.5f);
     }
-    // A zero-size quad at its place.
-    EXPECT_EQ(q[0].x, q[4].x);
 }
 
 TEST_F(SpriteAnimTest, RandomStartDelaysAreDrawnInConstructionOrder) {

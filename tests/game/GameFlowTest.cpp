@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "engine/Layer.h"
@@ -9,6 +10,8 @@
 #include "engine/SoundManager.h"
 #include "engine/VideoLayer.h"
 #include "game/Application.h"
+#include "game/CinematicPlayer.h"
+#include "game/CinematicSequence.h"
 #include "game/Game.h"
 #include "game/ui/UICanvas.h"
 #include "platform/Clock.h"
@@ -49,6 +52,7 @@ protected:
     void TearDown() override {
         if (game_) game_->Shutdown();
         Game::DeleteGame();
+        Clock::SetSource(nullptr);
         app_.reset();
         working_.reset();
         if (!hiddenIntro_.empty()) {
@@ -77,6 +81,7 @@ protected:
     std::string hiddenIntro_;
     std::unique_ptr<Application> app_;
     Game* game_ = nullptr;
+    ManualClock manualClock_{100000};  // for tests that set it as the clock
 };
 
 ScratchFolder* GameFlowTest::folder_ = nullptr;
@@ -115,15 +120,27 @@ TEST_F(GameFlowTest, AMissingIntroShowsTheCodecWindowWithoutWaitingAndItsCloseEn
 
 TEST_F(GameFlowTest, FadeTurnsBlackOnceThenClearsAndRestoresTheMasterVolume) {
     Start();
+    SoundManager* sound = game_->GetSoundManager();
+    ASSERT_TRUE(sound->IsReady());
+    sound->SetMasterVolume(0.5f);  // room to fall and to rise
     game_->StartTransition();
     EXPECT_TRUE(game_->IsTransitionActive());
     EXPECT_STREQ(game_->GetCursor(), "HIDDEN");
     const bool hardware = game_->GetLayerManager()->IsHardware();
     int blacks = 0, updates = 0, state = 0;
     int blackAt = -1;
+    // The master volume falls 0.01 an update while darkening, stays in the
+    // black update, rises 0.015 an update while brightening and is 1 at the end.
+    float master = 0.5f;
+    int before = 1;
     while (game_->IsTransitionActive() && updates < 100) {
         state = game_->UpdateTransition(1.0f);
         ++updates;
+        if (before == 1) master = master - 0.01f;
+        if (before == 3) master = master + 0.015f;
+        if (before == 4) master = 1.0f;
+        ASSERT_FLOAT_EQ(sound->GetMasterVolume(), master) << "update " << updates << " from state " << before;
+        before = state;
         if (state == 2) {
             ++blacks;
             blackAt = updates;
@@ -160,11 +177,14 @@ TEST_F(GameFlowTest, SoftwareDeviceFadeIsBlackAtItsFirstUpdate) {
 }
 
 TEST_F(GameFlowTest, ClickingDuringTheIntroFadesItOutAndOpensTheMenuSide) {
+    // The intro plays by the game's clock from its start: the frames counted
+    // below never depend on the decoder's thread.
+    ManualClock& clock = manualClock_;
+    Clock::SetSource(&clock);
     Start();
     RunLogos();
     ASSERT_NE(game_->GetIntroVideo(), nullptr);
-    ManualClock clock(100000);
-    Clock::SetSource(&clock);
+    ASSERT_TRUE(game_->GetIntroVideo()->HasFrame());
     // A press and its release each restart the skip fade from transparent.
     Game::OnLeftButton(1);
     Game::OnLeftButton(0);
@@ -176,8 +196,8 @@ TEST_F(GameFlowTest, ClickingDuringTheIntroFadesItOutAndOpensTheMenuSide) {
     }
     Clock::SetSource(nullptr);
     EXPECT_EQ(game_->GetIntroVideo(), nullptr);
-    // 0.02 a step at dt 17 / 16.6: about 49 frames.
-    EXPECT_NEAR(frames, 49, 2);
+    // 0.02 a step at dt 17 / 16.6: 49 frames.
+    EXPECT_EQ(frames, 49);
     EXPECT_EQ(game_->GetSkipCanvas(), nullptr);
     EXPECT_EQ(Fade()->GetSlotCount() - Fade()->GetRemovedCount(), 0);
     EXPECT_EQ(game_->GetLayerManager()->FindLayer("GAMEMAIN", "IntroMovieLayer"), nullptr);
@@ -196,18 +216,84 @@ TEST_F(GameFlowTest, KeysDuringTheIntroDoNotSkipIt) {
 
 TEST_F(GameFlowTest, TheSequenceAdvancesEntryByEntryThenReturnsToTheMenuSide) {
     Start();
-    ASSERT_EQ(game_->GetEntryCount(), 3);
+    ASSERT_EQ(game_->GetEntryCount(), 2);
     EXPECT_EQ(game_->GetSequenceIndex(), -1);
+    // The chapter is passed over until chapters load; the cinematic starts.
     game_->AdvanceSequence();
-    EXPECT_EQ(game_->GetSequenceIndex(), 0);
-    EXPECT_EQ(game_->GetCurrentEntryNumber(), game_->GetEntry(0)->number);
-    game_->AdvanceSequence();
-    game_->AdvanceSequence();
-    EXPECT_EQ(game_->GetSequenceIndex(), 2);
+    EXPECT_EQ(game_->GetSequenceIndex(), 1);
+    EXPECT_EQ(game_->GetCurrentEntryNumber(), game_->GetEntry(1)->number);
+    EXPECT_TRUE(game_->GetCinematicPlayer()->IsActive());
     // After the last entry the sequence starts over and the menu music plays.
     game_->AdvanceSequence();
     EXPECT_EQ(game_->GetSequenceIndex(), -1);
     EXPECT_FLOAT_EQ(game_->GetSoundManager()->GetMasterVolume(), 0.0f);
+}
+
+// The cinematic entry in the frame flow: started by the play request (the
+// chapter before it is passed over until chapters load), ended by the '1' key
+// routed through the Game, faded out, stopped, and the menu after the last
+// entry; back from the menu, the play request starts the same cinematic again.
+TEST_F(GameFlowTest, ACinematicEntryPlaysEndsThroughTheFadeAndStartsAgainFromTheMenu) {
+    Start();
+    RunLogos();
+    ManualClock clock(100000);
+    Clock::SetSource(&clock);
+    struct ClockReset {
+        ~ClockReset() { Clock::SetSource(nullptr); }
+    } reset;
+    auto frames = [&](int count, const std::function<bool()>& until) {
+        for (int i = 0; i < count && !until(); ++i) {
+            clock.Advance(16);
+            game_->Frame();
+        }
+        return until();
+    };
+    CinematicPlayer* player = game_->GetCinematicPlayer();
+    ASSERT_NE(player, nullptr);
+    Game::OnLeftButton(1);  // the intro fades out to the menu
+    ASSERT_TRUE(frames(200, [&] { return game_->GetMainMenu() != nullptr; }));
+
+    game_->RequestPlay();
+    ASSERT_TRUE(frames(100, [&] { return player->IsActive(); }));
+    EXPECT_EQ(game_->GetSequenceIndex(), 1);
+    EXPECT_EQ(game_->GetMainMenu(), nullptr);
+    ASSERT_TRUE(frames(100, [&] { return player->GetSequence()->GetCurrentShot() == 0; }));
+    EXPECT_NE(game_->GetLayerManager()->FindLayer("CINEMATICSEQUENCE", "CinematicImageLayer"), nullptr);
+    // The window's deactivation pauses the line's voice, its activation plays it on.
+    CinematicSequence* sequence = player->GetSequence();
+    ASSERT_TRUE(frames(100, [&] { return sequence->GetCurrentLine() == 0; }));
+    const int voice = sequence->GetShot(0).voices[0];
+    SoundManager* sounds = game_->GetSoundManager();
+    ASSERT_TRUE(sounds->IsPlaying(voice));
+    app_->HandleMessage(static_cast<int>(WindowMessageType::Deactivate), 0);
+    EXPECT_FALSE(sounds->IsPlaying(voice));
+    app_->HandleMessage(static_cast<int>(WindowMessageType::Activate), 0);
+    EXPECT_TRUE(sounds->IsPlaying(voice));
+
+    Game::OnKey(2, 0);  // key up of '1' does nothing
+    EXPECT_FALSE(player->IsFinished());
+    Game::OnKey(2, 1);
+    EXPECT_TRUE(player->IsFinished());
+    ASSERT_TRUE(frames(100, [&] { return !player->IsActive(); }));
+    EXPECT_TRUE(game_->IsTransitionActive());  // stopped at black, the fade clears over the menu
+    ASSERT_NE(game_->GetMainMenu(), nullptr);
+    EXPECT_EQ(game_->GetSequenceIndex(), -1);
+    EXPECT_EQ(game_->GetLayerManager()->FindLayer("CINEMATICSEQUENCE", "CinematicImageLayer"), nullptr);
+    EXPECT_EQ(game_->GetLayerManager()->FindLayer("CINEMATICSEQUENCE", "CinematicBarsLayer"), nullptr);
+    ASSERT_TRUE(frames(100, [&] { return !game_->IsTransitionActive(); }));
+
+    // Quit to the menu from inside the cinematic, then play again: the
+    // entry at the sequence index is the cinematic, and it starts anew.
+    game_->RequestPlay();
+    ASSERT_TRUE(frames(100, [&] { return player->IsActive(); }));
+    ASSERT_TRUE(frames(100, [&] { return !game_->IsTransitionActive(); }));
+    game_->ReturnToMainMenu();
+    EXPECT_FALSE(player->IsActive());
+    EXPECT_NE(game_->GetMainMenu(), nullptr);
+    EXPECT_EQ(game_->GetSequenceIndex(), 1);
+    game_->RequestPlay();
+    ASSERT_TRUE(frames(100, [&] { return player->IsActive(); }));
+    EXPECT_EQ(game_->GetSequenceIndex(), 1);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "game/Game.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 #include <unistd.h>
 
 #include <string>
@@ -145,8 +147,8 @@ TEST(GameShell, RunsFramesInOrderAndShutsDown) {
     Clock::SetSource(nullptr);
     // Drawing comes before input, input before the frame's logic; while the
     // logos run (about 830 frames at 16 ms) the rest of the flow waits.
-    const std::vector<std::string> firstFrame(recorder.steps.begin(), recorder.steps.begin() + 4);
-    const std::vector<std::string> expected = {"sound", "draw", "input", "emitters"};
+    const std::vector<std::string> firstFrame(recorder.steps.begin(), recorder.steps.begin() + 5);
+    const std::vector<std::string> expected = {"sound", "draw", "present", "input", "emitters"};
     EXPECT_EQ(firstFrame, expected);
     int draws = 0, flows = 0;
     for (const auto& s : recorder.steps) {
@@ -298,15 +300,26 @@ TEST(GameShell, InterfaceSoundIndexesOutsideOneToFivePlayNothing) {
 TEST(GameShell, ClueTextPutsTheCountKeyInTheMiddle) {
     GameFolder game;
     Game* g = Game::Instance();
-    std::string out;
-    EXPECT_EQ(g->FormatClueText("Key", out, 1, "remaining"), 13);
-    EXPECT_EQ(out, "Key remaining");
-    g->FormatClueText("Key", out, 15, "remaining");
-    EXPECT_EQ(out, "Key X 15 remaining");
-    g->FormatClueText("Key", out, 16, "remaining");
-    EXPECT_EQ(out, "Key  remaining");
-    g->FormatClueText("Key", out, 0, "");
-    EXPECT_EQ(out, "Key  ");
+    struct Case {
+        const char* item;
+        int count;
+        const char* suffix;
+        const char* text;
+    } cases[] = {
+        {"Key", 1, "remaining", "Key remaining"},
+        {"Key", 15, "remaining", "Key X 15 remaining"},
+        {"Key", 16, "remaining", "Key  remaining"},
+        {"Key", 0, "", "Key  "},
+        // A null text prints as "%s" printed it.
+        {nullptr, 1, "remaining", "(null) remaining"},
+        {"Key", 2, nullptr, "Key X 2 (null)"},
+        {nullptr, 20, nullptr, "(null)  (null)"},
+    };
+    for (const Case& c : cases) {
+        std::string out = "old";
+        EXPECT_EQ(g->FormatClueText(c.item, out, c.count, c.suffix), static_cast<int>(std::strlen(c.text)));
+        EXPECT_EQ(out, c.text);
+    }
     Game::DeleteGame();
 }
 

@@ -780,7 +780,9 @@ TEST_F(LevelManagerTest, ClearingPopupsResetOpenStepsOnlyWithTheTutorial) {
         manager_->ShowTutorialPopup(c.popup);
         EXPECT_EQ(LiveQuads(TutorialLayer("TutorialLayer")), 0);
         EXPECT_EQ(LiveQuads(TutorialLayer("TutorialLayer2")), c.shown ? 1 : 0);
-        if (c.on || c.shown) EXPECT_EQ(manager_->IsPopupShown(), c.shown);
+        if (c.on || c.shown) {
+            EXPECT_EQ(manager_->IsPopupShown(), c.shown);
+        }
         EXPECT_EQ(manager_->GetTutorialStep(1), c.step1);
         EXPECT_EQ(manager_->GetTutorialStep(2), c.step2);
         EXPECT_EQ(manager_->GetTutorialStep(8), c.step8);

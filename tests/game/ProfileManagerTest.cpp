@@ -411,6 +411,9 @@ TEST_F(ProfileCrashTest, KilledSavesLeaveOldOrNewFilesNeverAMix) {
         pm.Init();
         ASSERT_TRUE(pm.SelectOrCreate("Bob"));
         Stamp(*pm.GetCurrentProfile(), 0);
+        // Selecting another player drops the current profile unsaved: without
+        // this save Bob stays the template until the child's first save.
+        ASSERT_TRUE(pm.SaveCurrent());
         ASSERT_TRUE(pm.SelectOrCreate("Ann"));
         Stamp(*pm.GetCurrentProfile(), 1);
         ASSERT_TRUE(pm.SaveList());

@@ -155,19 +155,29 @@ TEST(Profile, ItemsAreOnlyUpdated) {
     EXPECT_EQ(p.GetItems()[1].state, 0);
 }
 
+// Each of the three volumes on its own: 0 to 100 is taken, anything above
+// 100 (as an unsigned number, so also a negative one) keeps the old value.
 TEST(Profile, VolumesAboveOneHundredAreKept) {
-    Profile p("Bob");
-    int music, effects, voice;
-    p.SetVolumes(120, 50, 50);
-    p.GetVolumes(music, effects, voice);
-    EXPECT_EQ(music, 60);
-    EXPECT_EQ(effects, 50);
-    EXPECT_EQ(voice, 50);
-    p.SetVolumes(static_cast<unsigned int>(-1), 0, 101);
-    p.GetVolumes(music, effects, voice);
-    EXPECT_EQ(music, 60);
-    EXPECT_EQ(effects, 0);
-    EXPECT_EQ(voice, 50);
+    struct Case {
+        unsigned int value;
+        bool taken;
+    } cases[] = {{0, true}, {55, true}, {100, true}, {101, false}, {120, false}, {static_cast<unsigned int>(-1), false}};
+    for (int channel = 0; channel < 3; ++channel) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE("channel " + std::to_string(channel) + " value " + std::to_string(c.value));
+            Profile p("Bob");
+            unsigned int set[3] = {33, 44, 77};
+            set[channel] = c.value;
+            p.SetVolumes(set[0], set[1], set[2]);
+            int got[3] = {};
+            p.GetVolumes(got[0], got[1], got[2]);
+            const int defaults[3] = {60, 70, 80};
+            for (int i = 0; i < 3; ++i) {
+                const bool takes = i != channel || c.taken;
+                EXPECT_EQ(got[i], takes ? static_cast<int>(set[i]) : defaults[i]) << "volume " << i;
+            }
+        }
+    }
 }
 
 TEST(Profile, TextsNeverShiftTheFieldsAfterThem) {

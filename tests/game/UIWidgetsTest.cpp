@@ -596,9 +596,7 @@ TEST_F(WidgetTest, DrawsWindowAndButtonCellsOnTheDevice) {
 }
 
 TEST_F(WidgetTest, DrawsAWrappedTextLineByLineOnTheDevice) {
-    if (ui_->Layers().Manager().FindLayer("LEVEL", "CanvasFontLayer_Scene") == nullptr) {
-        GTEST_SKIP() << "the layer manager does not make font layers yet";
-    }
+    ASSERT_NE(ui_->Layers().Manager().FindLayer("LEVEL", "CanvasFontLayer_Scene"), nullptr);
     AddBackground();
     canvas_->AddWindow(200, 150, 500, 400, 0, "MEDIUM");
     // 100 wide: "aaaa bbbb", "cccc dddd" (96 with its leading space), "eeee".

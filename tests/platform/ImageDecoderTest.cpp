@@ -180,6 +180,69 @@ INSTANTIATE_TEST_SUITE_P(Encodings, JpegKinds,
                                          JpegCase{"GreyProgressive", {90, true, true}}),
                          [](const testing::TestParamInfo<JpegCase>& info) { return std::string(info.param.name); });
 
+// A JPEG stored as RGB (no YCbCr transform) at full quality: flat 8 x 8
+// blocks come back exactly, pure magenta included. (Through YCbCr pure
+// magenta decodes a step off, to FF01FE or FF00FE, and is never keyed.)
+Bytes EncodeRgbJpeg(const Image& image, bool progressive) {
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = static_cast<JDIMENSION>(image.width);
+    cinfo.image_height = static_cast<JDIMENSION>(image.height);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_colorspace(&cinfo, JCS_RGB);
+    jpeg_set_quality(&cinfo, 100, TRUE);
+    if (progressive) jpeg_simple_progression(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<uint8_t> row(static_cast<size_t>(image.width) * 3);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        for (int x = 0; x < image.width; ++x) {
+            const uint32_t argb = image.texels[cinfo.next_scanline * static_cast<size_t>(image.width) + x];
+            row[x * 3] = static_cast<uint8_t>(argb >> 16);
+            row[x * 3 + 1] = static_cast<uint8_t>(argb >> 8);
+            row[x * 3 + 2] = static_cast<uint8_t>(argb);
+        }
+        JSAMPROW p = row.data();
+        jpeg_write_scanlines(&cinfo, &p, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    const Bytes jpeg(buffer, buffer + size);
+    std::free(buffer);
+    return jpeg;
+}
+
+// Texels that decode to exactly the key colour become transparent, row by
+// row in every encoding; the blocks around them stay opaque.
+TEST(ImageDecoder, JpegTexelsOfTheKeyColourBecomeTransparent) {
+    const Image picture = MakeImage(48, 32, [](int x, int y) {
+        return (x / 16 + y / 16) % 2 == 0 ? 0xFFFF00FFu : 0xFF20A040u;
+    });
+    for (const bool progressive : {false, true}) {
+        SCOPED_TRACE(progressive ? "progressive" : "baseline");
+        const Bytes jpeg = EncodeRgbJpeg(picture, progressive);
+        Image decoded;
+        ASSERT_TRUE(ImageDecoder::Decode(jpeg.data(), jpeg.size(), decoded));
+        EXPECT_EQ(decoded.texels, PlainJpeg(jpeg).texels);
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 48; ++x) {
+                const uint32_t texel = decoded.texels[static_cast<size_t>(y) * 48 + x];
+                if ((x / 16 + y / 16) % 2 == 0) {
+                    ASSERT_EQ(texel, 0u) << x << "," << y;
+                } else {
+                    ASSERT_EQ(texel >> 24, 0xFFu) << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
 void ExpectNear(uint32_t actual, uint32_t expected, int tolerance) {
     for (int shift = 0; shift < 32; shift += 8) {
         const int a = static_cast<int>((actual >> shift) & 0xFF);

@@ -1,9 +1,11 @@
 #include "platform/RenderDevice.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -389,9 +391,120 @@ TEST_P(SoftwareDevice, LossAndResetFollowTheWindowsFlag) {
     EXPECT_EQ(Pixel(frame, frame.width - 1, frame.height - 1), 0xFF00FF00u);
 }
 
+TEST_P(SoftwareDevice, PresentsOnlyDirtyRowsAndShowsNothingAgainForAFrameWithout) {
+    const int height = GetParam().height;
+    const RenderStats& stats = device_->GetStats();
+    device_->Clear(kClearColour);
+    ASSERT_EQ(device_->Present(), DeviceResult::Ok);  // no rows given: the whole frame
+    EXPECT_EQ(stats.presents, 1);
+    EXPECT_EQ(stats.rowsPresented, height);
+
+    BackBufferLock lock;
+    ASSERT_TRUE(device_->LockBackBuffer(lock));
+    auto row = [&](int y) { return reinterpret_cast<uint32_t*>(lock.bits + y * lock.pitch); };
+    row(1)[2] = 0xFF111111u;  // drawn but not marked
+    row(3)[2] = 0xFF333333u;
+    row(4)[2] = 0xFF444444u;
+    std::vector<uint8_t> dirty(static_cast<size_t>(height), 0);
+    dirty[3] = dirty[4] = 1;
+    ASSERT_EQ(device_->Present(DirtyRows{dirty.data(), height}), DeviceResult::Ok);
+    EXPECT_EQ(stats.presents, 2);
+    EXPECT_EQ(stats.rowsPresented, height + 2);
+    Image frame = Frame();
+    EXPECT_EQ(Pixel(frame, 2, 3), 0xFF333333u);
+    EXPECT_EQ(Pixel(frame, 2, 4), 0xFF444444u);
+    EXPECT_EQ(Pixel(frame, 2, 1), kClearColour) << "an unmarked row is not copied";
+
+    std::fill(dirty.begin(), dirty.end(), uint8_t{0});
+    ASSERT_EQ(device_->Present(DirtyRows{dirty.data(), height}), DeviceResult::Ok);
+    EXPECT_EQ(stats.presents, 2) << "nothing changed, nothing shown";
+
+    // What an exposed window showed may be gone: the next frame is shown whole.
+    window_->InjectExposure();
+    WindowMessage m;
+    while (window_->PeekMessage(m)) {
+    }
+    ASSERT_EQ(device_->Present(DirtyRows{dirty.data(), height}), DeviceResult::Ok);
+    EXPECT_EQ(stats.presents, 3);
+    EXPECT_EQ(stats.rowsPresented, 2 * height + 2);
+    EXPECT_EQ(Pixel(Frame(), 2, 1), 0xFF111111u);
+    // Rows for another height than the back buffer's stand for the whole frame.
+    ASSERT_EQ(device_->Present(DirtyRows{dirty.data(), height - 1}), DeviceResult::Ok);
+    EXPECT_EQ(stats.rowsPresented, 3 * height + 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(BackBuffers, SoftwareDevice, testing::ValuesIn(kSizes),
                          [](const testing::TestParamInfo<Size>& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
+
+// The window shows the software device's frame from a surface in memory,
+// stretched when the window has another size (each window pixel takes the
+// nearest back-buffer pixel); only changed rows are written.
+TEST(SoftwareDeviceWindow, DirtyRowsReachTheWindowSurface) {
+    for (const int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        const FrameMetrics f = Window::GetFrameMetrics();
+        auto window = Window::Create("test", 0, 0, 96 * scale + 2 * f.cxDlgFrame,
+                                     64 * scale + f.cyCaption + 2 * f.cyDlgFrame);
+        ASSERT_NE(window, nullptr);
+        auto device = RenderDevice::Create(*window, RenderDevice::Kind::Software, Params({96, 64}));
+        ASSERT_NE(device, nullptr);
+        EXPECT_FALSE(window->HasGl());
+        SDL_Window* sdl = static_cast<SDL_Window*>(window->NativeHandle());
+        EXPECT_EQ(SDL_GetRenderer(sdl), nullptr);
+        device->Clear(kClearColour);
+        ASSERT_EQ(device->Present(), DeviceResult::Ok);
+        BackBufferLock lock;
+        ASSERT_TRUE(device->LockBackBuffer(lock));
+        auto* back = reinterpret_cast<uint32_t*>(lock.bits);
+        back[10 * 96 + 5] = 0xFF102030u;  // marked
+        back[20 * 96 + 5] = 0xFF405060u;  // not marked
+        std::vector<uint8_t> dirty(64, 0);
+        dirty[10] = 1;
+        ASSERT_EQ(device->Present(DirtyRows{dirty.data(), 64}), DeviceResult::Ok);
+        SDL_Surface* surface = SDL_GetWindowSurface(sdl);
+        ASSERT_NE(surface, nullptr);
+        ASSERT_EQ(surface->w, 96 * scale);
+        ASSERT_EQ(surface->h, 64 * scale);
+        SDL_PixelFormat* format = surface->format;
+        auto shown = [&](int x, int y) {
+            const auto* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
+            Uint32 pixel = 0;
+            std::memcpy(&pixel, row + x * format->BytesPerPixel, format->BytesPerPixel);
+            Uint8 r = 0, g = 0, b = 0;
+            SDL_GetRGB(pixel, format, &r, &g, &b);
+            return 0xFF000000u | uint32_t{r} << 16 | uint32_t{g} << 8 | b;
+        };
+        EXPECT_EQ(shown(5 * scale, 10 * scale), 0xFF102030u);
+        EXPECT_EQ(shown(6 * scale - 1, 11 * scale - 1), 0xFF102030u);
+        EXPECT_EQ(shown(6 * scale, 10 * scale), kClearColour);
+        EXPECT_EQ(shown(5 * scale, 20 * scale), kClearColour);
+        EXPECT_EQ(shown(96 * scale - 1, 64 * scale - 1), kClearColour);
+    }
+}
+
+// A hardware device leaves the window made for GL; a software device made on
+// it afterwards (the fallback) takes it back from GL.
+TEST(SoftwareDeviceWindow, ASoftwareDeviceAfterAHardwareOneMakesTheWindowWithoutGl) {
+    auto window = Window::Create("test", 0, 0, 326, 262);
+    ASSERT_NE(window, nullptr);
+    auto hardware = RenderDevice::Create(*window, RenderDevice::Kind::Hardware, Params({64, 48}));
+    if (!hardware || !window->HasGl()) {
+        GTEST_SKIP() << "no GL renderer here";
+    }
+    hardware->Clear(kClearColour);
+    EXPECT_EQ(hardware->Present(), DeviceResult::Ok);
+    hardware.reset();
+    auto software = RenderDevice::Create(*window, RenderDevice::Kind::Software, Params({64, 48}));
+    ASSERT_NE(software, nullptr);
+    EXPECT_FALSE(window->HasGl());
+    EXPECT_EQ(window->GetClientRect().Width(), 320);
+    software->Clear(kClearColour);
+    ASSERT_EQ(software->Present(), DeviceResult::Ok);
+    Image frame;
+    ASSERT_TRUE(software->ReadBackBuffer(frame));
+    EXPECT_EQ(frame.texels[47 * 64 + 63], kClearColour);
+}
 
 }  // namespace

@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -19,79 +19,16 @@ namespace {
 using namespace std::chrono_literals;
 using SteadyClock = std::chrono::steady_clock;
 
-struct FrameSeen {
-    int index = -1;         // from the colour of the centre pixel
-    double ms = 0;          // since the recorder was armed
-    int pitch = 0, width = 0, height = 0;
-    size_t bytes = 0;
-    uint8_t firstRow[3] = {};  // blue, green, red of the first pixel of the first row
-    uint8_t lastRow[3] = {};   // ... of the last row
-};
-
-class RecordingSink : public VideoSink {
+// Counts the frames the streaming thread finished and marks each one, so a
+// test sees that the sink's pass ran before the frame was presented.
+class MarkingSink : public VideoSink {
 public:
-    void OnFrame(const uint8_t* bgr, int pitch, int width, int height, size_t bytes) override
+    void OnFrame(uint32_t* texels, int width, int height) override
     {
-        FrameSeen seen;
-        const uint8_t* centre = bgr + static_cast<size_t>(height / 2) * pitch + (width / 2) * 3;
-        seen.index = VideoWriter::IndexFromColour(centre[2], centre[1], centre[0]);
-        seen.pitch = pitch;
-        seen.width = width;
-        seen.height = height;
-        seen.bytes = bytes;
-        const uint8_t* last = bgr + static_cast<size_t>(height - 1) * pitch;
-        for (int c = 0; c < 3; ++c) {
-            seen.firstRow[c] = bgr[c];
-            seen.lastRow[c] = last[c];
-        }
-        std::lock_guard<std::mutex> lock(mutex_);
-        seen.ms = std::chrono::duration<double, std::milli>(SteadyClock::now() - start_).count();
-        frames_.push_back(seen);
-        if (onFrame_) onFrame_();
-        changed_.notify_all();
+        if (width > 0 && height > 0) texels[0] = 0x12345678u;
+        frames.fetch_add(1);
     }
-    void OnEndOfStream() override
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        endTimes_.push_back(std::chrono::duration<double, std::milli>(SteadyClock::now() - start_).count());
-        changed_.notify_all();
-    }
-
-    void Arm()
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        start_ = SteadyClock::now();
-    }
-    bool WaitForEnds(size_t count, std::chrono::milliseconds limit = 3000ms)
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        return changed_.wait_for(lock, limit, [&] { return endTimes_.size() >= count; });
-    }
-    bool WaitForFrames(size_t count, std::chrono::milliseconds limit = 3000ms)
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        return changed_.wait_for(lock, limit, [&] { return frames_.size() >= count; });
-    }
-    std::vector<FrameSeen> Frames()
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return frames_;
-    }
-    std::vector<double> Ends()
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return endTimes_;
-    }
-    // Called on the streaming thread, under the recorder's lock.
-    void SetOnFrame(std::function<void()> action) { onFrame_ = std::move(action); }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    SteadyClock::time_point start_ = SteadyClock::now();
-    std::vector<FrameSeen> frames_;
-    std::vector<double> endTimes_;
-    std::function<void()> onFrame_;
+    std::atomic<int> frames{0};
 };
 
 std::vector<uint8_t> ReadBytes(const std::string& path)
@@ -106,6 +43,15 @@ std::chrono::milliseconds Timed(Action action)
     const auto before = SteadyClock::now();
     action();
     return std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - before);
+}
+
+// The index of the flat frame in texels, from the centre texel.
+int IndexOf(const std::vector<uint32_t>& texels, int width, int height)
+{
+    if (texels.size() != static_cast<size_t>(width) * height) return -1;
+    const uint32_t c = texels[static_cast<size_t>(height / 2) * width + width / 2];
+    return VideoWriter::IndexFromColour(static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
+                                        static_cast<uint8_t>(c));
 }
 
 class VideoDecoderTest : public ::testing::Test {
@@ -129,12 +75,6 @@ protected:
         EXPECT_TRUE(VideoWriter::WriteIndexedAvi(path, options));
         return path;
     }
-    static std::vector<int> Indices(const std::vector<FrameSeen>& frames)
-    {
-        std::vector<int> indices;
-        for (const auto& frame : frames) indices.push_back(frame.index);
-        return indices;
-    }
     static std::vector<int> Range(int from, int to)
     {
         std::vector<int> values;
@@ -145,43 +85,60 @@ protected:
     std::string dir_;
 };
 
-TEST_F(VideoDecoderTest, FramesArriveInOrderAtTheirTimesThenTheEndOnce)
+// Presents at each time in turn; per time the frame index then shown (-1
+// before any) and whether the pass ended there.
+struct Step {
+    int index;
+    bool ended;
+};
+std::vector<Step> PresentAt(VideoDecoder& decoder, const std::vector<int64_t>& times)
+{
+    std::vector<Step> steps;
+    std::vector<uint32_t> texels;
+    int shown = -1;
+    for (int64_t t : times) {
+        const VideoDecoder::Presented p = decoder.Present(t, texels);
+        if (p.frame) shown = IndexOf(texels, decoder.GetWidth(), decoder.GetHeight());
+        steps.push_back({shown, p.ended});
+    }
+    return steps;
+}
+
+TEST_F(VideoDecoderTest, TheTimeChoosesTheNewestDueFrameAndTheEndComesOnceAfterTheLast)
 {
     const std::string path = Indexed("clip.avi", 20, 10);
     VideoDecoder decoder;
     ASSERT_TRUE(decoder.Open(path));
     EXPECT_EQ(decoder.GetWidth(), 64);
     EXPECT_EQ(decoder.GetHeight(), 48);
-    EXPECT_EQ(decoder.GetPitch(), 192);
-
-    RecordingSink sink;
-    sink.Arm();
-    ASSERT_TRUE(decoder.Run(&sink));
+    MarkingSink sink;
+    ASSERT_TRUE(decoder.Run(&sink, false));
     EXPECT_TRUE(decoder.IsRunning());
-    EXPECT_FALSE(decoder.Run(&sink));  // running already
-    ASSERT_TRUE(sink.WaitForEnds(1));
-    std::this_thread::sleep_for(150ms);
+    EXPECT_FALSE(decoder.Run(&sink, false));  // running already
 
-    const auto frames = sink.Frames();
-    EXPECT_EQ(Indices(frames), Range(0, 10));
-    for (size_t i = 0; i < frames.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_GE(frames[i].ms, 50.0 * i - 10);
-        EXPECT_LE(frames[i].ms, 50.0 * i + 150);
-        EXPECT_EQ(frames[i].bytes, 192u * 48);
+    // Frames of 50 ms: 0 at 0, the same frame again gives nothing new, frames
+    // between two times are dropped, the end at 500 and only once.
+    const std::vector<int64_t> times = {0, 10, 49, 50, 120, 420, 499, 500, 520, 900};
+    std::vector<uint32_t> texels;
+    std::vector<int> news;
+    std::vector<bool> ends;
+    for (int64_t t : times) {
+        const VideoDecoder::Presented p = decoder.Present(t, texels);
+        news.push_back(p.frame ? IndexOf(texels, 64, 48) : -1);
+        ends.push_back(p.ended);
+        if (p.frame) {
+            EXPECT_EQ(texels[0], 0x12345678u) << "the sink's pass ran first";
+        }
     }
-    const auto ends = sink.Ends();
-    ASSERT_EQ(ends.size(), 1u);
-    // The end comes when the last frame's time is over.
-    EXPECT_GE(ends[0], 500.0 - 10);
-    EXPECT_LE(ends[0], 500.0 + 150);
-    EXPECT_TRUE(decoder.IsRunning());  // at its end until rewound or stopped
+    EXPECT_EQ(news, (std::vector<int>{0, -1, -1, 1, 2, 8, 9, -1, -1, -1}));
+    EXPECT_EQ(ends, (std::vector<bool>{false, false, false, false, false, false, false, true, false, false}));
+    EXPECT_EQ(sink.frames.load(), 10);  // every frame decoded once, dropped ones too
+    EXPECT_TRUE(decoder.IsRunning());  // at its end until stopped
 }
 
-TEST_F(VideoDecoderTest, RowsComeBottomUpInBlueGreenRedOrderAtAPaddedPitch)
+TEST_F(VideoDecoderTest, TexelsComeTopRowFirstInBlueGreenRedAlphaOrderOpaque)
 {
-    // Top half red, bottom half blue; 62 pixels give rows of 186 bytes,
-    // padded to 188.
+    // Top half red, bottom half blue, 62 pixels wide.
     VideoWriter::Options options;
     options.width = 62;
     options.height = 48;
@@ -195,100 +152,82 @@ TEST_F(VideoDecoderTest, RowsComeBottomUpInBlueGreenRedOrderAtAPaddedPitch)
     }));
     VideoDecoder decoder;
     ASSERT_TRUE(decoder.Open(path));
-    EXPECT_EQ(decoder.GetPitch(), 188);
-    RecordingSink sink;
-    ASSERT_TRUE(decoder.Run(&sink));
-    ASSERT_TRUE(sink.WaitForFrames(1));
+    MarkingSink sink;
+    ASSERT_TRUE(decoder.Run(&sink, false));
+    std::vector<uint32_t> texels;
+    ASSERT_TRUE(decoder.Present(0, texels).frame);
     decoder.Stop();
-    const FrameSeen frame = sink.Frames()[0];
-    EXPECT_EQ(frame.pitch, 188);
-    EXPECT_EQ(frame.width, 62);
-    EXPECT_EQ(frame.height, 48);
-    EXPECT_EQ(frame.bytes, 188u * 48);
-    // First row: the bottom of the picture, blue.
-    EXPECT_GT(frame.firstRow[0], 180);
-    EXPECT_LT(frame.firstRow[2], 60);
-    // Last row: the top, red.
-    EXPECT_LT(frame.lastRow[0], 60);
-    EXPECT_GT(frame.lastRow[2], 180);
+    ASSERT_EQ(texels.size(), 62u * 48);
+    const uint32_t top = texels[62 * 1 + 5];
+    const uint32_t bottom = texels[62 * 47 + 5];
+    EXPECT_EQ(top >> 24, 255u);
+    EXPECT_GT((top >> 16) & 0xFF, 180u);  // red
+    EXPECT_LT(top & 0xFF, 60u);
+    EXPECT_EQ(bottom >> 24, 255u);
+    EXPECT_GT(bottom & 0xFF, 180u);  // blue
+    EXPECT_LT((bottom >> 16) & 0xFF, 60u);
 }
 
-TEST_F(VideoDecoderTest, SeekToStartAfterTheEndPlaysAgainOnANewTimeline)
+TEST_F(VideoDecoderTest, ALoopingStreamGoesOnWithItsNextPassTimedFromZero)
 {
     const std::string path = Indexed("loop.avi", 20, 6);
     VideoDecoder decoder;
     ASSERT_TRUE(decoder.Open(path));
-    RecordingSink sink;
-    sink.Arm();
-    ASSERT_TRUE(decoder.Run(&sink));
-    ASSERT_TRUE(sink.WaitForEnds(1));
-    std::this_thread::sleep_for(100ms);
-    const double rewoundAt = std::chrono::duration<double, std::milli>(100ms).count() + sink.Ends()[0];
-    decoder.SeekToStart();
-    ASSERT_TRUE(sink.WaitForEnds(2));
-
-    const auto frames = sink.Frames();
-    std::vector<int> expected = Range(0, 6);
-    const std::vector<int> again = Range(0, 6);
-    expected.insert(expected.end(), again.begin(), again.end());
-    EXPECT_EQ(Indices(frames), expected);
-    ASSERT_EQ(frames.size(), 12u);
-    for (size_t i = 6; i < 12; ++i) {
+    MarkingSink sink;
+    ASSERT_TRUE(decoder.Run(&sink, true));
+    // The owner restarts its time at each end.
+    const auto steps = PresentAt(decoder, {0, 260, 300, 0, 120, 300, 0});
+    const std::vector<int> indices = {0, 5, 5, 0, 2, 5, 0};
+    const std::vector<bool> ends = {false, false, true, false, false, true, false};
+    for (size_t i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_GE(frames[i].ms, rewoundAt + 50.0 * (i - 6) - 10);
-        EXPECT_LE(frames[i].ms, rewoundAt + 50.0 * (i - 6) + 150);
+        EXPECT_EQ(steps[i].index, indices[i]);
+        EXPECT_EQ(steps[i].ended, ends[i]);
     }
-    EXPECT_EQ(sink.Ends().size(), 2u);
 }
 
-TEST_F(VideoDecoderTest, SeekToStartMidStreamRestarts)
+TEST_F(VideoDecoderTest, ItDecodesOnlyAFewFramesAhead)
 {
-    const std::string path = Indexed("restart.avi", 20, 10);
+    const std::string path = Indexed("ahead.avi", 20, 30);
     VideoDecoder decoder;
     ASSERT_TRUE(decoder.Open(path));
-    RecordingSink sink;
-    ASSERT_TRUE(decoder.Run(&sink));
-    ASSERT_TRUE(sink.WaitForFrames(4));
-    decoder.SeekToStart();
-    ASSERT_TRUE(sink.WaitForEnds(1));
-    const auto indices = Indices(sink.Frames());
-    ASSERT_GE(indices.size(), 14u);
-    // Frames up to the seek, then the whole video from its start.
-    const std::vector<int> tail(indices.end() - 10, indices.end());
-    EXPECT_EQ(tail, Range(0, 10));
-    for (size_t i = 1; i + 10 < indices.size(); ++i) EXPECT_EQ(indices[i], indices[i - 1] + 1);
-    EXPECT_EQ(sink.Ends().size(), 1u);
+    MarkingSink sink;
+    ASSERT_TRUE(decoder.Run(&sink, false));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(sink.frames.load(), VideoDecoder::kFramesAhead);
+    std::vector<uint32_t> texels;
+    ASSERT_TRUE(decoder.Present(0, texels).frame);
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(sink.frames.load(), VideoDecoder::kFramesAhead + 1);
 }
 
-TEST_F(VideoDecoderTest, StopReturnsAtOnceAndDeliversNothingMore)
+TEST_F(VideoDecoderTest, StopReturnsAtOnceAndPresentsNothingMore)
 {
-    // One frame a second: the streaming thread sleeps between frames.
     const std::string path = Indexed("slow.avi", 1, 5);
     VideoDecoder decoder;
     ASSERT_TRUE(decoder.Open(path));
-    RecordingSink sink;
-    ASSERT_TRUE(decoder.Run(&sink));
-    ASSERT_TRUE(sink.WaitForFrames(1));
+    MarkingSink sink;
+    ASSERT_TRUE(decoder.Run(&sink, false));
+    std::vector<uint32_t> texels;
+    ASSERT_TRUE(decoder.Present(0, texels).frame);
     EXPECT_LT(Timed([&] { decoder.Stop(); }), 200ms);
     EXPECT_FALSE(decoder.IsRunning());
-    std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(sink.Frames().size(), 1u);
-    EXPECT_TRUE(sink.Ends().empty());
+    const VideoDecoder::Presented after = decoder.Present(10000, texels);
+    EXPECT_FALSE(after.frame);
+    EXPECT_FALSE(after.ended);
     decoder.Stop();  // again: nothing
 
     // Stopped at its end, too.
     ASSERT_TRUE(decoder.Open(Indexed("short.avi", 20, 2)));
-    RecordingSink ended;
-    ASSERT_TRUE(decoder.Run(&ended));
-    ASSERT_TRUE(ended.WaitForEnds(1));
+    ASSERT_TRUE(decoder.Run(&sink, false));
+    EXPECT_TRUE(decoder.Present(100, texels).ended);
     EXPECT_LT(Timed([&] { decoder.Stop(); }), 200ms);
 
-    // And by its destructor.
-    RecordingSink destroyed;
+    // And by its destructor, with its queue full.
     auto owned = std::make_unique<VideoDecoder>();
     ASSERT_TRUE(owned->Open(Indexed("slow2.avi", 1, 5)));
-    ASSERT_TRUE(owned->Run(&destroyed));
-    ASSERT_TRUE(destroyed.WaitForFrames(1));
+    ASSERT_TRUE(owned->Run(&sink, true));
+    std::this_thread::sleep_for(20ms);
     EXPECT_LT(Timed([&] { owned.reset(); }), 200ms);
 }
 
@@ -297,36 +236,16 @@ TEST_F(VideoDecoderTest, RunAfterStopStartsFromTheFirstFrame)
     const std::string path = Indexed("again.avi", 20, 5);
     VideoDecoder decoder;
     ASSERT_TRUE(decoder.Open(path));
-    RecordingSink first;
-    ASSERT_TRUE(decoder.Run(&first));
-    ASSERT_TRUE(first.WaitForFrames(3));
+    MarkingSink sink;
+    ASSERT_TRUE(decoder.Run(&sink, false));
+    EXPECT_EQ(PresentAt(decoder, {0, 100})[1].index, 2);
     decoder.Stop();
-    RecordingSink second;
-    ASSERT_TRUE(decoder.Run(&second));
-    ASSERT_TRUE(second.WaitForEnds(1));
-    EXPECT_EQ(Indices(second.Frames()), Range(0, 5));
-}
-
-TEST_F(VideoDecoderTest, StopFromInsideTheSinkDoesNotDeadlock)
-{
-    const std::string path = Indexed("inner.avi", 20, 10);
-    VideoDecoder decoder;
-    ASSERT_TRUE(decoder.Open(path));
-    RecordingSink sink;
-    int calls = 0;
-    sink.SetOnFrame([&] {
-        if (++calls == 2) decoder.Stop();
-    });
-    ASSERT_TRUE(decoder.Run(&sink));
-    ASSERT_TRUE(sink.WaitForFrames(2));
-    for (int i = 0; i < 100 && decoder.IsRunning(); ++i) std::this_thread::sleep_for(5ms);
-    EXPECT_FALSE(decoder.IsRunning());
-    decoder.Stop();
-    EXPECT_EQ(sink.Frames().size(), 2u);
-    // It can run again afterwards.
-    RecordingSink again;
-    ASSERT_TRUE(decoder.Run(&again));
-    ASSERT_TRUE(again.WaitForFrames(1));
+    ASSERT_TRUE(decoder.Run(&sink, false));
+    const auto steps = PresentAt(decoder, {0, 50, 100, 150, 200, 250});
+    std::vector<int> indices;
+    for (const Step& step : steps) indices.push_back(step.index);
+    EXPECT_EQ(indices, (std::vector<int>{0, 1, 2, 3, 4, 4}));
+    EXPECT_TRUE(steps.back().ended);
 }
 
 TEST_F(VideoDecoderTest, OpenRefusesWhatCannotBePlayed)
@@ -356,8 +275,10 @@ TEST_F(VideoDecoderTest, OpenRefusesWhatCannotBePlayed)
         EXPECT_FALSE(decoder.Open(path));
         EXPECT_FALSE(decoder.IsOpen());
         EXPECT_EQ(decoder.GetWidth(), 0);
-        RecordingSink sink;
-        EXPECT_FALSE(decoder.Run(&sink));
+        MarkingSink sink;
+        EXPECT_FALSE(decoder.Run(&sink, false));
+        std::vector<uint32_t> texels;
+        EXPECT_FALSE(decoder.Present(0, texels).frame);
         decoder.Stop();
     }
 
@@ -386,17 +307,14 @@ TEST_F(VideoDecoderTest, AFileCutAmongItsFramesPlaysWhatItHasAndLoops)
     ASSERT_TRUE(SoundWriter::WriteFile(cut, bytes));
     VideoDecoder decoder;
     ASSERT_TRUE(decoder.Open(cut));
-    RecordingSink sink;
-    ASSERT_TRUE(decoder.Run(&sink));
-    ASSERT_TRUE(sink.WaitForEnds(1));
-    const size_t firstPass = sink.Frames().size();
-    EXPECT_GE(firstPass, 1u);
-    EXPECT_LT(firstPass, 10u);
-    decoder.SeekToStart();
-    ASSERT_TRUE(sink.WaitForEnds(2));
-    const auto indices = Indices(sink.Frames());
-    ASSERT_EQ(indices.size(), firstPass * 2);
-    EXPECT_EQ(indices[firstPass], 0);
+    MarkingSink sink;
+    ASSERT_TRUE(decoder.Run(&sink, true));
+    const auto steps = PresentAt(decoder, {0, 10000, 0});
+    EXPECT_EQ(steps[0].index, 0);
+    EXPECT_GE(steps[1].index, 1);
+    EXPECT_LT(steps[1].index, 9);
+    EXPECT_TRUE(steps[1].ended);
+    EXPECT_EQ(steps[2].index, 0);  // played again from its start
 }
 
 TEST_F(VideoDecoderTest, OpeningAgainWhileRunningStopsTheOldVideo)
@@ -405,16 +323,14 @@ TEST_F(VideoDecoderTest, OpeningAgainWhileRunningStopsTheOldVideo)
     const std::string fast = Indexed("fast.avi", 20, 3);
     VideoDecoder decoder;
     ASSERT_TRUE(decoder.Open(slow));
-    RecordingSink first;
-    ASSERT_TRUE(decoder.Run(&first));
-    ASSERT_TRUE(first.WaitForFrames(1));
+    MarkingSink sink;
+    ASSERT_TRUE(decoder.Run(&sink, false));
     ASSERT_TRUE(decoder.Open(fast));
     EXPECT_FALSE(decoder.IsRunning());
-    RecordingSink second;
-    ASSERT_TRUE(decoder.Run(&second));
-    ASSERT_TRUE(second.WaitForEnds(1));
-    EXPECT_EQ(Indices(second.Frames()), Range(0, 3));
-    EXPECT_EQ(first.Frames().size(), 1u);
+    ASSERT_TRUE(decoder.Run(&sink, false));
+    const auto steps = PresentAt(decoder, {0, 100, 150});
+    EXPECT_EQ(steps[1].index, 2);
+    EXPECT_TRUE(steps[2].ended);
 }
 
 TEST_F(VideoDecoderTest, ManyOpenRunStopCyclesLeaveNothingBehind)
@@ -423,10 +339,11 @@ TEST_F(VideoDecoderTest, ManyOpenRunStopCyclesLeaveNothingBehind)
     for (int i = 0; i < 40; ++i) {
         VideoDecoder decoder;
         ASSERT_TRUE(decoder.Open(path));
-        RecordingSink sink;
-        ASSERT_TRUE(decoder.Run(&sink));
+        MarkingSink sink;
+        ASSERT_TRUE(decoder.Run(&sink, i % 2 == 1));
         if (i % 2 == 0) {
-            ASSERT_TRUE(sink.WaitForFrames(1));
+            std::vector<uint32_t> texels;
+            ASSERT_TRUE(decoder.Present(0, texels).frame);
         }
         decoder.Stop();
     }

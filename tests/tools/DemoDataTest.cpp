@@ -322,8 +322,9 @@ TEST_F(DemoDataTest, SharedLayerPicturesHoldWhatTheirQuadsShow) {
     EXPECT_EQ(inkIn(bars, 0, 672, 1024, 768), 1024 * 96);
 }
 
-// Every glyph of the layout has ink, and the ink stays inside the advance
-// the font layer gives the character, so neighbours do not overlap.
+// Every glyph of the layout has ink, and the ink ends before the next
+// glyph's can start (the advance the font layer gives the character plus the
+// next cell's keyed margin), so neighbours do not overlap.
 TEST_F(DemoDataTest, FontGlyphsFitTheirAdvance) {
     for (const char* path : {"./data/gfx/Common/Fonts/ClueFont.png", "./data/gfx/Common/Fonts/SmallFont.png"}) {
         SCOPED_TRACE(path);
@@ -348,11 +349,41 @@ TEST_F(DemoDataTest, FontGlyphsFitTheirAdvance) {
                 EXPECT_GE(inkRight, 0) << "no ink for '" << ch << "'";
                 const float factor = DemoFontSection::AdvanceFactor(ch);
                 if (factor > 0.05f) {
-                    EXPECT_LT(inkRight, static_cast<int>(factor * static_cast<float>(cellW) * 0.48f) + 1)
+                    EXPECT_LT(inkRight, static_cast<int>(factor * static_cast<float>(cellW) * 0.48f) + 1 +
+                                            DemoFontSection::kCellMargin)
                         << "'" << ch << "'";
                 }
             }
         }
+    }
+}
+
+// Every cell of every demo font keeps its outer two rows and columns keyed
+// (alpha 0): a linearly filtered quad drawn up to its cell's edge samples no
+// neighbouring glyph.
+TEST_F(DemoDataTest, FontCellsKeepAKeyedMarginOfTwoTexels) {
+    for (const char* path : {"./data/gfx/Common/Fonts/ClueFont.png", "./data/gfx/Common/Fonts/SmallFont.png",
+                             "./data/gfx/Common/Fonts/CaseFileHeadingFont.png",
+                             "./data/gfx/Common/Fonts/CaseFileNormalFont.png"}) {
+        SCOPED_TRACE(path);
+        const Image font = Picture(path);
+        ASSERT_GT(font.width, 0);
+        const int cellW = font.width / 16, cellH = font.height / 8;
+        const int margin = DemoFontSection::kCellMargin;
+        ASSERT_GE(margin, 2);
+        int inked = 0;
+        for (int y = 0; y < font.height; ++y) {
+            for (int x = 0; x < font.width; ++x) {
+                const int cx = x % cellW, cy = y % cellH;
+                const bool edge = cx < margin || cx >= cellW - margin || cy < margin || cy >= cellH - margin;
+                const uint32_t alpha = font.texels[static_cast<size_t>(y) * font.width + x] >> 24;
+                if (edge) {
+                    ASSERT_EQ(alpha, 0u) << "cell " << x / cellW << "," << y / cellH << " texel " << cx << "," << cy;
+                }
+                inked += alpha != 0 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(inked, 0);
     }
 }
 
@@ -381,8 +412,9 @@ TEST_F(DemoDataTest, GameSequenceParsesAndNamesWrittenFiles) {
         ++entries;
         i += 4;
     }
-    EXPECT_EQ(kinds, (std::set<int>{1, 2, 3}));
-    EXPECT_EQ(entries, 3);
+    // The chapter, then the cinematic; the level entry returns with the puzzles.
+    EXPECT_EQ(kinds, (std::set<int>{2, 3}));
+    EXPECT_EQ(entries, 2);
 }
 
 TEST_F(DemoDataTest, ChapterNamesItsVideoAndSoundTrack) {

@@ -7,6 +7,7 @@
 #include "game/Profile.h"
 #include "game/ProfileManager.h"
 #include "platform/FileSystem.h"
+#include "platform/ImageDecoder.h"
 #include "tools/demodata/DemoData.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -76,6 +77,86 @@ TEST(EndToEnd, ANewPlayerIsCreatedAndKeepsTheOptionsAcrossARestart) {
     ASSERT_EQ(RunRunner(common + " --frames 3 --state " + scratch / "state2.json", &output), 0) << output;
     EXPECT_NE(scratch.Read("state2.json").find("\"currentPlayer\": \"Ann\""), std::string::npos);
     EXPECT_EQ(musicVolume(), 50);
+}
+
+Image Screenshot(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    Image image;
+    if (!FileSystem::ReadBinary(path, bytes) || !ImageDecoder::DecodePng(bytes.data(), bytes.size(), image)) return {};
+    return image;
+}
+
+uint32_t Pixel(const Image& image, int x, int y) {
+    return image.width > x && image.height > y ? image.texels[static_cast<size_t>(y * image.width + x)] : 0;
+}
+
+// The NEXT button's face (brown cell of the UI sheet) at its centre.
+bool ShowsNextButton(const Image& image) {
+    const uint32_t p = Pixel(image, 500, 495);
+    const int r = static_cast<int>(p >> 16 & 0xFF), b = static_cast<int>(p & 0xFF);
+    return r > b + 40;
+}
+
+// "Start Game" as a new player: the chapter before it waits for the chapter
+// loader, so the cinematic follows the fade: the zooming first shot with its
+// line, voice and background loop, NEXT to the second line, NEXT on to the
+// date card (no buttons, no text), the zooming-out third shot, SKIP, and the
+// main menu with its music once the sequence is over.
+TEST(EndToEnd, StartGamePlaysTheCinematicThroughNextTheDateCardAndSkip) {
+    ScratchFolder scratch;
+    ASSERT_TRUE(DemoData::Generate(scratch / "game").ok);
+    scratch.Write("input.txt",
+                  "840 press left\n841 release left\n"
+                  "960 key 42 down\n961 key 30 down\n962 key 30 up\n963 key 42 up\n"  // Shift + a
+                  "964 key 49 down\n965 key 49 up\n966 key 49 down\n967 key 49 up\n"  // n n
+                  "968 key 28 down\n969 key 28 up\n"                                   // Enter
+                  "1060 move 140 730\n1061 press left\n1062 release left\n"           // Start Game
+                  "1320 move 549 502\n1321 press left\n1322 release left\n"           // NEXT
+                  "1440 press left\n1441 release left\n"                               // NEXT
+                  "2060 move 709 502\n2061 press left\n2062 release left\n");         // SKIP
+    std::string shots;
+    for (const char* shot : {"1250:zoom1", "1300:line1", "1420:line2", "1700:date", "2050:zoomout", "2130:menu"}) {
+        const std::string spec(shot);
+        shots += " --shot " + spec.substr(0, spec.find(':')) + ":" + scratch / (spec.substr(spec.find(':') + 1) + ".png");
+    }
+    std::string output;
+    ASSERT_EQ(RunRunner("--game " + scratch / "game" + " --user-dir " + scratch / "user" +
+                            " --frames 2140 --frame-ms 16 --input " + scratch / "input.txt" + " --sound-log " +
+                            scratch / "sounds.log" + shots + " --state " + scratch / "state.json",
+                        &output),
+              0)
+        << output;
+
+    const std::string sounds = scratch.Read("sounds.log");
+    size_t at = 0;
+    for (const char* event : {" loop ./data/sfx/Background/Prologue.ogg 1", " play ./data/sfx/narrations/Prologue1.wav 4",
+                              " stop ./data/sfx/narrations/Prologue1.wav 4", " play ./data/sfx/narrations/Prologue2.wav 4",
+                              " stop ./data/sfx/narrations/Prologue2.wav 4", " play ./data/sfx/narrations/Date1.wav 4",
+                              " play ./data/sfx/narrations/Prologue3.wav 4", " remove ./data/sfx/Background/Prologue.ogg",
+                              " loop ./data/sfx/Background/MainMenu.ogg 1"}) {
+        const size_t found = sounds.find(event, at);
+        ASSERT_NE(found, std::string::npos) << event << "\n" << sounds;
+        at = found;
+    }
+
+    const Image zoom1 = Screenshot(scratch / "zoom1.png"), line1 = Screenshot(scratch / "line1.png");
+    const Image line2 = Screenshot(scratch / "line2.png"), date = Screenshot(scratch / "date.png");
+    const Image zoomOut = Screenshot(scratch / "zoomout.png"), menu = Screenshot(scratch / "menu.png");
+    for (const Image* image : {&zoom1, &line1, &line2, &date, &zoomOut, &menu}) ASSERT_EQ(image->width, 1024);
+    EXPECT_TRUE(ShowsNextButton(line1));
+    EXPECT_TRUE(ShowsNextButton(line2));
+    EXPECT_FALSE(ShowsNextButton(date));
+    EXPECT_TRUE(ShowsNextButton(zoomOut));
+    // The first shot zooms in: its lower edge moves down between two frames.
+    int moved = 0;
+    for (int y = 590; y < 640; ++y) moved += Pixel(zoom1, 100, y) != Pixel(line1, 100, y);
+    EXPECT_GT(moved, 0);
+    // The line's text sits on the bars below the image's middle.
+    int text = 0;
+    for (int x = 50; x < 400; ++x) text += (Pixel(line1, x, 545) & 0xFF) > 0xE0;
+    EXPECT_GT(text, 10);
+    EXPECT_NE(scratch.Read("state.json").find("\"mainMenu\": true"), std::string::npos);
+    EXPECT_EQ(scratch.Read("state.json").find("CINEMATICSEQUENCE"), std::string::npos);
 }
 
 TEST(EndToEnd, WithoutTheIntroTheCodecWindowShowsAndItsCloseButtonEndsTheGame) {

@@ -18,14 +18,23 @@ struct Shot {
 
 const char* const kBackground = "./data/sfx/Background/Prologue.ogg";
 
-// A voice clip: a few syllable-like blips, different per line.
+// A voice clip: syllable-like square blips, different per line. Thirty
+// seconds at 8 kHz: the sound device plays in real time while the runner's
+// frames are simulated, so a line heard through the runner must outlast any
+// NEXT click of a walkthrough however slowly the frames run.
 SoundWriter::Pcm Voice(int line) {
-    DemoDataSound voice(1.6);
-    for (int syllable = 0; syllable < 6; ++syllable) {
-        const double hz = 180 + 25 * ((syllable * 3 + line) % 5);
-        voice.Add({0.05 + syllable * 0.25, 0.2, hz, hz * 0.9, 0.35, DemoDataSound::Wave::Square});
+    SoundWriter::Pcm pcm;
+    pcm.channels = 1;
+    pcm.rate = 8000;
+    pcm.samples.resize(static_cast<size_t>(pcm.rate) * 30);
+    for (size_t i = 0; i < pcm.samples.size(); ++i) {
+        const size_t syllable = i / 2000, within = i % 2000;  // four a second, 0.2 s of sound each
+        if (within >= 1600) continue;
+        const double hz = 180 + 25 * static_cast<double>((syllable * 3 + static_cast<size_t>(line)) % 5);
+        const bool high = static_cast<long>(static_cast<double>(within) * hz * 2 / pcm.rate) % 2 == 0;
+        pcm.samples[i] = static_cast<int16_t>(high ? 9000 : -9000);
     }
-    return voice.Pcm();
+    return pcm;
 }
 
 }  // namespace
@@ -38,7 +47,8 @@ void DemoCinematicSection::Write(DemoDataWriter& out) const {
         {"DATE", "./data/gfx/Cinematics/Prologue2.jpg", "DATE CARD\nAUTUMN, YEAR ONE", 0xFF202020u, 0xFF000000u,
          {"Date1.wav"}, {"Autumn, year one"}},
         {"ZOOM_OUT_LEFT", "./data/gfx/Cinematics/Prologue3.jpg", "PROLOGUE\nTHIRD SHOT", 0xFF283C58u, 0xFF080C18u,
-         {"Prologue3.wav"}, {"By morning, the mayor's seal was gone."}},
+         {"Prologue3.wav", "Prologue4.wav"},
+         {"By morning, the mayor's seal was gone.", "And the river ran backwards."}},
     };
 
     std::vector<std::string> script = {"BACKGROUND_SOUND", kBackground};
@@ -64,6 +74,4 @@ void DemoCinematicSection::Write(DemoDataWriter& out) const {
     bars.VerticalGradient(0, 500, 1024, 268, 0x00000000u, 0xD0000000u);
     bars.Fill(0, 0, 1024, 40, 0xFF000000u);
     out.Png("./data/gfx/Cinematics/BlackBars.png", bars);
-
-    out.AddKeys({"NEXT", "SKIP"});
 }

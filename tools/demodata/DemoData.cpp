@@ -6,6 +6,7 @@
 #include "tools/demodata/DemoChapterSection.h"
 #include "tools/demodata/DemoCinematicSection.h"
 #include "tools/demodata/DemoCommonSection.h"
+#include "tools/demodata/DemoConversationSection.h"
 #include "tools/demodata/DemoCursorSection.h"
 #include "tools/demodata/DemoFlowSection.h"
 #include "tools/demodata/DemoFontSection.h"
@@ -38,6 +39,7 @@ DemoData::Result DemoData::Generate(const std::string& folder) {
     sections.push_back(std::make_unique<DemoSpriteSection>());
     sections.push_back(std::make_unique<DemoLevelManagerSection>());
     sections.push_back(std::make_unique<DemoInventorySection>());
+    sections.push_back(std::make_unique<DemoConversationSection>());
     sections.push_back(std::make_unique<DemoHUDSection>());
     sections.push_back(std::make_unique<DemoProfileSection>());
     // Last: the bank holds the keys every other section named.

@@ -21,18 +21,16 @@ void DemoFlowSection::DrawVideoFrame(Image& frame, int index, uint32_t top, uint
 }
 
 void DemoFlowSection::Write(DemoDataWriter& out) const {
+    // The chapter a new player starts with, then the cinematic; after it the
+    // sequence is over and the main menu opens.
     out.Text(kSequencePath, {
-                                "CINEMATIC_BEGIN",
-                                std::string("File ") + DemoCinematicSection::kScriptPath + " 1",
-                                "CINEMATIC_END",
-                                "",
                                 "CHAPTER_BEGIN",
-                                std::string("File ") + DemoChapterSection::kChapterPath + " 2",
+                                std::string("File ") + DemoChapterSection::kChapterPath + " 1",
                                 "CHAPTER_END",
                                 "",
-                                "LEVEL_BEGIN",
-                                std::string("File ") + kLevelEntry + " 3",
-                                "LEVEL_END",
+                                "CINEMATIC_BEGIN",
+                                std::string("File ") + DemoCinematicSection::kScriptPath + " 2",
+                                "CINEMATIC_END",
                             });
 
     // The flow names "logoBackground.jpg", the main menu "LogoBackground.jpg":

@@ -7,8 +7,6 @@
 class DemoFlowSection : public DemoSection {
 public:
     static constexpr const char* kSequencePath = "./GameSequence.msf";
-    // The level entry: a scene the factory makes by name alone.
-    static constexpr const char* kLevelEntry = "ChestRingClickRotate";
 
     const char* Name() const override { return "flow"; }
     void Write(DemoDataWriter& out) const override;

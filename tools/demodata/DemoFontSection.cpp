@@ -62,7 +62,10 @@ DemoDataPicture DemoFontSection::DrawSheet(int width, int height, uint32_t ink, 
         for (int column = 0; column < 16; ++column) {
             const char ch = CellCharacter(column, row);
             if (ch == '\0' || ch == ' ') continue;
-            const int x = column * cellW + 1;
+            // Two keyed texels before the outline: a hardware device filters
+            // linearly, and a quad drawn up to a cell's right edge must not
+            // pull in the next letter's edge.
+            const int x = column * cellW + kCellMargin + 1;
             const int y = row * cellH;
             const bool accent = AdvanceFactor(ch) < 0.05f;
             const int w = accent ? accentW

@@ -13,6 +13,9 @@ public:
         uint32_t outline;  // 0: none
     };
 
+    // Keyed texels every glyph cell keeps along each of its edges.
+    static constexpr int kCellMargin = 2;
+
     const char* Name() const override { return "fonts"; }
     void Write(DemoDataWriter& out) const override;
 

@@ -128,7 +128,7 @@ std::vector<uint8_t> SoundWriter::EncodeWave(const Pcm& pcm, const WaveOptions& 
     return file;
 }
 
-std::vector<uint8_t> SoundWriter::EncodeOgg(const Pcm& pcm, float quality)
+std::vector<uint8_t> SoundWriter::EncodeOgg(const Pcm& pcm, float quality, int serial)
 {
     std::vector<uint8_t> out;
     if (pcm.channels < 1 || pcm.channels > 2 || pcm.rate <= 0) return out;
@@ -146,7 +146,7 @@ std::vector<uint8_t> SoundWriter::EncodeOgg(const Pcm& pcm, float quality)
     vorbis_block block;
     vorbis_block_init(&dsp, &block);
     ogg_stream_state stream;
-    ogg_stream_init(&stream, 1);
+    ogg_stream_init(&stream, serial);
 
     const auto appendPage = [&out](const ogg_page& page) {
         out.insert(out.end(), page.header, page.header + page.header_len);

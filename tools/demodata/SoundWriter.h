@@ -42,8 +42,10 @@ public:
     static std::vector<uint8_t> EncodeWave(const Pcm& pcm) { return EncodeWave(pcm, WaveOptions{}); }
 
     // Ogg Vorbis through libvorbisenc at the given VBR quality (-0.1..1),
-    // mono or stereo. Empty on failure.
-    static std::vector<uint8_t> EncodeOgg(const Pcm& pcm, float quality = 0.4f);
+    // mono or stereo, as the logical stream of the given serial number (two
+    // files of different serials, one after the other, make a chained file).
+    // Empty on failure.
+    static std::vector<uint8_t> EncodeOgg(const Pcm& pcm, float quality = 0.4f, int serial = 1);
 
     // Creates missing parent folders. False when the file cannot be written.
     static bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -7,7 +7,8 @@
 #include "platform/Clock.h"
 
 // The runner's tick counter moves by exactly the simulated frame time; sleeps
-// are real, so that waits on other threads (a video's first frame) still work.
+// are real but move no time. Videos play by this counter and their updates
+// wait for the decoder, so no result depends on how fast a thread runs.
 class HeadlessClock : public ClockSource {
 public:
     uint32_t NowMs() override { return now_; }

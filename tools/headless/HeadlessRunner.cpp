@@ -193,6 +193,8 @@ bool HeadlessRunner::WriteShot(const std::string& file) {
     if (!layers || !layers->GetDevice()) return false;
     Image image;
     if (!layers->GetDevice()->ReadBackBuffer(image)) return false;
+    // As the screen shows it: the back buffer's alpha is not part of the picture.
+    for (uint32_t& texel : image.texels) texel |= 0xFF000000u;
     return ImageWriter::WriteFile(file, ImageWriter::EncodePng(image));
 }
 

@@ -35,8 +35,10 @@ public:
     // Makes the frame being run the last one, as --frames does.
     void EndAfterThisFrame() { endRequested_ = true; }
 
-private:
+protected:
     bool WriteShot(const std::string& file);
+
+private:
     static std::string HudJson(const GameHUD* hud);
 
     HeadlessOptions options_;
