@@ -257,6 +257,12 @@ std::string HeadlessRunner::StateJson() const {
         json += "},\n  \"hardMode\": ";
         json += levels->IsHardMode() ? "true" : "false";
         json += ",\n  \"hud\": " + HudJson(levels->GetGameHUD());
+        json += ",\n  \"chapter\": {\"name\": " + JsonString(levels->GetChapterName()) + ", \"loading\": ";
+        json += levels->IsLoading() ? "true" : "false";
+        json += ", \"step\": " + std::to_string(levels->GetLoadingStep()) +
+                ", \"stepCount\": " + std::to_string(levels->GetStepCount()) + ", \"video\": ";
+        json += levels->GetChapterVideoLayer() ? "true" : "false";
+        json += ", \"firstScene\": " + JsonString(levels->GetFirstScene()) + "}";
     }
     json += ",\n  \"mainMenu\": ";
     json += game->GetMainMenu() ? "true" : "false";
