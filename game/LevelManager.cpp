@@ -22,7 +22,7 @@
 
 // Still waiting for their classes, and so left out below: the inventory
 // bar's scene items and clicks, the case file and the map (made in the
-// constructor; until then SetPersistentScreens, and their RebuildQuads),.
+// constructor; until then SetPersistentScreens, and their RebuildQuads).
 
 namespace {
 
