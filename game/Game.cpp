@@ -740,10 +740,10 @@ void Game::AdvanceSequence() {
             if (cinematicPlayer_) cinematicPlayer_->Start(entry.path.c_str());
             break;
         default:
-            // Until the chapter loader exists a chapter entry is passed over.
-            ++sequenceIndex_;
-            AdvanceSequence();
-            return;
+            // A chapter that does not load leaves nothing active: the flow
+            // waits there.
+            if (levelManager_) levelManager_->LoadChapter(entry.path.c_str());
+            break;
         }
         ++sequenceIndex_;
         return;

@@ -20,6 +20,7 @@ class Mouse;
 class Profile;
 class SoundManager;
 class UICanvas;
+class VideoLayer;
 
 // The scene classes the factory can make. Their constructors live with the
 // scenes; each registers a creator for its class with the level manager.
@@ -100,6 +101,25 @@ public:
     int UnloadLevel();
     bool IsActive() const;
     bool IsFinished() const;
+
+    // Starts loading a chapter file: the loading screen, then the profile's
+    // saved scene or the chapter's start (its video first, when it has one).
+    // False, with no loading started, when the file is refused.
+    bool LoadChapter(const char* path);
+    // The "Skip Story" button's callback, on the Game's level manager.
+    static void OnSkipStory();
+    void EndChapterVideo();
+    static constexpr const char* kChapterVideoLayer = "CinematicVideoLayer";
+    static constexpr int kChapterVideoChannel = 4;
+    static constexpr int kLoadingStart = -50;
+    bool IsLoading() const { return loading_; }
+    int GetLoadingStep() const { return step_; }
+    int GetStepCount() const { return stepCount_; }
+    int GetProgressQuad() const { return progressQuad_; }
+    const std::string& GetChapterVideo() const { return chapterVideo_; }
+    const std::string& GetFirstScene() const { return firstScene_; }
+    VideoLayer* GetChapterVideoLayer() const { return chapterVideoLayer_; }
+    int GetChapterVideoSound() const { return chapterVideoSound_; }
 
     void OnMouseMove(Mouse* mouse, int dx, int dy);
     void OnLeftButton(Mouse* mouse, int pressed);
@@ -227,6 +247,19 @@ private:
     // fading out.
     void SelectRain();
     void RunRainFade(float dt);
+    // True when the update ends inside the loading.
+    bool RunLoading(float dt);
+    void FinishLoading();
+    void StartChapterVideo();
+    void RunChapterVideo(float dt);
+    // The video's layer, sound and skip button go; the first scene starts
+    // with the music and the black cover is cleared.
+    void CloseChapterVideo();
+    // The video's layer, sound and skip button only.
+    void RemoveChapterVideo();
+    // Ends a loading or a chapter video without starting any scene.
+    void StopChapter();
+    void ClearTransitionQuads();
 
     LayerManager* layers_ = nullptr;
     SoundManager* sounds_ = nullptr;
@@ -256,6 +289,15 @@ private:
     std::string pendingName_;
     std::string pendingEntry_;
     std::string chapterName_;
+    bool loading_ = false;
+    std::string chapterVideo_;
+    std::string firstScene_;
+    int stepCount_ = 0;
+    int step_ = 0;
+    int progressQuad_ = -1;
+    // Owned by the layer manager.
+    VideoLayer* chapterVideoLayer_ = nullptr;
+    int chapterVideoSound_ = -1;
     int houseMessage_ = 0;
     int crossroadMessage_ = 0;
     int mayorMessage_ = 0;

@@ -13,6 +13,7 @@
 #include "game/CinematicPlayer.h"
 #include "game/CinematicSequence.h"
 #include "game/Game.h"
+#include "game/LevelManager.h"
 #include "game/ui/UICanvas.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
@@ -218,7 +219,12 @@ TEST_F(GameFlowTest, TheSequenceAdvancesEntryByEntryThenReturnsToTheMenuSide) {
     Start();
     ASSERT_EQ(game_->GetEntryCount(), 2);
     EXPECT_EQ(game_->GetSequenceIndex(), -1);
-    // The chapter is passed over until chapters load; the cinematic starts.
+    // The chapter starts loading; left, the cinematic follows it.
+    game_->AdvanceSequence();
+    EXPECT_EQ(game_->GetSequenceIndex(), 0);
+    EXPECT_TRUE(game_->GetLevelManager()->IsLoading());
+    EXPECT_EQ(game_->GetLevelManager()->GetChapterName(), "Garden");
+    game_->GetLevelManager()->UnloadLevel();
     game_->AdvanceSequence();
     EXPECT_EQ(game_->GetSequenceIndex(), 1);
     EXPECT_EQ(game_->GetCurrentEntryNumber(), game_->GetEntry(1)->number);
@@ -229,8 +235,8 @@ TEST_F(GameFlowTest, TheSequenceAdvancesEntryByEntryThenReturnsToTheMenuSide) {
     EXPECT_FLOAT_EQ(game_->GetSoundManager()->GetMasterVolume(), 0.0f);
 }
 
-// The cinematic entry in the frame flow: started by the play request (the
-// chapter before it is passed over until chapters load), ended by the '1' key
+// The cinematic entry in the frame flow: reached from the play request (the
+// chapter before it is left as soon as it loads), ended by the '1' key
 // routed through the Game, faded out, stopped, and the menu after the last
 // entry; back from the menu, the play request starts the same cinematic again.
 TEST_F(GameFlowTest, ACinematicEntryPlaysEndsThroughTheFadeAndStartsAgainFromTheMenu) {
@@ -253,7 +259,15 @@ TEST_F(GameFlowTest, ACinematicEntryPlaysEndsThroughTheFadeAndStartsAgainFromThe
     Game::OnLeftButton(1);  // the intro fades out to the menu
     ASSERT_TRUE(frames(200, [&] { return game_->GetMainMenu() != nullptr; }));
 
+    LevelManager* levels = game_->GetLevelManager();
+    auto passChapter = [&] {
+        if (!frames(100, [&] { return levels->IsLoading(); })) return false;
+        levels->UnloadLevel();
+        game_->AdvanceSequence();
+        return true;
+    };
     game_->RequestPlay();
+    ASSERT_TRUE(passChapter());
     ASSERT_TRUE(frames(100, [&] { return player->IsActive(); }));
     EXPECT_EQ(game_->GetSequenceIndex(), 1);
     EXPECT_EQ(game_->GetMainMenu(), nullptr);
@@ -285,6 +299,7 @@ TEST_F(GameFlowTest, ACinematicEntryPlaysEndsThroughTheFadeAndStartsAgainFromThe
     // Quit to the menu from inside the cinematic, then play again: the
     // entry at the sequence index is the cinematic, and it starts anew.
     game_->RequestPlay();
+    ASSERT_TRUE(passChapter());
     ASSERT_TRUE(frames(100, [&] { return player->IsActive(); }));
     ASSERT_TRUE(frames(100, [&] { return !game_->IsTransitionActive(); }));
     game_->ReturnToMainMenu();

@@ -75,6 +75,7 @@ TEST(GameWithLevels, AFadedRequestReachesTheNextSceneAndInputWaitsForTheFade) {
         for (int i = 0; i < 60 && game->GetMainMenu(); ++i) frame();
         ASSERT_EQ(game->GetMainMenu(), nullptr);
         for (int i = 0; i < 60 && game->IsTransitionActive(); ++i) frame();
+        levels->UnloadLevel();  // the play request's chapter, still loading
         levels->GoToLevel("05_MagicRoom", nullptr, 1);
         ASSERT_NE(levels->GetCurrentLevel(), nullptr);
         frame();

@@ -25,20 +25,13 @@
 #include "platform/Clock.h"
 #include "tests/support/ProbeLevel.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/SoundEventLog.h"
 #include "tests/support/WorkingFolder.h"
 #include "tools/demodata/DemoDataWriter.h"
 
 namespace {
 
 const std::string kFolder = "./data/gfx/Videos/Characters/";
-
-class SoundLog : public SoundListener {
-public:
-    void OnSoundEvent(const char* event, int, const std::string& path, int channel, float) override {
-        events.push_back(std::string(event) + " " + path + " " + std::to_string(channel));
-    }
-    std::vector<std::string> events;
-};
 
 // A small game folder with conversations of our own: a long video (it never
 // ends during a test), a short one, and subtitle files per test.
@@ -135,7 +128,7 @@ protected:
     std::unique_ptr<Application> app_;
     LevelManager* levels_ = nullptr;
     ProbeLevel::Log log_;
-    SoundLog sounds_;
+    SoundEventLog sounds_;
 };
 
 TEST_F(ConversationTest, BuildsItsLayersButtonBarsVoiceAndSubtitles) {

@@ -58,6 +58,7 @@ public:
             break;
         case 1:
             if (!game->GetMainMenu() && !game->IsTransitionActive()) {
+                levels->UnloadLevel();  // the chapter the play request loads
                 levels->GoToLevel("avi_Intro.AVI", "TutorialQuestionLevelV1", 1);
                 introStart = frame;
                 step_ = 2;

@@ -8,6 +8,7 @@
 #include "game/ProfileManager.h"
 #include "platform/FileSystem.h"
 #include "platform/ImageDecoder.h"
+#include "tools/demodata/DemoCinematicSection.h"
 #include "tools/demodata/DemoData.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -97,14 +98,16 @@ bool ShowsNextButton(const Image& image) {
     return r > b + 40;
 }
 
-// "Start Game" as a new player: the chapter before it waits for the chapter
-// loader, so the cinematic follows the fade: the zooming first shot with its
+// "Start Game" as a new player, the sequence holding only the cinematic (the
+// chapter has walkthroughs of its own): the zooming first shot with its
 // line, voice and background loop, NEXT to the second line, NEXT on to the
 // date card (no buttons, no text), the zooming-out third shot, SKIP, and the
 // main menu with its music once the sequence is over.
 TEST(EndToEnd, StartGamePlaysTheCinematicThroughNextTheDateCardAndSkip) {
     ScratchFolder scratch;
     ASSERT_TRUE(DemoData::Generate(scratch / "game").ok);
+    ASSERT_TRUE(scratch.Write("game/GameSequence.msf", std::string("CINEMATIC_BEGIN\r\nFile ") +
+                                                           DemoCinematicSection::kScriptPath + " 2\r\nCINEMATIC_END\r\n"));
     scratch.Write("input.txt",
                   "840 press left\n841 release left\n"
                   "960 key 42 down\n961 key 30 down\n962 key 30 up\n963 key 42 up\n"  // Shift + a

@@ -142,10 +142,11 @@ TEST(HUDWalkthrough, APlayerUsesTheHUDThroughTwoScenes) {
                 next("play");
             }
             break;
-        case 2:  // menu gone, fade over: the chapter's loading (not built yet)
-                 // would update the level manager before its first scene and
-                 // make the chapter's sounds and rain; this stands in for it
+        case 2:  // menu gone, fade over: the chapter the play request loads
+                 // (it has a walkthrough of its own) is left for a stand-in
+                 // that makes the chapter's sounds and rain at once
             if (!game->GetMainMenu() && !game->IsTransitionActive()) {
+                levels->UnloadLevel();
                 levels->Update(0.0f);
                 expect(levels->GetGameHUD() && !levels->GetGameHUD()->IsVisible(), "HUD made hidden");
                 levels->LoadMusic();

@@ -98,6 +98,7 @@ TEST(InventoryWalkthrough, ThePlayerRaisesTheBarRestsOnAnItemAndOpensTheObjectiv
         } else if (frame == R) {
             if (game->GetMainMenu() || game->IsTransitionActive() || levels->IsTransitionRunning()) return;
             ProbeLevel::RegisterAll(*levels, &log);
+            levels->UnloadLevel();  // the chapter the play request loads
             levels->GoToLevel("01_House", nullptr, 1);
             seen.sceneEntered = levels->GetCurrentLevel() && levels->GetCurrentLevel()->GetName() == "01_House";
             levels->SetTutorialMode(true);

@@ -27,8 +27,9 @@ std::vector<std::string> DemoProfileSection::SceneNames() {
 void DemoProfileSection::Write(DemoDataWriter& out) const {
     const std::vector<std::string> scenes = SceneNames();
     // Name, the three volumes, the display and cursor options, hard mode and
-    // the two counters, the saved scene and entry.
-    std::vector<std::string> lines = {"Blank", "60", "70", "80", "1", "1", "1", "0", "0", "0", "(null)", "(null)"};
+    // the two counters, the saved scene and entry: none, so a new player's
+    // first chapter starts from its beginning.
+    std::vector<std::string> lines = {"Blank", "60", "70", "80", "1", "1", "1", "0", "0", "0", "(empty)", "(empty)"};
     // Every item, defined and not in play: records are only ever updated.
     lines.push_back(std::to_string(DemoInventorySection::Items().size()));
     for (const DemoInventorySection::Item& item : DemoInventorySection::Items()) {

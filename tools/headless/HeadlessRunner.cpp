@@ -312,6 +312,12 @@ std::string HeadlessRunner::StateJson() const {
         json += ",\n  \"hud\": " + HudJson(levels->GetGameHUD());
         if (const CaseFile* caseFile = levels->GetCaseFile()) json += CaseFileJson(*caseFile);
         if (const Map* map = levels->GetMap()) json += MapJson(*map);
+        json += ",\n  \"chapter\": {\"name\": " + JsonString(levels->GetChapterName()) + ", \"loading\": ";
+        json += levels->IsLoading() ? "true" : "false";
+        json += ", \"step\": " + std::to_string(levels->GetLoadingStep()) +
+                ", \"stepCount\": " + std::to_string(levels->GetStepCount()) + ", \"video\": ";
+        json += levels->GetChapterVideoLayer() ? "true" : "false";
+        json += ", \"firstScene\": " + JsonString(levels->GetFirstScene()) + "}";
     }
     json += ",\n  \"mainMenu\": ";
     json += game->GetMainMenu() ? "true" : "false";

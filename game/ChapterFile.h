@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+// A chapter file (".chp"): whitespace-separated tokens, the chapter name, the
+// intro video's file name ("DUMMY" for none) and the first scene; every later
+// token is one step of the loading bar, and whitespace after the last token
+// (such as a final line end) one more.
+struct ChapterFile {
+    static constexpr size_t kTokenCapacity = 255;
+    static constexpr const char* kNoVideo = "DUMMY";
+
+    std::string name;
+    std::string video;
+    std::string firstScene;
+    int stepCount = 0;
+
+    // False, as for a file that does not open, for an absolute or ".." path,
+    // a file that does not open, fewer than three tokens or a token over 255
+    // characters.
+    static bool Read(const std::string& path, ChapterFile& out);
+    static bool Parse(const std::string& text, ChapterFile& out);
+};
