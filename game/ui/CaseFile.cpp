@@ -126,9 +126,14 @@ CaseFile::CaseFile() : layers_(Game::Instance()->GetLayerManager()) {
 }
 
 CaseFile::~CaseFile() {
+    // A game made again replaces the layer manager first: the old layers
+    // went with it.
+    if (layers_ != Game::Instance()->GetLayerManager()) layers_ = nullptr;
     if (openTab_) openTab_->Close();
     openTab_ = nullptr;
-    for (auto& button : buttons_) button->RemoveQuad();
+    if (layers_) {
+        for (auto& button : buttons_) button->RemoveQuad();
+    }
     buttons_.clear();
     if (!layers_) return;
     for (const ScreenLayer& layer : kLayers) layers_->RemoveLayer(kGroup, layer.name);
@@ -388,11 +393,14 @@ void CaseFile::Enter() {
 }
 
 void CaseFile::Leave() {
+    // Only a screen that was shown gives the bar back: the level manager
+    // leaves both while it is still being made, before the Game holds it.
+    const bool wasOpen = open_;
     open_ = false;
     if (openTab_) openTab_->Close();
     openTab_ = nullptr;
     SetScreenVisible(false);
-    SetBarEnabled(true);
+    if (wasOpen) SetBarEnabled(true);
 }
 
 void CaseFile::RebuildQuads() {

@@ -43,7 +43,12 @@ Map::Map() : layers_(Game::Instance()->GetLayerManager()) {
 }
 
 Map::~Map() {
-    for (auto& button : buttons_) button->RemoveQuad();
+    // A game made again replaces the layer manager first: the old layers
+    // went with it.
+    if (layers_ != Game::Instance()->GetLayerManager()) layers_ = nullptr;
+    if (layers_) {
+        for (auto& button : buttons_) button->RemoveQuad();
+    }
     buttons_.clear();
     if (!layers_) return;
     layers_->RemoveLayer(kGroup, kElementsLayer);
@@ -118,12 +123,15 @@ void Map::Enter() {
 }
 
 void Map::Leave() {
+    // Only a screen that was shown gives the bar back: the level manager
+    // leaves both while it is still being made, before the Game holds it.
+    const bool wasOpen = open_;
     open_ = false;
     if (layers_) {
         layers_->SetLayerVisible(kGroup, kBaseLayer, false);
         layers_->SetLayerVisible(kGroup, kElementsLayer, false);
     }
-    SetBarEnabled(true);
+    if (wasOpen) SetBarEnabled(true);
 }
 
 int Map::Update(float dt) {
