@@ -149,6 +149,17 @@ void Game::SelectFirstChapter() {
 }
 
 bool Game::Init(Window* window) {
+    // Initialising again replaces every manager: whatever holds layers goes
+    // before the layer manager those layers belong to.
+    if (cinematicPlayer_) {
+        cinematicPlayer_->Stop();
+        cinematicPlayer_.reset();
+    }
+    CloseMainMenu();
+    if (levelManager_) {
+        levelManager_->Release();
+        levelManager_.reset();
+    }
     if (!LoadGameSequence()) return false;
 
     profileManager_ = std::make_unique<ProfileManager>();
