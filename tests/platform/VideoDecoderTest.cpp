@@ -107,11 +107,11 @@ std::vector<Step> PresentAt(VideoDecoder& decoder, const std::vector<int64_t>& t
 TEST_F(VideoDecoderTest, TheTimeChoosesTheNewestDueFrameAndTheEndComesOnceAfterTheLast)
 {
     const std::string path = Indexed("clip.avi", 20, 10);
+    MarkingSink sink;  // outlives the decoder's thread
     VideoDecoder decoder;
     ASSERT_TRUE(decoder.Open(path));
     EXPECT_EQ(decoder.GetWidth(), 64);
     EXPECT_EQ(decoder.GetHeight(), 48);
-    MarkingSink sink;
     ASSERT_TRUE(decoder.Run(&sink, false));
     EXPECT_TRUE(decoder.IsRunning());
     EXPECT_FALSE(decoder.Run(&sink, false));  // running already
@@ -150,9 +150,9 @@ TEST_F(VideoDecoderTest, TexelsComeTopRowFirstInBlueGreenRedAlphaOrderOpaque)
                 picture.texels[static_cast<size_t>(y) * picture.width + x] =
                     y < picture.height / 2 ? 0xFFE01010u : 0xFF1010E0u;
     }));
+    MarkingSink sink;  // outlives the decoder's thread
     VideoDecoder decoder;
     ASSERT_TRUE(decoder.Open(path));
-    MarkingSink sink;
     ASSERT_TRUE(decoder.Run(&sink, false));
     std::vector<uint32_t> texels;
     ASSERT_TRUE(decoder.Present(0, texels).frame);
@@ -171,9 +171,9 @@ TEST_F(VideoDecoderTest, TexelsComeTopRowFirstInBlueGreenRedAlphaOrderOpaque)
 TEST_F(VideoDecoderTest, ALoopingStreamGoesOnWithItsNextPassTimedFromZero)
 {
     const std::string path = Indexed("loop.avi", 20, 6);
+    MarkingSink sink;  // outlives the decoder's thread
     VideoDecoder decoder;
     ASSERT_TRUE(decoder.Open(path));
-    MarkingSink sink;
     ASSERT_TRUE(decoder.Run(&sink, true));
     // The owner restarts its time at each end.
     const auto steps = PresentAt(decoder, {0, 260, 300, 0, 120, 300, 0});
@@ -189,9 +189,9 @@ TEST_F(VideoDecoderTest, ALoopingStreamGoesOnWithItsNextPassTimedFromZero)
 TEST_F(VideoDecoderTest, ItDecodesOnlyAFewFramesAhead)
 {
     const std::string path = Indexed("ahead.avi", 20, 30);
+    MarkingSink sink;  // outlives the decoder's thread
     VideoDecoder decoder;
     ASSERT_TRUE(decoder.Open(path));
-    MarkingSink sink;
     ASSERT_TRUE(decoder.Run(&sink, false));
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(sink.frames.load(), VideoDecoder::kFramesAhead);
@@ -204,9 +204,9 @@ TEST_F(VideoDecoderTest, ItDecodesOnlyAFewFramesAhead)
 TEST_F(VideoDecoderTest, StopReturnsAtOnceAndPresentsNothingMore)
 {
     const std::string path = Indexed("slow.avi", 1, 5);
+    MarkingSink sink;  // outlives the decoder's thread
     VideoDecoder decoder;
     ASSERT_TRUE(decoder.Open(path));
-    MarkingSink sink;
     ASSERT_TRUE(decoder.Run(&sink, false));
     std::vector<uint32_t> texels;
     ASSERT_TRUE(decoder.Present(0, texels).frame);
@@ -234,9 +234,9 @@ TEST_F(VideoDecoderTest, StopReturnsAtOnceAndPresentsNothingMore)
 TEST_F(VideoDecoderTest, RunAfterStopStartsFromTheFirstFrame)
 {
     const std::string path = Indexed("again.avi", 20, 5);
+    MarkingSink sink;  // outlives the decoder's thread
     VideoDecoder decoder;
     ASSERT_TRUE(decoder.Open(path));
-    MarkingSink sink;
     ASSERT_TRUE(decoder.Run(&sink, false));
     EXPECT_EQ(PresentAt(decoder, {0, 100})[1].index, 2);
     decoder.Stop();
@@ -271,11 +271,11 @@ TEST_F(VideoDecoderTest, OpenRefusesWhatCannotBePlayed)
     const std::string cases[] = {dir_ + "/missing.avi", undecodable, audioFirst, wave, text, empty, cut, dir_};
     for (const std::string& path : cases) {
         SCOPED_TRACE(path);
+        MarkingSink sink;  // outlives the decoder's thread
         VideoDecoder decoder;
         EXPECT_FALSE(decoder.Open(path));
         EXPECT_FALSE(decoder.IsOpen());
         EXPECT_EQ(decoder.GetWidth(), 0);
-        MarkingSink sink;
         EXPECT_FALSE(decoder.Run(&sink, false));
         std::vector<uint32_t> texels;
         EXPECT_FALSE(decoder.Present(0, texels).frame);
@@ -305,9 +305,9 @@ TEST_F(VideoDecoderTest, AFileCutAmongItsFramesPlaysWhatItHasAndLoops)
     bytes.resize(frames + (index - frames) * 6 / 10);
     const std::string cut = dir_ + "/cut.avi";
     ASSERT_TRUE(SoundWriter::WriteFile(cut, bytes));
+    MarkingSink sink;  // outlives the decoder's thread
     VideoDecoder decoder;
     ASSERT_TRUE(decoder.Open(cut));
-    MarkingSink sink;
     ASSERT_TRUE(decoder.Run(&sink, true));
     const auto steps = PresentAt(decoder, {0, 10000, 0});
     EXPECT_EQ(steps[0].index, 0);
@@ -321,9 +321,9 @@ TEST_F(VideoDecoderTest, OpeningAgainWhileRunningStopsTheOldVideo)
 {
     const std::string slow = Indexed("slow.avi", 1, 5);
     const std::string fast = Indexed("fast.avi", 20, 3);
+    MarkingSink sink;  // outlives the decoder's thread
     VideoDecoder decoder;
     ASSERT_TRUE(decoder.Open(slow));
-    MarkingSink sink;
     ASSERT_TRUE(decoder.Run(&sink, false));
     ASSERT_TRUE(decoder.Open(fast));
     EXPECT_FALSE(decoder.IsRunning());
@@ -337,9 +337,9 @@ TEST_F(VideoDecoderTest, ManyOpenRunStopCyclesLeaveNothingBehind)
 {
     const std::string path = Indexed("cycle.avi", 20, 4);
     for (int i = 0; i < 40; ++i) {
+        MarkingSink sink;  // outlives the decoder's thread
         VideoDecoder decoder;
         ASSERT_TRUE(decoder.Open(path));
-        MarkingSink sink;
         ASSERT_TRUE(decoder.Run(&sink, i % 2 == 1));
         if (i % 2 == 0) {
             std::vector<uint32_t> texels;
