@@ -148,7 +148,9 @@ TEST_F(Objectives, FadeInAndGlidePerUpdateAtDtOne) {
         ASSERT_FLOAT_EQ(line.x, x) << frame;
         ASSERT_FLOAT_EQ(line.y, y) << frame;
         ASSERT_EQ(line.appearing, !settled) << frame;
-        if (frame == 100) EXPECT_FLOAT_EQ(line.y, 400.0f);  // no glide while fading in
+        if (frame == 100) {
+            EXPECT_FLOAT_EQ(line.y, 400.0f);  // no glide while fading in
+        }
     }
     EXPECT_TRUE(settled);
     EXPECT_GT(frame, 200);
