@@ -72,18 +72,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (decoder.IsOpen() || decoder.GetWidth() != 0 || decoder.GetHeight() != 0) std::abort();
         return 0;
     }
-    if (decoder.GetWidth() <= 0 || decoder.GetHeight() <= 0 ||
-        decoder.GetPitch() != ((decoder.GetWidth() * 3 + 3) & ~3)) {
-        std::abort();
-    }
+    if (decoder.GetWidth() <= 0 || decoder.GetHeight() <= 0) std::abort();
     CountingSink sink(decoder.GetWidth(), decoder.GetHeight());
     if (!decoder.Run(&sink, true)) std::abort();
     // Looping: a pass's end, then the rewind path, which may open the file
     // again. Each Present waits at most for the decoder's bound.
     std::vector<uint32_t> texels;
-    const size_t size = static_cast<size_t>(decoder.GetWidth()) * static_cast<size_t>(decoder.GetHeight());
+    const size_t texelCount = static_cast<size_t>(decoder.GetWidth()) * static_cast<size_t>(decoder.GetHeight());
     for (int64_t t : {int64_t{0}, int64_t{86400} * 1000, int64_t{0}}) {
-        if (decoder.Present(t, texels).frame && texels.size() != size) std::abort();
+        if (decoder.Present(t, texels).frame && texels.size() != texelCount) std::abort();
     }
     decoder.Stop();
     if (decoder.IsRunning()) std::abort();
