@@ -22,6 +22,9 @@ void Level::ShowMenu() {}
 void Level::ShowHint() {}
 void Level::OpenCaseFile() {}
 void Level::OpenMap() {}
+int Level::UseItem(InventoryItem*, float, float, bool) { return 0; }
+bool Level::IsMovieRunning() const { return false; }
+void Level::TakeReward() {}
 
 void Level::SetName(const std::string& text) { name = text.substr(0, kNameCapacity); }
 void Level::SetStateText(const std::string& text) { stateText = text.substr(0, kStateTextCapacity); }

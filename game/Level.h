@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+class InventoryItem;
 class Mouse;
 class UICanvas;
 
@@ -45,6 +46,13 @@ public:
     virtual void ShowHint();
     virtual void OpenCaseFile();
     virtual void OpenMap();
+    // The inventory bar's hooks into the current scene, which it reaches only
+    // through this interface. An adventure scene takes dropped items (1 when
+    // one fitted) and tells whether its initial movie runs; a hidden-object
+    // scene completes when its reward item is clicked.
+    virtual int UseItem(InventoryItem* item, float x, float y, bool anywhere);
+    virtual bool IsMovieRunning() const;
+    virtual void TakeReward();
 
     int GetKind() const { return kind; }
     bool IsFinished() const { return finished; }

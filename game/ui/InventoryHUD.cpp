@@ -193,6 +193,10 @@ void InventoryHUD::ResetSceneItems() {
     }
 }
 
+void InventoryHUD::ShowSceneItems(const char*) {}
+
+void InventoryHUD::ClearPickSparkles() {}
+
 void InventoryHUD::AssignSlots() {
     int n = 1;
     for (const auto& item : items) {

@@ -58,6 +58,11 @@ public:
     InventoryItem* FindItem(const char* key) const;
     void ResetItems();
     void ResetSceneItems();
+    // Shows the items lying in the named scene, hides the other scene items,
+    // and gives each pickable one its sparkle; a name no scene has hides them
+    // all.
+    void ShowSceneItems(const char* scene);
+    void ClearPickSparkles();
     void AssignSlots();
     void CollapseNow();
 
