@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "game/Profile.h"
@@ -25,6 +26,11 @@ namespace {
 // end near frame 135; Start Game is clicked at frame 171 and the puzzle is
 // switched in at frame 182.
 struct Leg {
+    Leg(std::string name, std::string puzzle, std::string input, int frames, std::string extra,
+        bool deleteVideos = false)
+        : name(std::move(name)), puzzle(std::move(puzzle)), input(std::move(input)), frames(frames),
+          extra(std::move(extra)), deleteVideos(deleteVideos) {}
+
     std::string name;
     std::string puzzle;
     std::string input;
