@@ -16,6 +16,7 @@
 #include "game/ui/InventoryHUD.h"
 #include "game/ui/InventoryItem.h"
 #include "tests/support/InventoryScene.h"
+#include "tests/support/ProfileFixtures.h"
 
 namespace {
 
@@ -35,20 +36,6 @@ const Stages kStart = {
     {"HouseHOL", 0}, {"BridgeHOL", 3}, {"GraveHOL", 0},
 };
 
-std::string ProfileText(const Stages& stages, const std::vector<std::pair<std::string, int>>& items) {
-    std::string text;
-    for (const char* line : {"Ann", "60", "70", "80", "1", "1", "1", "0", "0", "0", "(null)", "(null)"}) {
-        text += std::string(line) + "\r\n";
-    }
-    text += std::to_string(items.size()) + "\r\n";
-    for (const auto& [key, state] : items) text += key + "\r\n" + std::to_string(state) + "\r\n";
-    text += std::to_string(stages.size()) + "\r\n";
-    for (const auto& [name, stage] : stages) {
-        text += name + "\r\n-1\r\n" + std::to_string(stage) + "\r\n0000000000000000000000000000000\r\n";
-    }
-    return text + "0\r\n0\r\n0\r\n";
-}
-
 Stages StagesOf(const Profile& profile) {
     Stages stages;
     for (const SceneRecord& scene : profile.GetScenes()) stages[scene.name] = scene.stage;
@@ -66,7 +53,7 @@ Stages After(const Stages& changed) {
 class Rules : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(profile_.Parse(ProfileText(kStart, {{"TruthPotion", 4}})));
+        ASSERT_TRUE(profile_.Parse(ProfileFixtures::StagesText(kStart, {{"TruthPotion", 4}})));
         bar_ = std::make_unique<InventoryHUD>();
     }
     void TearDown() override {
@@ -120,7 +107,7 @@ TEST_F(Rules, GroupRulesChangeTheirStages) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.group);
-        ASSERT_TRUE(profile_.Parse(ProfileText(kStart, {})));
+        ASSERT_TRUE(profile_.Parse(ProfileFixtures::StagesText(kStart, {})));
         AdventureItemRules::RunGroupRule(c.group, &profile_);
         EXPECT_EQ(StagesOf(profile_), After(c.changed));
     }
@@ -149,7 +136,7 @@ TEST_F(Rules, ItemRulesChangeStagesInOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        ASSERT_TRUE(profile_.Parse(ProfileText(kStart, {})));
+        ASSERT_TRUE(profile_.Parse(ProfileFixtures::StagesText(kStart, {})));
         AdventureItemRules::RunItemRule(*Item(c.key, c.key), c.scene, &profile_, bar_.get(), nullptr);
         EXPECT_EQ(StagesOf(profile_), After(c.changed));
     }
@@ -190,16 +177,16 @@ TEST_F(Rules, TombstoneCountsInThreeVersionsOnly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
-        ASSERT_TRUE(profile_.Parse(ProfileText(kStart, {})));
+        ASSERT_TRUE(profile_.Parse(ProfileFixtures::StagesText(kStart, {})));
         AdventureItemRules::RunItemRule(*Item("Plaque", "Tombstone"), c.scene, &profile_, nullptr, nullptr);
         EXPECT_EQ(profile_.GetLevelStage("26_TombInside"), c.stage);
     }
     // The display name rule comes on top of the key's own rule; the key itself
     // does not count.
-    ASSERT_TRUE(profile_.Parse(ProfileText(kStart, {})));
+    ASSERT_TRUE(profile_.Parse(ProfileFixtures::StagesText(kStart, {})));
     AdventureItemRules::RunItemRule(*Item("Stone", "Tombstone"), "26_TombInsideV3", &profile_, nullptr, nullptr);
     EXPECT_EQ(StagesOf(profile_), After({{"13_Bridge_WagonPopup", 2}, {"26_TombInside", 3}}));
-    ASSERT_TRUE(profile_.Parse(ProfileText(kStart, {})));
+    ASSERT_TRUE(profile_.Parse(ProfileFixtures::StagesText(kStart, {})));
     AdventureItemRules::RunItemRule(*Item("Tombstone", "Gravestone"), "26_TombInsideV3", &profile_, nullptr, nullptr);
     EXPECT_EQ(StagesOf(profile_), kStart);
 }
@@ -262,7 +249,7 @@ TEST(AdventureItemRulesInGame, StaffFinishesTheTombAndAddsTheCurse) {
     InventoryScene scene;
     ASSERT_TRUE(scene.Ready());
     Stages stages = {{"23_Graves", 2}, {"25_TombEntrance", 1}, {"GraveHOL", 0}};
-    ASSERT_TRUE(scene.Folder().Write("data/Blank.upf", ProfileText(stages, {})));
+    ASSERT_TRUE(scene.Folder().Write("data/Blank.upf", ProfileFixtures::StagesText(stages, {})));
     ASSERT_TRUE(Game::Instance()->GetProfileManager()->SelectOrCreate("Ann"));
     Profile* profile = Game::Instance()->GetProfileManager()->GetCurrentProfile();
     ASSERT_NE(profile, nullptr);
