@@ -595,7 +595,8 @@ TEST_F(DemoAdventureData, TheHouseHoldsEveryHotspotKindAndIndicatorWhereTheLayou
                 ++first;
             }
             EXPECT_EQ(first, i) << h.target;
-            // Clear of the inventory bar's strip.
+            // Below the message banner, clear of the bars.
+            EXPECT_GE(h.y, 110.0f) << h.target;
             EXPECT_LE(h.y + h.h, 640.0f) << h.target;
         }
         EXPECT_LE(indicators, 10);  // the scene's indicator capacity

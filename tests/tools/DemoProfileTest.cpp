@@ -62,21 +62,18 @@ TEST_F(DemoProfile, EveryLevelFileOfTheDemoHasItsSceneOnceAtStageOne) {
             continue;
         }
         EXPECT_EQ(RecordsNamed(level.name), 1);
-        // The house's search is not open yet: at stage 1 it would refuse the
-        // way out to the street.
-        EXPECT_EQ(blank_.GetLevelStage(level.name), level.name == "HouseHOL" ? 0 : 1);
+        EXPECT_EQ(blank_.GetLevelStage(level.name), 1);
     }
     for (const std::string& scene : DemoSoundSection::SceneNames()) EXPECT_EQ(RecordsNamed(scene), 1) << scene;
 }
 
-// The factory makes the level path from the profile's stage: every open
-// scene of the template finds a level file there, and a closed one (stage 0)
-// finds its file at the stage opening gives it.
+// The factory makes the level path from the profile's stage: every scene of
+// the template finds a level file there.
 TEST_F(DemoProfile, EveryTemplateSceneHasALevelFileAtItsStage) {
     ASSERT_FALSE(blank_.GetScenes().empty());
     for (const SceneRecord& scene : blank_.GetScenes()) {
         std::string path;
-        ASSERT_TRUE(LevelFile::MakePath(scene.name, scene.stage == 0 ? 1 : scene.stage, path)) << scene.name;
+        ASSERT_TRUE(LevelFile::MakePath(scene.name, scene.stage, path)) << scene.name;
         EXPECT_TRUE(FileSystem::Exists(FileSystem::Resolve(DemoDataWriter(*scratch_ / "game").HostPath(path))))
             << path;
     }

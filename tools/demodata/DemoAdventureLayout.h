@@ -4,7 +4,8 @@
 
 // Where the demo's adventure scenes put what the player clicks, for the
 // walkthroughs to point at: hotspot rectangles (a point strictly inside is a
-// hit) and the points where the placed items show ink. Logical pixels.
+// hit) and the points where the placed items show ink. Logical pixels; all
+// below the message banner (y 0 to 110) and above the bars (y 640 on).
 struct DemoAdventureLayout {
     struct Rect {
         float x, y, w, h;
@@ -29,22 +30,26 @@ struct DemoAdventureLayout {
     // ten indicators, so the arrows are shared out over the two stages.
     static constexpr int kChainSpots = 2;
     static constexpr Spot kHouseSpots[] = {
-        {kBoth, 4, 1, "02_Street", "", "", "", {20, 20, 120, 100}},
-        {kStage1, 4, 11, "03_MayorLounge", "", "", "", {160, 20, 120, 100}},
-        {kStage1, 4, 12, "04_MayorHallway", "", "", "", {300, 20, 120, 100}},
-        {kStage1, 4, 2, "05_MagicRoom", "", "", "", {440, 20, 120, 100}},
-        {kStage1, 4, 3, "06_TownSquare", "", "", "", {580, 20, 120, 100}},
-        {kStage1, 4, 4, "07_Shop", "", "", "", {720, 20, 120, 100}},
-        {kStage1, 4, 5, "14_HutsPath", "", "", "", {20, 160, 120, 100}},
-        {kStage1, 4, 6, "09_CarnivalGate", "", "", "", {160, 160, 120, 100}},
+        // The level manager refuses the street while the house's search
+        // ("HouseHOL") is at its first stage, as the template has it.
+        {kBoth, 4, 1, "02_Street", "", "", "", {20, 120, 120, 80}},
+        {kStage1, 4, 11, "03_MayorLounge", "", "", "", {160, 120, 120, 80}},
+        {kStage1, 4, 12, "04_MayorHallway", "", "", "", {300, 120, 120, 80}},
+        {kStage1, 4, 2, "05_MagicRoom", "", "", "", {440, 120, 120, 80}},
+        {kStage1, 4, 3, "06_TownSquare", "", "", "", {580, 120, 120, 80}},
+        {kStage1, 4, 4, "07_Shop", "", "", "", {720, 120, 120, 80}},
+        {kStage1, 4, 5, "14_HutsPath", "", "", "", {20, 210, 120, 80}},
+        {kStage1, 4, 6, "09_CarnivalGate", "", "", "", {160, 210, 120, 80}},
         // Hotspot 10 of the stage-1 file: its state-text character is also
         // the initial-movie mark, '0' in the template, so this examine is off
         // on the first visit (the one that plays the movie) and on after it.
-        {kStage1, 2, 0, "The old clock has stopped at midnight", "", "", "Clock", {300, 160, 120, 100}},
-        // The glowing link: the last link of the file whose target is open.
-        {kBoth, 1, 10, "03_MayorLounge", "", "", "", {440, 160, 120, 100}},
+        {kStage1, 2, 0, "The old clock has stopped at midnight", "", "", "Clock", {300, 210, 120, 80}},
+        // The glowing link (the last link of the file whose target is open)
+        // into the house's search; the way out to the street is refused
+        // until the search is done.
+        {kBoth, 1, 10, "HouseHOL", "", "", "", {440, 210, 120, 80}},
         {kStage1, 3, 10, "The curtain cord is tied in a tight knot", "Scissors", "01_House", "Curtain",
-         {580, 160, 120, 100}},
+         {580, 210, 120, 80}},
         {kBoth, 2, 0, "This must be Mrs. Edwards's boutique. The door is locked!", "", "", "DoorLocked",
          {20, 470, 120, 100}},
         {kStage2, 4, 7, "10_CarnivalStalls", "", "", "", {160, 470, 120, 100}},
@@ -75,7 +80,7 @@ struct DemoAdventureLayout {
     // In "03_MayorLoungeV1" and "V2", after the chain's hotspots and the
     // puzzle's entrance: the rings fit here and the lounge goes up a stage.
     static constexpr Spot kRingsSpot = {kBoth, 3, 10, "Two ring-shaped hollows are carved into the mantelpiece",
-                                        "GoldenRingsGroup", "03_MayorLounge", "Hollows", {640, 100, 200, 150}};
+                                        "GoldenRingsGroup", "03_MayorLounge", "Hollows", {640, 120, 200, 150}};
 
     // The question scenes and the last scene: travel commands only.
     struct Command {

@@ -8,18 +8,6 @@
 #include "tools/demodata/DemoLevelsSection.h"
 #include "tools/demodata/DemoSoundSection.h"
 
-namespace {
-
-// Stages other than 1 in the template. The house's search is not open yet:
-// while it is at stage 1 the way out to the street is refused.
-struct Stage {
-    const char* scene;
-    int stage;
-};
-const Stage kStages[] = {{"HouseHOL", 0}};
-
-}  // namespace
-
 std::vector<std::string> DemoProfileSection::SceneNames() {
     std::vector<std::string> scenes;
     auto add = [&](const std::string& name) {
@@ -34,13 +22,6 @@ std::vector<std::string> DemoProfileSection::SceneNames() {
     return scenes;
 }
 
-int DemoProfileSection::TemplateStage(const std::string& scene) {
-    for (const Stage& s : kStages) {
-        if (scene == s.scene) return s.stage;
-    }
-    return 1;
-}
-
 std::string DemoProfileSection::TemplateStateText(const std::string& scene) {
     // An adventure scene switches off every hotspot whose character is '0';
     // character 10 doubles as the mark of its initial movie, so it is '0'
@@ -49,7 +30,7 @@ std::string DemoProfileSection::TemplateStateText(const std::string& scene) {
     for (const DemoLevelsSection::Level& level : DemoLevelsSection::AllLevels()) {
         if (level.name != scene || level.layout != LevelFileLayout::Adventure) continue;
         adventure = true;
-        if (level.stage == TemplateStage(scene) && !DemoLevelsSection::File(level).initialMovie.empty()) movie = true;
+        if (level.stage == 1 && !DemoLevelsSection::File(level).initialMovie.empty()) movie = true;
     }
     std::string text(31, adventure ? '1' : '0');
     if (movie) text[10] = '0';
@@ -72,7 +53,7 @@ void DemoProfileSection::Write(DemoDataWriter& out) const {
     for (const std::string& scene : scenes) {
         lines.push_back(scene);
         lines.push_back("-1");
-        lines.push_back(std::to_string(TemplateStage(scene)));
+        lines.push_back("1");
         lines.push_back(TemplateStateText(scene));
     }
     lines.insert(lines.end(), {"0", "0", "0"});  // objectives, tasks, journal entries

@@ -6,8 +6,7 @@
 #include "tools/demodata/DemoSection.h"
 
 // The template new profiles are copied from: ".\data\Blank.upf", listing
-// every scene of the demo (open at stage 1 but for a few) and every item
-// (none yet).
+// every scene of the demo (open, stage 1) and every item (none yet).
 class DemoProfileSection : public DemoSection {
 public:
     const char* Name() const override { return "profile"; }
@@ -16,6 +15,5 @@ public:
     // The template's scenes in file order, each once: the sound groups'
     // scenes, then the other scenes that have a level file.
     static std::vector<std::string> SceneNames();
-    static int TemplateStage(const std::string& scene);
     static std::string TemplateStateText(const std::string& scene);
 };
