@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/FileSystem.h"
+#include "tools/demodata/DemoAdventureSection.h"
 #include "tools/demodata/DemoCaseFileSection.h"
 #include "tools/demodata/DemoChapterSection.h"
 #include "tools/demodata/DemoCinematicSection.h"
@@ -45,6 +46,7 @@ DemoData::Result DemoData::Generate(const std::string& folder) {
     sections.push_back(std::make_unique<DemoHUDSection>());
     sections.push_back(std::make_unique<DemoPuzzleSection>());
     sections.push_back(std::make_unique<DemoCaseFileSection>());
+    sections.push_back(std::make_unique<DemoAdventureSection>());
     sections.push_back(std::make_unique<DemoProfileSection>());
     // Last: the bank holds the keys every other section named.
     sections.push_back(std::make_unique<DemoStringSection>());

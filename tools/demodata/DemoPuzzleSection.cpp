@@ -187,11 +187,7 @@ std::vector<DemoLevelsSection::Level> DemoPuzzleSection::Levels() {
         {"11_CarnivalArena2", 1},
     };
     std::vector<DemoLevelsSection::Level> levels;
-    for (const Stage& s : kStages) {
-        const std::string v = std::string(s.scene) + "V" + std::to_string(s.stage);
-        levels.push_back({s.scene, s.stage, LevelFileLayout::Adventure, "./data/levels/" + std::string(s.scene) + "/" +
-                                                                              v + "/" + v + ".lvl"});
-    }
+    for (const Stage& s : kStages) levels.push_back(DemoLevelsSection::At(s.scene, s.stage));
     return levels;
 }
 
@@ -199,16 +195,7 @@ std::vector<Hotspot> DemoPuzzleSection::Hotspots(const std::string& scene) {
     std::vector<Hotspot> hotspots;
     for (const Entrance& e : kEntrances) {
         if (scene != e.scene) continue;
-        Hotspot h;
-        h.active = 1;
-        h.type = static_cast<int32_t>(HotspotType::Travel);
-        h.subtype = 10;
-        h.target = e.puzzle;
-        h.x = e.x;
-        h.y = e.y;
-        h.w = e.w;
-        h.h = e.h;
-        hotspots.push_back(h);
+        hotspots.push_back(DemoLevelsSection::MakeHotspot(HotspotType::Travel, 10, e.puzzle, e.x, e.y, e.w, e.h));
     }
     return hotspots;
 }
@@ -233,7 +220,7 @@ void DemoPuzzleSection::Write(DemoDataWriter& out) const {
         const LevelFile file = DemoLevelsSection::File(level);
         out.Binary(level.path, LevelFileWriter::Encode(file, level.layout));
         out.Jpeg(level.path.substr(0, level.path.rfind('/') + 1) + "Background.jpg",
-                 DemoDataPicture::Poster(1024, 768, 0xFF506070u, 0xFF202830u, file.sceneName));
+                 DemoLevelsSection::Backdrop(file, 0xFF506070u, 0xFF202830u));
     }
     out.Ogg("./data/sfx/Common/Welldone.ogg",
             DemoDataSound(1.2).Tone(0, 0.3, 523, 0.3).Tone(0.3, 0.3, 659, 0.3).Tone(0.6, 0.6, 784, 0.3).Pcm());
