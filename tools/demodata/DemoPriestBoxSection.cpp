@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "tools/demodata/LevelFileWriter.h"
 
 namespace {
 
@@ -47,24 +46,8 @@ DemoDataPicture Gems() {
 
 }  // namespace
 
-std::vector<DemoLevelsSection::Level> DemoPriestBoxSection::Levels() {
-    std::vector<DemoLevelsSection::Level> levels;
-    for (auto [scene, stage] : {std::pair{"13_Bridge", 2}, std::pair{"13_Bridge_PriestDocsPopup", 1}}) {
-        const std::string v = std::string(scene) + "V" + std::to_string(stage);
-        levels.push_back({scene, stage, LevelFileLayout::Adventure,
-                          "./data/levels/" + std::string(scene) + "/" + v + "/" + v + ".lvl"});
-    }
-    return levels;
-}
-
 void DemoPriestBoxSection::Write(DemoDataWriter& out) const {
     const std::string folder = kFolder;
     out.Jpeg(folder + "Background_PB.jpg", Background());
     out.Png(folder + "Gems_PB.png", Gems());
-    for (const DemoLevelsSection::Level& level : Levels()) {
-        const LevelFile file = DemoLevelsSection::File(level);
-        out.Binary(level.path, LevelFileWriter::Encode(file, level.layout));
-        out.Jpeg(level.path.substr(0, level.path.rfind('/') + 1) + "Background.jpg",
-                 DemoDataPicture::Poster(1024, 768, 0xFF405868u, 0xFF182028u, file.sceneName));
-    }
 }

@@ -5,7 +5,6 @@
 
 #include "tools/demodata/DemoDataSound.h"
 #include "tools/demodata/DemoSpriteSection.h"
-#include "tools/demodata/LevelFileWriter.h"
 
 namespace {
 
@@ -71,12 +70,6 @@ DemoDataPicture Foreground() {
 
 }  // namespace
 
-std::vector<DemoLevelsSection::Level> DemoWindmillFlowerSection::Levels() {
-    const std::string v = "20_WindmillOutsideV2";
-    return {{"20_WindmillOutside", 2, LevelFileLayout::Adventure,
-             "./data/levels/20_WindmillOutside/" + v + "/" + v + ".lvl"}};
-}
-
 void DemoWindmillFlowerSection::Write(DemoDataWriter& out) const {
     const std::string folder = kFolder;
     VideoWriter::Options options;
@@ -94,11 +87,5 @@ void DemoWindmillFlowerSection::Write(DemoDataWriter& out) const {
     out.Ogg(folder + "Machete.ogg", DemoDataSound(0.25).Hiss(0, 0.25, 0.35).Pcm());
     out.Ogg(folder + "Cutting.ogg", DemoDataSound(0.2).Glide(0, 0.2, 1400, 500, 0.3).Pcm());
     out.Ogg(folder + "Calm.ogg", DemoDataSound(4.0).Tune({262, 220, 175, 196}, 1.0, 0.15).Pcm());
-    for (const DemoLevelsSection::Level& level : Levels()) {
-        const LevelFile file = DemoLevelsSection::File(level);
-        out.Binary(level.path, LevelFileWriter::Encode(file, level.layout));
-        out.Jpeg(level.path.substr(0, level.path.rfind('/') + 1) + "Background.jpg",
-                 DemoDataPicture::Poster(1024, 768, 0xFF587048u, 0xFF1C2818u, file.sceneName));
-    }
     out.AddKeys({"Break down the door of the windmill to enter"});
 }

@@ -1,14 +1,11 @@
 #pragma once
 
-#include <vector>
-
-#include "tools/demodata/DemoLevelsSection.h"
 #include "tools/demodata/DemoSection.h"
 
 // The flower bed before the windmill: the watching head's looping video
 // (the backdrop), the sheets of the swaying flowers, the cut and the machete,
-// a foreground clear over the bed, the four sounds, the new objective's text
-// and the windmill's stage after the flowers are cut.
+// a foreground clear over the bed, the four sounds and the new objective's
+// text.
 class DemoWindmillFlowerSection : public DemoSection {
 public:
     static constexpr const char* kFolder = "./data/gfx/puzzles/WindmillFlowerCutting/";
@@ -16,6 +13,4 @@ public:
 
     const char* Name() const override { return "windmill flowers"; }
     void Write(DemoDataWriter& out) const override;
-
-    static std::vector<DemoLevelsSection::Level> Levels();
 };
