@@ -147,6 +147,14 @@ TEST_F(PriestBoxInGame, AHeldGemHangsFromThePointerWithTheCursorHidden) {
     EXPECT_STREQ(Game::Instance()->GetCursor(), "NORMAL");
     EXPECT_EQ(box->GetGem(3).x, 593.0f);
     EXPECT_EQ(gems->FindQuadVertices(box->GetGem(3).quad)[0].x, 593.5f);
+
+    // Left with a gem on the pointer: nothing stays behind.
+    scene_.Click(640, 40);
+    scene_.Update();
+    ASSERT_TRUE(box->IsHolding());
+    scene_.Levels().UnloadLevel();
+    scene_.Update();
+    EXPECT_EQ(scene_.GroupLayers("PriestBox"), 0);
 }
 
 TEST_F(PriestBoxInGame, ThreeFourFiveSixOpensTheBoxAndLeadsToThePriestsDocuments) {

@@ -156,6 +156,19 @@ TEST_F(FlowerInGame, ACutDuringAFallTakesItOverAndTheEarlierFlowerStaysHalfFaded
     int x = 0, y = 0;
     bed->GetFlower(5)->GetPosition(&x, &y);
     EXPECT_EQ(y, 430);  // home again at the end of the fall
+
+    // Left mid-stroke, with a flower falling and the rest regrowing: nothing
+    // stays behind.
+    scene_.Click(500, 200);
+    Cut(0);
+    scene_.Update(3);
+    ASSERT_NE(bed->GetMachete(), nullptr);
+    ASSERT_NE(bed->GetCutAnimation(), nullptr);
+    ASSERT_TRUE(bed->IsRegrowing());
+    ASSERT_EQ(bed->GetFallingFlower(), 0);
+    scene_.Levels().UnloadLevel();
+    scene_.Update();
+    EXPECT_EQ(scene_.GroupLayers("WindmillFlowerCutting"), 0);
 }
 
 TEST_F(FlowerInGame, AMissInTheLastFallUndoesTheWin) {
