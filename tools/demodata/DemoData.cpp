@@ -18,10 +18,12 @@
 #include "tools/demodata/DemoLevelsSection.h"
 #include "tools/demodata/DemoMenuSection.h"
 #include "tools/demodata/DemoProfileSection.h"
+#include "tools/demodata/DemoPriestBoxSection.h"
 #include "tools/demodata/DemoPuzzleSection.h"
 #include "tools/demodata/DemoSoundSection.h"
 #include "tools/demodata/DemoSpriteSection.h"
 #include "tools/demodata/DemoStringSection.h"
+#include "tools/demodata/DemoWindmillFlowerSection.h"
 
 DemoData::Result DemoData::Generate(const std::string& folder) {
     Result result;
@@ -45,6 +47,8 @@ DemoData::Result DemoData::Generate(const std::string& folder) {
     sections.push_back(std::make_unique<DemoInventorySection>());
     sections.push_back(std::make_unique<DemoHUDSection>());
     sections.push_back(std::make_unique<DemoPuzzleSection>());
+    sections.push_back(std::make_unique<DemoPriestBoxSection>());
+    sections.push_back(std::make_unique<DemoWindmillFlowerSection>());
     sections.push_back(std::make_unique<DemoCaseFileSection>());
     sections.push_back(std::make_unique<DemoAdventureSection>());
     sections.push_back(std::make_unique<DemoProfileSection>());
