@@ -25,6 +25,8 @@ const Entrance kEntrances[] = {
     {"11_CarnivalArena", "ImaginariumDust", 420, 300, 180, 140},
     {"11_CarnivalArena", "ImaginariumZulaikha", 700, 300, 180, 140},
     {"05_MagicRoom", "CanvasFlip", 400, 420, 200, 140},
+    {"13_Bridge", "PriestBox", 400, 420, 200, 140},
+    {"20_WindmillOutside", "WindmillFlowerCutting", 400, 420, 200, 140},
 };
 
 struct RingArt {
@@ -184,7 +186,7 @@ std::vector<DemoLevelsSection::Level> DemoPuzzleSection::Levels() {
     static const Stage kStages[] = {
         {"03_MayorLounge", 2}, {"23_Graves", 2},      {"11_CarnivalArena", 2}, {"10_CarnivalStalls", 2},
         {"12_CarnivalWagon", 1}, {"12_CarnivalWagon", 2}, {"07_Shop", 2},      {"05_MagicRoom", 2},
-        {"11_CarnivalArena2", 1},
+        {"11_CarnivalArena2", 1}, {"13_Bridge", 2}, {"13_Bridge_PriestDocsPopup", 1}, {"20_WindmillOutside", 2},
     };
     std::vector<DemoLevelsSection::Level> levels;
     for (const Stage& s : kStages) levels.push_back(DemoLevelsSection::At(s.scene, s.stage));
