@@ -157,8 +157,12 @@ TEST(LevelAdventureCommands, TravelCommandWords) {
         Game::Instance()->SetRunning(true);
         game.Click(150, 150);
         EXPECT_EQ(levels.GetPendingName(), c.pending);
-        if (c.hard != -1) EXPECT_EQ(levels.IsHardMode(), c.hard == 1);
-        if (c.tutorial != -1) EXPECT_EQ(levels.IsTutorialMode(), c.tutorial == 1);
+        if (c.hard != -1) {
+            EXPECT_EQ(levels.IsHardMode(), c.hard == 1);
+        }
+        if (c.tutorial != -1) {
+            EXPECT_EQ(levels.IsTutorialMode(), c.tutorial == 1);
+        }
         EXPECT_EQ(Game::Instance()->IsRunning(), c.running);
         if (c.running && std::string(c.pending) != "01_House") {
             EXPECT_TRUE(levels.IsTransitionRunning());
