@@ -165,12 +165,13 @@ TEST_F(AdventureLifeTest, MovieWithoutALayerEndsAtTheNextFrame) {
 }
 
 TEST_F(AdventureLifeTest, SameNameReplacementKeepsTheNewScenesLayers) {
-    game_.WriteVideo("./data/levels/01_House/Animations/Fire.AVI", 600);
-    game_.WriteSound("./data/levels/01_House/Animations/Fire.AVI.ogg", 5.0);
+    // A video the house's own script rows do not name.
+    game_.WriteVideo("./data/Ambient.avi", 600);
+    game_.WriteSound("./data/Ambient.avi.ogg", 5.0);
     game_.WriteLevel("01_House", 1, House(""));
     LevelAdventure* first = game_.Enter("01_House");
     ASSERT_NE(first, nullptr);
-    ASSERT_TRUE(first->AddVideo("Fireplace", "./data/levels/01_House/Animations/Fire.AVI", 67, -4, true, 1800));
+    ASSERT_TRUE(first->AddVideo("Ambient", "./data/Ambient.avi", 67, -4, true, 1800));
     EXPECT_EQ(first->GetLayerGroup(), "01_HouseV1");
     const int layersBefore = game_.GroupLayers("01_HouseV1");
     EXPECT_EQ(layersBefore, 2);
@@ -180,7 +181,7 @@ TEST_F(AdventureLifeTest, SameNameReplacementKeepsTheNewScenesLayers) {
     ASSERT_NE(second, nullptr);
     ASSERT_NE(second, first);
     EXPECT_NE(second->GetLayerGroup(), first->GetLayerGroup());
-    ASSERT_TRUE(second->AddVideo("Fireplace", "./data/levels/01_House/Animations/Fire.AVI", 67, -4, true, 1800));
+    ASSERT_TRUE(second->AddVideo("Ambient", "./data/Ambient.avi", 67, -4, true, 1800));
     const int soundOfSecond = second->GetVideoSound(0);
     EXPECT_GT(soundOfSecond, 0);
     game_.Update();  // the first scene goes now
@@ -188,7 +189,7 @@ TEST_F(AdventureLifeTest, SameNameReplacementKeepsTheNewScenesLayers) {
     EXPECT_EQ(game_.GroupLayers("01_HouseV1_"), 0);
     LayerManager* layers = Game::Instance()->GetLayerManager();
     EXPECT_NE(layers->FindLayer(second->GetLayerGroup(), "LevelBackgroundLayer"), nullptr);
-    EXPECT_NE(layers->FindLayer(second->GetLayerGroup(), "Fireplace"), nullptr);
+    EXPECT_NE(layers->FindLayer(second->GetLayerGroup(), "Ambient"), nullptr);
     EXPECT_EQ(game_.GroupLayers(second->GetLayerGroup()), 2);
     ASSERT_EQ(second->GetVideoCount(), 1);
     EXPECT_TRUE(Game::Instance()->GetSoundManager() != nullptr);

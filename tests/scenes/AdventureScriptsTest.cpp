@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/Layer.h"
+#include "engine/LayerManager.h"
+#include "game/Game.h"
+#include "game/LevelManager.h"
+#include "game/Profile.h"
+#include "game/ui/InventoryItem.h"
+#include "scenes/LevelAdventure.h"
+#include "tests/support/AdventureScene.h"
+
+namespace {
+
+// A scene version with a background and, when named, an initial movie.
+LevelFile Scene(const std::string& movie = "") {
+    LevelFile file;
+    file.backgroundImage = "Background.png";
+    file.initialMovie = movie;
+    return file;
+}
+
+std::string Folder(const std::string& base, int stage) {
+    const std::string v = base + "V" + std::to_string(stage);
+    return "./data/levels/" + base + "/" + v + "/";
+}
+
+class AdventureScriptsTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(game_.Ready()); }
+
+    void Write(const std::string& base, int stage, const std::string& movie = "", const std::string& item = "") {
+        game_.WritePicture(Folder(base, stage) + "Background.png");
+        if (!movie.empty()) {
+            game_.WriteVideo(Folder(base, stage) + movie, 3);
+            game_.WriteSound(Folder(base, stage) + movie + ".ogg", 0.2);
+        }
+        LevelFile file = Scene(movie);
+        if (!item.empty()) file.itemPlacements.push_back({item, 100, 100, 512, 384});
+        game_.WriteLevel(base, stage, file);
+    }
+
+    AdventureScene game_;
+};
+
+// The house's rows at construction: its fireplace video and its pendulum,
+// each on a layer of the scene's own group; without their files, neither.
+TEST_F(AdventureScriptsTest, TheHouseMakesItsFireplaceAndPendulum) {
+    Write("01_House", 1);
+    {
+        LevelAdventure* bare = game_.Enter("01_House");
+        ASSERT_NE(bare, nullptr);
+        EXPECT_EQ(bare->GetVideoCount(), 0);
+        EXPECT_EQ(bare->GetSpriteCount(), 0);
+    }
+    game_.WriteVideo("./data/levels/01_House/Animations/Fire.AVI", 30);
+    game_.WritePicture("./data/levels/01_House/Animations/Pendulum.png");
+    LevelAdventure* scene = game_.Enter("01_House", "03_MayorLounge");
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->GetVideoCount(), 1);
+    LayerManager* layers = Game::Instance()->GetLayerManager();
+    EXPECT_NE(layers->FindLayer(scene->GetLayerGroup(), "Fireplace"), nullptr);
+    EXPECT_EQ(layers->FindLayer(scene->GetLayerGroup(), "Fireplace")->GetDepth(), 1800);
+    ASSERT_NE(layers->FindLayer(scene->GetLayerGroup(), "LevelAnimation1"), nullptr);
+    EXPECT_EQ(layers->FindLayer(scene->GetLayerGroup(), "LevelAnimation1")->GetDepth(), 1000);
+    EXPECT_EQ(scene->GetSpriteCount(), 1);
+}
+
+// Entering "01_HouseV1" in the tutorial shows popup 1 once.
+TEST_F(AdventureScriptsTest, TheTutorialsFirstPopupShowsOnEnteringTheHouse) {
+    Write("01_House", 1);
+    LevelManager& levels = game_.Levels();
+    levels.SetTutorialMode(true);
+    ASSERT_EQ(levels.GetTutorialStep(1), 0);
+    ASSERT_NE(game_.Enter("01_House"), nullptr);
+    EXPECT_EQ(levels.GetTutorialStep(1), 1);
+    // Not again once shown.
+    levels.SetTutorialStep(1, 2);
+    ASSERT_NE(game_.Enter("01_House", "03_MayorLounge"), nullptr);
+    EXPECT_EQ(levels.GetTutorialStep(1), 2);
+}
+
+// "02_StreetV3" hands the wool over once its movie has gone; a scene without
+// such a row leaves the item where it lies.
+TEST_F(AdventureScriptsTest, TheStreetsMovieEndsByHandingTheWoolOver) {
+    InventoryItem* wool = game_.AddItem("Wool2");
+    ASSERT_NE(wool, nullptr);
+    game_.Player().SetLevelStage("02_Street", 3);
+    ASSERT_EQ(game_.Player().GetLevelStage("02_Street"), 3);
+    game_.Player().SetLevelFlags("02_Street", "1111111111011111111111111111111");
+    // The wool lies in the street.
+    Write("02_Street", 3, "Intro.avi", "Wool2");
+    LevelAdventure* scene = game_.Enter("02_Street", "01_House");
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(scene->IsMovieRunning());
+    EXPECT_EQ(wool->state, 2);
+    for (int i = 0; i < 400 && scene->GetMovieLayer(); ++i) game_.Update();
+    ASSERT_EQ(scene->GetMovieLayer(), nullptr);
+    EXPECT_EQ(wool->state, 3);
+    EXPECT_TRUE(wool->flyToDisplayPoint);
+    EXPECT_FLOAT_EQ(wool->left, 256.0f);
+}
+
+}  // namespace
