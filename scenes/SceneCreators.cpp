@@ -1,6 +1,7 @@
 #include "scenes/SceneCreators.h"
 
 #include "game/LevelManager.h"
+#include "scenes/LevelCollect.h"
 #include "scenes/LevelConversation.h"
 #include "scenes/puzzles/Puzzle.h"
 
@@ -11,6 +12,7 @@ void SceneCreators::Install(LevelManager& manager) {
     };
     const Row kRows[] = {
         {SceneClass::Conversation, &LevelConversation::Create},
+        {SceneClass::Collect, &LevelCollect::Create},
         {SceneClass::Puzzle, &Puzzle::Create},
     };
     for (const Row& row : kRows) manager.SetSceneCreator(row.sceneClass, row.creator);
