@@ -12,7 +12,9 @@
 #include "game/LevelManager.h"
 #include "game/Profile.h"
 #include "game/StringBank.h"
+#include "game/ui/CaseFile.h"
 #include "game/ui/GameHUD.h"
+#include "game/ui/InventoryHUD.h"
 #include "game/ui/InventoryItem.h"
 #include "scenes/LevelCollect.h"
 #include "tests/support/CollectScene.h"
@@ -515,4 +517,23 @@ TEST_F(LevelCollectTest, TheEntryLosesItsStage) {
     }
     hol->SetEntry(nullptr);
     EXPECT_EQ(hol->GetEntry(), "05_MagicRoom");
+}
+
+TEST_F(LevelCollectTest, TheBelongingsSearchCompletesItsObjectiveAtTheEnd) {
+    InventoryHUD* bar = scene.Levels().GetInventoryHUD();
+    CaseFile* tasks = scene.Levels().GetCaseFile();
+    ASSERT_TRUE(bar->AddObjective("Search Belongings", "Search Belongings", true));
+    tasks->AddTask("Search Belongings", "Search Belongings", false);
+    LevelCollect* hol = EnterTest(Objects(2), "LivingGroundHOLV1");
+    ASSERT_NE(hol, nullptr);
+    ClickObject(scene, Objects(2)[0]);
+    scene.Update();
+    EXPECT_FALSE(bar->IsObjectiveCompleted("Search Belongings"));
+    ClickObject(scene, Objects(2)[1]);
+    for (int i = 0; i < 600 && !hol->IsCompletionOpen(); ++i) scene.Update();
+    EXPECT_TRUE(bar->IsObjectiveCompleted("Search Belongings"));
+    ASSERT_EQ(tasks->GetTasks().size(), 1u);
+    EXPECT_TRUE(tasks->GetTasks()[0]->done);
+    EXPECT_TRUE(hol->IsCompletionOpen()) << "after the objective's video";
+    EXPECT_FALSE(bar->IsObjectiveVideoPlaying());
 }
