@@ -537,3 +537,23 @@ TEST_F(LevelCollectTest, TheBelongingsSearchCompletesItsObjectiveAtTheEnd) {
     EXPECT_TRUE(hol->IsCompletionOpen()) << "after the objective's video";
     EXPECT_FALSE(bar->IsObjectiveVideoPlaying());
 }
+
+TEST_F(LevelCollectTest, AGroupFoundBeforeTheVisitHasNoLine) {
+    // The spoons sit at list positions 0, 5 and 7.
+    std::string text(31, '0');
+    text[0] = text[5] = text[7] = '1';
+    scene.WriteScene(CollectScene::SceneFile("TestHOLV1", Objects(12, {2, 4, 7})));
+    scene.Player().SetLevelFlags("TestHOL", text);
+    LevelCollect* hol = scene.Enter("TestHOLV1");
+    ASSERT_NE(hol, nullptr);
+    FontLayer* font = Clues(*hol);
+    EXPECT_EQ(font->GetTextCount(), 9);
+    for (int i = 0; i < hol->GetObjectCount(); ++i) {
+        const LevelObject& o = hol->GetObject(i);
+        if (o.displayKey == "Spoon") {
+            EXPECT_EQ(o.clueTextId, -1);
+        } else {
+            EXPECT_NE(font->GetText(o.clueTextId), "") << o.displayKey;
+        }
+    }
+}

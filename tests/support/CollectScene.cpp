@@ -15,14 +15,10 @@
 #include "platform/Window.h"
 #include "scenes/LevelCollect.h"
 #include "tools/demodata/DemoCollectSection.h"
-#include "tools/demodata/DemoCursorSection.h"
 #include "tools/demodata/DemoDataSound.h"
 #include "tools/demodata/DemoDataWriter.h"
 #include "tools/demodata/DemoFontSection.h"
 #include "tools/demodata/DemoHUDSection.h"
-#include "tools/demodata/DemoLevelManagerSection.h"
-#include "tools/demodata/DemoSoundSection.h"
-#include "tools/demodata/DemoSpriteSection.h"
 #include "tools/demodata/DemoStringSection.h"
 #include "tools/demodata/ImageWriter.h"
 #include "tools/demodata/LevelFileWriter.h"
@@ -46,14 +42,19 @@ const ScratchFolder& CollectScene::GameFolder() {
         static ScratchFolder made;
         DemoDataWriter out(made.Path());
         DemoFontSection().Write(out);
-        DemoCursorSection().Write(out);
-        DemoSpriteSection().Write(out);
-        DemoLevelManagerSection().Write(out);
+        // The shared layers the scene draws on, as small sheets: the demo's
+        // own take long to make.
+        for (const char* sheet : {"Anim/ArrowLeft.png", "Anim/ObjectFoundAnimation.png", "Anim/WrongClick.png",
+                                  "Anim/Well.png", "Anim/Done.png", "Common/HOLUI.png"}) {
+            out.Png(std::string("./data/gfx/") + sheet, DemoDataPicture(128, 96, 0xFF808080u));
+        }
         DemoHUDSection().Write(out);
-        DemoSoundSection().Write(out);
         DemoCollectSection().Write(out);
         DemoStringSection().Write(out);
+        // The level manager's common effects, music and ambience are left
+        // out but the wrong click: the scene runs without them.
         out.Ogg("./data/sfx/Common/Welldone.ogg", DemoDataSound(0.2).Tone(0, 0.2, 660).Pcm());
+        out.Ogg("./data/sfx/Common/WrongClick.ogg", DemoDataSound(0.1).Tone(0, 0.1, 110).Pcm());
         std::vector<std::string> scenes = {"01_House", "HouseHOL"};
         for (const char* scene : kScenes) scenes.emplace_back(scene);
         std::string blank = "Blank 60 70 80 1 1 1 0 0 0 (null) (null) 1 Key1 1 " + std::to_string(scenes.size());

@@ -17,7 +17,8 @@ class LevelManager;
 class Profile;
 
 // The real Game started in a scratch folder holding the demo's hidden-object
-// scene "HouseHOLV1", the shared animations, fonts, sounds and texts, with a
+// scene "HouseHOLV1", small sheets for the shared animations, the fonts, the
+// HUD, the scene's sounds and texts, with a
 // 1024 x 768 window (client and logical pixels the same) and a current player
 // "Ann" whose template lists the scenes below. Adventure scenes are probes
 // logging into Log(). Further hidden-object scenes are written by WriteScene.
