@@ -24,6 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const char* const kEntries[] = {"01_HouseV1", "", "(null)", "V1"};
     static CollectScene* scene = [] {
         static CollectScene made;
+        // The test sheet beside both files, so the seeds' objects can be found.
+        made.WriteScene(CollectScene::SceneFile("TestHOLV1", {}));
+        made.WriteScene(CollectScene::SceneFile("GalleryHOLV1", {}));
         return &made;
     }();
     if (!scene->Ready()) std::abort();

@@ -26,14 +26,21 @@ void Step(std::string& run, int what, int x, int y) {
     run += static_cast<char>(y / 3);
 }
 
-// The demo scene's objects under the test scene's name, found one by one;
-// misses into the penalty; the windows; a gallery list with its groups.
+// The demo scene's objects found one by one; misses into the penalty; the
+// windows; a gallery list with its groups.
 void WriteSeeds(const std::string& dir) {
+    // The demo scene's objects and names on the test sheet the target writes.
     LevelFile file = DemoCollectSection::File();
     file.sceneName = "TestHOLV1";
     file.backgroundImage.clear();
     file.hidingImage.clear();
-    file.backAnimationImage.clear();
+    file.backAnimationImage = "Objects.png";
+    for (size_t i = 0; i < file.objects.size(); ++i) {
+        const LevelObject& o = file.objects[i];
+        LevelObject sheet = CollectScene::SheetObject(static_cast<int>(i), o.displayKey, o.x, o.y);
+        sheet.active = o.active;
+        file.objects[i] = sheet;
+    }
     std::string play = Prefix(0, std::string(31, '0'), file);
     Step(play, 1, 500, 300);
     for (int i = 0; i < 12; ++i) {
