@@ -312,6 +312,11 @@ float FontLayer::GetTextX(int id) const {
     return item != nullptr ? item->x : 0.0f;
 }
 
+std::string FontLayer::GetText(int id) const {
+    const TextItem* item = FindText(id);
+    return item != nullptr ? item->text : std::string();
+}
+
 float FontLayer::GetTextY(int id) const {
     const TextItem* item = FindText(id);
     return item != nullptr ? item->y : 0.0f;

@@ -44,6 +44,8 @@ public:
     // As given; 0 for an unknown id.
     float GetTextX(int id) const;
     float GetTextY(int id) const;
+    // The characters as given; empty for an unknown id.
+    std::string GetText(int id) const;
 
     int GetCellWidth() const { return cellWidth_; }
     int GetCellHeight() const { return cellHeight_; }

@@ -74,6 +74,7 @@ public:
     int SetCursor(const char* state);
     const char* GetCursor() const { return cursorState_.c_str(); }
     void SetCursorRotation(float radians) { cursorRotation_ = radians; }
+    float GetCursorRotation() const { return cursorRotation_; }
     void UpdateCursor(float dt);
 
     // The input callbacks the mouse and the keyboard call.

@@ -2,6 +2,7 @@
 
 #include "game/LevelManager.h"
 #include "scenes/LevelAdventure.h"
+#include "scenes/LevelCollect.h"
 #include "scenes/LevelConversation.h"
 #include "scenes/puzzles/Puzzle.h"
 
@@ -12,6 +13,7 @@ void SceneCreators::Install(LevelManager& manager) {
     };
     const Row kRows[] = {
         {SceneClass::Conversation, &LevelConversation::Create},
+        {SceneClass::Collect, &LevelCollect::Create},
         {SceneClass::Puzzle, &Puzzle::Create},
         {SceneClass::Adventure, &LevelAdventure::Create},
     };

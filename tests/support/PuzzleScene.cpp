@@ -57,29 +57,13 @@ PuzzleScene::PuzzleScene(bool withVideos) {
         }
     }
     folder_.Write("GameSequence.msf", "LEVEL_BEGIN File ChestRingClickRotate 1 LEVEL_END\r\n");
-    working_ = std::make_unique<WorkingFolder>(folder_.Path(), folder_ / "user");
-    if (!working_->Entered() || !out.Ok()) return;
-    {
-        ProfileManager players;
-        players.Init();
-        if (!players.SelectOrCreate("Ann")) return;
-    }
-    Game::DeleteGame();
-    app_ = std::make_unique<Application>();
-    if (!app_->CreateGameWindow(1024, 768) || !Game::Instance()->GetLevelManager()) return;
-    Levels().SetSceneCreator(SceneClass::Adventure, ProbeLevel::Creator(&log_));
-    Levels().Update(1.0f);  // the game HUD is made at the first update
-    ready_ = Levels().GetGameHUD() != nullptr;
+    if (!out.Ok()) return;
+    ready_ = game_.Start(folder_.Path(), folder_ / "user", &log_);
 }
 
-PuzzleScene::~PuzzleScene() {
-    if (app_) Game::Instance()->Shutdown();
-    Game::DeleteGame();
-    app_.reset();
-    working_.reset();
-}
+PuzzleScene::~PuzzleScene() = default;
 
-LevelManager& PuzzleScene::Levels() const { return *Game::Instance()->GetLevelManager(); }
+LevelManager& PuzzleScene::Levels() const { return GameDriver::Levels(); }
 
 Puzzle* PuzzleScene::Enter(const std::string& name, const char* entry) {
     Levels().GoToLevel(name.c_str(), entry, LevelManager::kAtOnceMode);
@@ -89,41 +73,18 @@ Puzzle* PuzzleScene::Enter(const std::string& name, const char* entry) {
 
 Puzzle* PuzzleScene::Current() const { return dynamic_cast<Puzzle*>(Levels().GetCurrentLevel()); }
 
-void PuzzleScene::Update(int updates, float dt) {
-    for (int i = 0; i < updates; ++i) Levels().Update(dt);
-}
+void PuzzleScene::Update(int updates, float dt) { GameDriver::Update(updates, dt); }
 
-void PuzzleScene::PointerAt(int x, int y) {
-    Window* window = Game::Instance()->GetWindow();
-    window->InjectPointer(x, y);
-    WindowMessage message;
-    while (window->PeekMessage(message)) {
-    }
-    Mouse* mouse = Game::Instance()->GetMouse();
-    mouse->Update();
-    Levels().OnMouseMove(mouse, 0, 0);
-}
+void PuzzleScene::PointerAt(int x, int y) { GameDriver::PointerAt(x, y); }
 
-void PuzzleScene::Click(int x, int y) {
-    PointerAt(x, y);
-    Mouse* mouse = Game::Instance()->GetMouse();
-    Levels().OnLeftButton(mouse, 1);
-    Levels().OnLeftButton(mouse, 0);
-}
+void PuzzleScene::Click(int x, int y) { GameDriver::Click(x, y); }
 
 int PuzzleScene::Stage(const std::string& scene) const {
     const Profile* profile = Game::Instance()->GetProfileManager()->GetCurrentProfile();
     return profile ? profile->GetLevelStage(scene) : -1;
 }
 
-int PuzzleScene::GroupLayers(const std::string& group) const {
-    LayerManager* layers = Game::Instance()->GetLayerManager();
-    int count = 0;
-    for (int i = 0; layers && i < layers->GetLayerCount(); ++i) {
-        if (layers->GetLayerAt(i)->GetName().rfind(group + "_", 0) == 0) ++count;
-    }
-    return count;
-}
+int PuzzleScene::GroupLayers(const std::string& group) const { return GameDriver::GroupLayers(group); }
 
 int PuzzleScene::SharedQuads(const char* layer) const {
     const Layer* found = Game::Instance()->GetLayerManager()->FindLayer(LevelManager::kGroup, layer);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/GameDriver.h"
 #include "tests/support/ProbeLevel.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/WorkingFolder.h"
@@ -45,8 +46,7 @@ public:
 
 private:
     ScratchFolder folder_;
-    std::unique_ptr<WorkingFolder> working_;
-    std::unique_ptr<Application> app_;
     ProbeLevel::Log log_;
+    GameDriver game_;
     bool ready_ = false;
 };

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "tests/support/ProbeLevel.h"
+#include "tests/support/WorkingFolder.h"
+
+class Application;
+class LevelManager;
+
+// The real Game started in a game folder with a current player "Ann" made
+// from its template and a 1024 x 768 window (client and logical pixels the
+// same); adventure scenes are probes logging into the given log. Stopped and
+// the working folder put back when it goes.
+class GameDriver {
+public:
+    GameDriver() = default;
+    ~GameDriver();
+    GameDriver(const GameDriver&) = delete;
+    GameDriver& operator=(const GameDriver&) = delete;
+
+    // False when anything failed; the game HUD exists after it succeeded.
+    bool Start(const std::string& gameFolder, const std::string& userFolder, ProbeLevel::Log* log);
+
+    static LevelManager& Levels();
+    static void Update(int updates, float dt);
+    // The pointer to (x, y), polled into the Game's mouse, then moved.
+    static void PointerAt(int x, int y);
+    // A press and a release at (x, y) through the level manager's routing.
+    static void Click(int x, int y);
+    // Layers of a group.
+    static int GroupLayers(const std::string& group);
+
+private:
+    std::unique_ptr<WorkingFolder> working_;
+    std::unique_ptr<Application> app_;
+};
