@@ -10,6 +10,7 @@
 #include "game/ProfileManager.h"
 #include "platform/Window.h"
 #include "scenes/puzzles/Puzzle.h"
+#include "tests/support/GamePointer.h"
 #include "tools/demodata/DemoCursorSection.h"
 #include "tools/demodata/DemoDataWriter.h"
 #include "tools/demodata/DemoHUDSection.h"
@@ -88,37 +89,16 @@ void PuzzleScene::Update(int updates, float dt) {
     for (int i = 0; i < updates; ++i) Levels().Update(dt);
 }
 
-void PuzzleScene::PointerAt(int x, int y) {
-    Window* window = Game::Instance()->GetWindow();
-    window->InjectPointer(x, y);
-    WindowMessage message;
-    while (window->PeekMessage(message)) {
-    }
-    Mouse* mouse = Game::Instance()->GetMouse();
-    mouse->Update();
-    Levels().OnMouseMove(mouse, 0, 0);
-}
+void PuzzleScene::PointerAt(int x, int y) { GamePointer::MoveTo(x, y); }
 
-void PuzzleScene::Click(int x, int y) {
-    PointerAt(x, y);
-    Mouse* mouse = Game::Instance()->GetMouse();
-    Levels().OnLeftButton(mouse, 1);
-    Levels().OnLeftButton(mouse, 0);
-}
+void PuzzleScene::Click(int x, int y) { GamePointer::Click(x, y); }
 
 int PuzzleScene::Stage(const std::string& scene) const {
     const Profile* profile = Game::Instance()->GetProfileManager()->GetCurrentProfile();
     return profile ? profile->GetLevelStage(scene) : -1;
 }
 
-int PuzzleScene::GroupLayers(const std::string& group) const {
-    LayerManager* layers = Game::Instance()->GetLayerManager();
-    int count = 0;
-    for (int i = 0; layers && i < layers->GetLayerCount(); ++i) {
-        if (layers->GetLayerAt(i)->GetName().rfind(group + "_", 0) == 0) ++count;
-    }
-    return count;
-}
+int PuzzleScene::GroupLayers(const std::string& group) const { return GamePointer::GroupLayers(group); }
 
 int PuzzleScene::SharedQuads(const char* layer) const {
     const Layer* found = Game::Instance()->GetLayerManager()->FindLayer(LevelManager::kGroup, layer);
