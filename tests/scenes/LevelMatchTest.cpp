@@ -18,6 +18,7 @@
 #include "scenes/MatchStoryTables.h"
 #include "scenes/SceneCreators.h"
 #include "tests/support/MatchScene.h"
+#include "tools/demodata/DemoMatchSection.h"
 
 namespace {
 
@@ -496,6 +497,39 @@ TEST_F(MatchTest, FactoryPathGivesPicturesOnlyToStagedNames) {
         EXPECT_EQ(match->GetObjectCount(), 1);
         EXPECT_EQ(match->FindLayer("LevelObjectRawLayer") != nullptr, std::string(name) == "RoomV0");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The demo folder's match scene, played through: intro, every piece picked
+// at its picture and dropped where its slot's outline is, the clue lines
+// counting down, then the completion window.
+TEST_F(MatchTest, DemoScenePlaysThrough) {
+    LevelMatch match("", DemoMatchSection::kPath);
+    const LevelFile file = DemoMatchSection::File();
+    ASSERT_EQ(match.GetName(), DemoMatchSection::kScene);
+    ASSERT_EQ(match.GetObjectCount(), static_cast<int>(file.objects.size()));
+    for (const char* layer : {"LevelBackgroundLayer", "LevelObjectRawLayer", "LevelHidingLayer",
+                              "LevelObjectPlacedLayer", "HintLayer", "ClueFontLayer"}) {
+        EXPECT_NE(match.FindLayer(layer), nullptr) << layer;
+    }
+    EXPECT_EQ(Clues(match)->GetTextCount(), 3);  // candles, vase, clock
+    ASSERT_TRUE(match.IsWindowOpen());
+    match.CloseIntro();
+    for (int i = 0; i < match.GetObjectCount(); ++i) {
+        SCOPED_TRACE(file.objects[static_cast<size_t>(i)].idName);
+        int x = 0, y = 0, dropX = 0, dropY = 0;
+        DemoMatchSection::PickPoint(i, x, y);
+        DemoMatchSection::DropPoint(i, dropX, dropY);
+        Carry(scene_, match, x, y, dropX, dropY);
+        EXPECT_EQ(match.GetMatchedCount(), i + 1);
+    }
+    EXPECT_EQ(Clues(match)->GetTextCount(), 0);
+    EXPECT_TRUE(match.IsWindowOpen());
+    match.CloseCompletion();
+    EXPECT_TRUE(match.IsFinished());
 }
 
 }  // namespace
