@@ -108,6 +108,24 @@ TEST_F(MatchTest, DropsMatchByTopLeftCornersWithinFiftyPixels) {
     }
 }
 
+// The carried object follows the pointer once per update: a drop before the
+// next update is judged where the object last was.
+TEST_F(MatchTest, DropUsesThePositionOfTheLastUpdate) {
+    auto match = Make(MatchFile("Glide", {MatchRecord("cup", "Cup", 20, 300, 60, 60)},
+                                {MatchRecord("cupSlot", "cup", 200, 150, 100, 100)}));
+    Press(scene_, *match, 50, 330);
+    Press(scene_, *match, 328, 278);  // no update yet: still at (20, 300)
+    EXPECT_EQ(match->GetMatchedCount(), 0);
+    EXPECT_EQ(match->GetMissCount(), 1);
+    match->Update(1.0f);
+    EXPECT_EQ(match->GetCarried()->x, 200.0f);
+    EXPECT_EQ(match->GetCarried()->y, 150.0f);
+    Layer* picked = match->FindLayer("LevelObjectPickedLayer");
+    EXPECT_NE(picked->FindQuadVertices(match->GetCarried()->quadId), nullptr);
+    Press(scene_, *match, 328, 278);
+    EXPECT_EQ(match->GetMatchedCount(), 1);
+}
+
 // The first fitting active slot in file order takes the object; a slot for a
 // twin (same clue, other id name) never does.
 TEST_F(MatchTest, FirstFittingSlotWinsAndTwinsSlotsRefuse) {
