@@ -1,6 +1,7 @@
 #include "scenes/SceneCreators.h"
 
 #include "game/LevelManager.h"
+#include "scenes/LevelAdventure.h"
 #include "scenes/LevelConversation.h"
 #include "scenes/LevelMatch.h"
 #include "scenes/puzzles/Puzzle.h"
@@ -14,6 +15,7 @@ void SceneCreators::Install(LevelManager& manager) {
         {SceneClass::Conversation, &LevelConversation::Create},
         {SceneClass::Puzzle, &Puzzle::Create},
         {SceneClass::Match, &LevelMatch::Create},
+        {SceneClass::Adventure, &LevelAdventure::Create},
     };
     for (const Row& row : kRows) manager.SetSceneCreator(row.sceneClass, row.creator);
 }

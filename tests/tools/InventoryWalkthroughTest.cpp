@@ -102,10 +102,14 @@ TEST(InventoryWalkthrough, ThePlayerRaisesTheBarRestsOnAnItemAndOpensTheObjectiv
             levels->GoToLevel("01_House", nullptr, 1);
             seen.sceneEntered = levels->GetCurrentLevel() && levels->GetCurrentLevel()->GetName() == "01_House";
             levels->SetTutorialMode(true);
-            const auto& items = DemoInventorySection::Items();
-            for (size_t i = 0; i < 9; ++i) {
+            // Nine items without a group, so each takes a slot of its own.
+            size_t handed = 0;
+            for (const DemoInventorySection::Item& demoItem : DemoInventorySection::Items()) {
+                if (handed == 9) break;
+                if (std::string(demoItem.key).rfind("GoldenRing", 0) == 0) continue;
+                ++handed;
                 auto item = std::make_unique<InventoryItem>();
-                if (!item->LoadFile(DemoInventorySection::ItemFilePath(items[i]).c_str())) continue;
+                if (!item->LoadFile(DemoInventorySection::ItemFilePath(demoItem).c_str())) continue;
                 item->SetState(1);
                 InventoryItem* kept = item.get();
                 if (!bar->AddItem(std::move(item))) continue;
