@@ -4,6 +4,7 @@
 #include "scenes/LevelAdventure.h"
 #include "scenes/LevelCollect.h"
 #include "scenes/LevelConversation.h"
+#include "scenes/LevelMatch.h"
 #include "scenes/puzzles/Puzzle.h"
 
 void SceneCreators::Install(LevelManager& manager) {
@@ -15,6 +16,7 @@ void SceneCreators::Install(LevelManager& manager) {
         {SceneClass::Conversation, &LevelConversation::Create},
         {SceneClass::Collect, &LevelCollect::Create},
         {SceneClass::Puzzle, &Puzzle::Create},
+        {SceneClass::Match, &LevelMatch::Create},
         {SceneClass::Adventure, &LevelAdventure::Create},
     };
     for (const Row& row : kRows) manager.SetSceneCreator(row.sceneClass, row.creator);
