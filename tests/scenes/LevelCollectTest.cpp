@@ -142,7 +142,9 @@ TEST_F(LevelCollectTest, ClueListsFollowTheListOrderAndGroupTheirKeys) {
                 if (o.displayKey != line.key) continue;
                 ++members;
                 EXPECT_EQ(o.clueSlot, line.slot) << line.key;
-                if (id != -2) EXPECT_EQ(o.clueTextId, id) << "one line per group";
+                if (id != -2) {
+                    EXPECT_EQ(o.clueTextId, id) << "one line per group";
+                }
                 id = o.clueTextId;
             }
             EXPECT_EQ(members, line.count) << line.key;
@@ -346,8 +348,11 @@ TEST_F(LevelCollectTest, TheExitZoneStartsAtY669AndTheArrowAtY671) {
         ASSERT_NE(hol, nullptr);
         scene.Click(c.x, c.y);
         EXPECT_EQ(scene.Levels().IsTransitionRunning(), c.leaves);
-        if (c.leaves) EXPECT_EQ(scene.Levels().GetPendingName(), "01_House");
-        if (!c.leaves) EXPECT_EQ(hol->GetMissCounter(), 1.0f) << "tested against the objects";
+        if (c.leaves) {
+            EXPECT_EQ(scene.Levels().GetPendingName(), "01_House");
+        } else {
+            EXPECT_EQ(hol->GetMissCounter(), 1.0f) << "tested against the objects";
+        }
         scene.Update(40);
     }
     scene.Levels().UnloadLevel();

@@ -114,7 +114,9 @@ void StoryTest::Level02Construction() {
         EXPECT_NE(match->GetStoryAnimation()->GetSoundId(), 0);
         for (int i = 1; i < 4; ++i) EXPECT_EQ(match->GetAnimation(i)->GetLayer(), nullptr);
         EXPECT_GT(match->GetAmbientSound(), 0);
-        if (sounds->IsReady()) EXPECT_TRUE(sounds->IsPlaying(match->GetAmbientSound()));
+        if (sounds->IsReady()) {
+            EXPECT_TRUE(sounds->IsPlaying(match->GetAmbientSound()));
+        }
     } else {
         EXPECT_EQ(match->GetAmbientSound(), -1);
     }
@@ -151,7 +153,9 @@ void StoryTest::Level02Play() {
     // The cat spot on no object restarts the cat (where it exists), no wrong click.
     Press(*match, 150, 400);
     EXPECT_EQ(match->GetAnimationCount(), animations + 1);
-    if (hw) EXPECT_EQ(match->GetStoryAnimation()->GetFrame(), 0);
+    if (hw) {
+        EXPECT_EQ(match->GetStoryAnimation()->GetFrame(), 0);
+    }
 
     // The curtain: its help picture, a wrong drop not counted, then the match.
     Press(*match, PickX(0), 330);

@@ -14,6 +14,7 @@
 #include "scenes/LevelAdventure.h"
 #include "tools/demodata/DemoDataWriter.h"
 #include "tools/demodata/LevelFileWriter.h"
+#include "tests/support/GameDriver.h"
 
 AdventureScene::AdventureScene() {
     Clock::SetSource(&clock_);
@@ -112,32 +113,11 @@ void AdventureScene::Update(int updates, float dt) {
     }
 }
 
-void AdventureScene::PointerAt(int x, int y) {
-    Window* window = Game::Instance()->GetWindow();
-    window->InjectPointer(x, y);
-    WindowMessage message;
-    while (window->PeekMessage(message)) {
-    }
-    Mouse* mouse = Game::Instance()->GetMouse();
-    mouse->Update();
-    Levels().OnMouseMove(mouse, 0, 0);
-}
+void AdventureScene::PointerAt(int x, int y) { GameDriver::PointerAt(x, y); }
 
-void AdventureScene::Click(int x, int y) {
-    PointerAt(x, y);
-    Mouse* mouse = Game::Instance()->GetMouse();
-    Levels().OnLeftButton(mouse, 1);
-    Levels().OnLeftButton(mouse, 0);
-}
+void AdventureScene::Click(int x, int y) { GameDriver::Click(x, y); }
 
-int AdventureScene::GroupLayers(const std::string& group) const {
-    LayerManager* layers = Game::Instance()->GetLayerManager();
-    int count = 0;
-    for (int i = 0; layers && i < layers->GetLayerCount(); ++i) {
-        if (layers->GetLayerAt(i)->GetName().rfind(group + "_", 0) == 0) ++count;
-    }
-    return count;
-}
+int AdventureScene::GroupLayers(const std::string& group) const { return GameDriver::GroupLayers(group); }
 
 int AdventureScene::SharedQuads(const char* layer) const {
     const Layer* found = Game::Instance()->GetLayerManager()->FindLayer(LevelManager::kGroup, layer);

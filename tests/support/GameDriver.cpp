@@ -56,6 +56,13 @@ void GameDriver::Click(int x, int y) {
     Levels().OnLeftButton(mouse, 0);
 }
 
+void GameDriver::RightClick(int x, int y) {
+    PointerAt(x, y);
+    Mouse* mouse = Game::Instance()->GetMouse();
+    Levels().OnRightButton(mouse, 1);
+    Levels().OnRightButton(mouse, 0);
+}
+
 int GameDriver::GroupLayers(const std::string& group) {
     LayerManager* layers = Game::Instance()->GetLayerManager();
     int count = 0;

@@ -29,6 +29,8 @@ public:
     static void PointerAt(int x, int y);
     // A press and a release at (x, y) through the level manager's routing.
     static void Click(int x, int y);
+    // A press and a release of the right button at (x, y).
+    static void RightClick(int x, int y);
     // Layers of a group.
     static int GroupLayers(const std::string& group);
 

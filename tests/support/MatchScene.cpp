@@ -12,7 +12,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Window.h"
 #include "scenes/LevelMatch.h"
-#include "tests/support/GamePointer.h"
+#include "tests/support/GameDriver.h"
 #include "tools/demodata/DemoCommonSection.h"
 #include "tools/demodata/DemoCursorSection.h"
 #include "tools/demodata/DemoDataSound.h"
@@ -137,11 +137,11 @@ void MatchScene::Update(int updates, float dt) {
     for (int i = 0; i < updates; ++i) Levels().Update(dt);
 }
 
-void MatchScene::PointerAt(int x, int y) { GamePointer::MoveTo(x, y); }
+void MatchScene::PointerAt(int x, int y) { GameDriver::PointerAt(x, y); }
 
-void MatchScene::Click(int x, int y) { GamePointer::Click(x, y); }
+void MatchScene::Click(int x, int y) { GameDriver::Click(x, y); }
 
-void MatchScene::RightClick(int x, int y) { GamePointer::Click(x, y, 1); }
+void MatchScene::RightClick(int x, int y) { GameDriver::RightClick(x, y); }
 
 void MatchScene::PressButton(int x, int y, void (*callback)()) {
     Click(x, y);
@@ -154,4 +154,4 @@ void MatchScene::Key(int scanCode) {
     Levels().OnKey(scanCode, 0);
 }
 
-int MatchScene::GroupLayers(const std::string& group) const { return GamePointer::GroupLayers(group); }
+int MatchScene::GroupLayers(const std::string& group) const { return GameDriver::GroupLayers(group); }

@@ -7,6 +7,7 @@
 #include "tools/demodata/DemoCaseFileSection.h"
 #include "tools/demodata/DemoChapterSection.h"
 #include "tools/demodata/DemoCinematicSection.h"
+#include "tools/demodata/DemoCollectSection.h"
 #include "tools/demodata/DemoCommonSection.h"
 #include "tools/demodata/DemoConversationSection.h"
 #include "tools/demodata/DemoCursorSection.h"
@@ -16,6 +17,7 @@
 #include "tools/demodata/DemoHUDSection.h"
 #include "tools/demodata/DemoLevelManagerSection.h"
 #include "tools/demodata/DemoLevelsSection.h"
+#include "tools/demodata/DemoMatchSection.h"
 #include "tools/demodata/DemoMenuSection.h"
 #include "tools/demodata/DemoProfileSection.h"
 #include "tools/demodata/DemoPriestBoxSection.h"
@@ -41,6 +43,7 @@ DemoData::Result DemoData::Generate(const std::string& folder) {
     sections.push_back(std::make_unique<DemoChapterSection>());
     sections.push_back(std::make_unique<DemoCinematicSection>());
     sections.push_back(std::make_unique<DemoLevelsSection>());
+    sections.push_back(std::make_unique<DemoMatchSection>());
     sections.push_back(std::make_unique<DemoSpriteSection>());
     sections.push_back(std::make_unique<DemoLevelManagerSection>());
     sections.push_back(std::make_unique<DemoConversationSection>());
@@ -53,6 +56,7 @@ DemoData::Result DemoData::Generate(const std::string& folder) {
     sections.push_back(std::make_unique<DemoAdventureSection>());
     sections.push_back(std::make_unique<DemoProfileSection>());
     // Last: the bank holds the keys every other section named.
+    sections.push_back(std::make_unique<DemoCollectSection>());
     sections.push_back(std::make_unique<DemoStringSection>());
 
     DemoDataWriter writer(folder);

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "tools/demodata/DemoAdventureSection.h"
+#include "tools/demodata/DemoCollectSection.h"
+#include "tools/demodata/DemoMatchSection.h"
 #include "tools/demodata/DemoPuzzleSection.h"
 #include "tools/demodata/DemoSoundSection.h"
 #include "tools/demodata/LevelFileWriter.h"
@@ -79,9 +81,7 @@ std::vector<DemoLevelsSection::Level> DemoLevelsSection::Levels() {
     std::vector<Level> levels;
     auto add = [&](const std::string& base, LevelFileLayout layout) { levels.push_back(At(base, 1, layout)); };
     for (const std::string& scene : DemoSoundSection::SceneNames()) add(scene, LevelFileLayout::Adventure);
-    add("HouseHOL", LevelFileLayout::Collect);
     add("MagicPicture", LevelFileLayout::Place);
-    add("Level02", LevelFileLayout::Match);
     for (int i = 1; i <= 6; ++i) {
         const std::string path = "./data/levels/BoxesAndKeys0" + std::to_string(i) + ".lvl";
         levels.push_back({path, 1, LevelFileLayout::BoxAndKeys, path});
@@ -112,6 +112,8 @@ std::vector<DemoLevelsSection::Level> DemoLevelsSection::AllLevels() {
     std::vector<Level> levels = Levels();
     for (const Level& later : DemoPuzzleSection::Levels()) levels.push_back(later);
     for (const Level& more : DemoAdventureSection::Levels()) levels.push_back(more);
+    for (const Level& search : DemoCollectSection::Levels()) levels.push_back(search);
+    levels.push_back({"Level02", 1, LevelFileLayout::Match, DemoMatchSection::kPath});
     return levels;
 }
 
@@ -131,6 +133,11 @@ DemoDataPicture DemoLevelsSection::Backdrop(const LevelFile& file, uint32_t top,
 }
 
 LevelFile DemoLevelsSection::File(const Level& level) {
+    // The house's search and the match scene write their own files.
+    if (level.layout == LevelFileLayout::Collect && level.name == DemoCollectSection::kScene) {
+        return DemoCollectSection::File();
+    }
+    if (level.layout == LevelFileLayout::Match && level.path == DemoMatchSection::kPath) return DemoMatchSection::File();
     LevelFile f;
     f.kind = level.layout == LevelFileLayout::BoxAndKeys ? 0 : static_cast<int32_t>(level.layout);
     f.sceneName = StoredName(level);

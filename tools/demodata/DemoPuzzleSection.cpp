@@ -27,6 +27,8 @@ const Entrance kEntrances[] = {
     {"05_MagicRoom", "CanvasFlip", 400, 420, 200, 140},
     {"13_Bridge", "PriestBox", 400, 420, 200, 140},
     {"20_WindmillOutside", "WindmillFlowerCutting", 400, 420, 200, 140},
+    // Not a puzzle: the street's travel into the match scene.
+    {"02_Street", "Level02", 600, 440, 160, 120},
 };
 
 struct RingArt {
