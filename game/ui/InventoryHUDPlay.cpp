@@ -171,7 +171,9 @@ int InventoryHUD::ClickBar(int h) {
         if (item.HasTargetScene()) {
             // A travel item: it takes the player to its scene and stays in the bar.
             const std::string current = CurrentName();
-            if (item.targetScene != Profile::CutVersion(current)) {
+            // The target comes from the item file and becomes a level path:
+            // an unsafe one takes the player nowhere.
+            if (item.targetScene != Profile::CutVersion(current) && FileSystem::IsSafeRelativeName(item.targetScene)) {
                 if (LevelManager* levels = Levels()) levels->GoToLevel(item.targetScene.c_str(), current.c_str(), 1);
             }
             continue;

@@ -461,6 +461,16 @@ TEST_F(InventoryPlay, TravelItemsGoToTheirSceneUnlessItIsTheCurrentOne) {
     EXPECT_EQ(Click(200, 700), 1);
     EXPECT_TRUE(made_.empty());
     EXPECT_EQ(map->state, 4);
+
+    // A target that would leave the game folder takes the player nowhere:
+    // the scene stays current.
+    for (const char* target : {"../02_Street", "/tmp/02_Street"}) {
+        map->targetScene = target;
+        EXPECT_EQ(Click(200, 700), 1);
+        EXPECT_TRUE(made_.empty());
+        ASSERT_NE(scene_.Levels().GetCurrentLevel(), nullptr);
+        EXPECT_EQ(scene_.Levels().GetCurrentLevel()->GetName(), "02_StreetV1");
+    }
 }
 
 TEST_F(InventoryPlay, CloseUpOpensOncePerFlight) {
