@@ -23,21 +23,16 @@
 #include "platform/UserFolders.h"
 #include "tests/support/ScratchFolder.h"
 #include "tools/demodata/DemoData.h"
+#include "tests/support/BenchTiming.h"
 
 namespace {
-
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
-}
 
 // Times the draw step: from "draw" to "input".
 class DrawTimer : public Game::FrameObserver {
 public:
     void OnFrameStep(const char* step) override {
-        if (std::strcmp(step, "draw") == 0) start_ = ThreadCpuMs();
-        if (std::strcmp(step, "input") == 0) last = ThreadCpuMs() - start_;
+        if (std::strcmp(step, "draw") == 0) start_ = BenchTiming::ThreadCpuMs();
+        if (std::strcmp(step, "input") == 0) last = BenchTiming::ThreadCpuMs() - start_;
     }
     double last = 0;
 
@@ -97,16 +92,16 @@ int main() {
         std::vector<double> frames, draws, updates;
         const float left = sequence->GetImageRect()[0];
         for (int i = 0; i < 600; ++i) {
-            const double before = ThreadCpuMs();
+            const double before = BenchTiming::ThreadCpuMs();
             frame();
-            frames.push_back(ThreadCpuMs() - before);
+            frames.push_back(BenchTiming::ThreadCpuMs() - before);
             draws.push_back(draw.last);
         }
         // The cinematic's update alone, on the same shot.
         for (int i = 0; i < 600; ++i) {
-            const double before = ThreadCpuMs();
+            const double before = BenchTiming::ThreadCpuMs();
             player->Update(1.0f);
-            updates.push_back(ThreadCpuMs() - before);
+            updates.push_back(BenchTiming::ThreadCpuMs() - before);
         }
         game->SetFrameObserver(nullptr);
         const bool zoomed = sequence->GetImageRect()[0] < left;

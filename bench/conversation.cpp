@@ -25,14 +25,9 @@
 #include "tools/demodata/DemoData.h"
 #include "tools/demodata/VideoWriter.h"
 #include "tools/headless/HeadlessClock.h"
+#include "tests/support/BenchTiming.h"
 
 namespace {
-
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
-}
 
 // The video keeps real time: frames come at most 60 a second, as the
 // program paces them.
@@ -91,9 +86,9 @@ int Run(const ScratchFolder& scratch) {
     while (times.size() < 300 && levels->GetCurrentLevel() == conversation &&
            !conversation->GetVideo()->IsFinished()) {
         const auto start = std::chrono::steady_clock::now();
-        const double before = ThreadCpuMs();
+        const double before = BenchTiming::ThreadCpuMs();
         frame();
-        times.push_back(ThreadCpuMs() - before);
+        times.push_back(BenchTiming::ThreadCpuMs() - before);
         subtitleShown = subtitleShown && conversation->GetSubtitleTextId() != -1;
         Pace(start);
     }

@@ -26,14 +26,9 @@
 #include "tools/demodata/DemoData.h"
 #include "tests/support/ProbeLevel.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/BenchTiming.h"
 
 namespace {
-
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
-}
 
 int Run(const ScratchFolder& scratch) {
     {
@@ -89,9 +84,9 @@ int Run(const ScratchFolder& scratch) {
     std::vector<double> times;
     for (int i = 0; i < 600; ++i) {
         if (hud->GetRibbonState() == GameHUD::kRibbonIdle) hud->ShowFingerprintCount(i % 17);
-        const double before = ThreadCpuMs();
+        const double before = BenchTiming::ThreadCpuMs();
         frame();
-        times.push_back(ThreadCpuMs() - before);
+        times.push_back(BenchTiming::ThreadCpuMs() - before);
         // The clouds run on real time: let them deliver as at 60 frames a second.
         usleep(16000);
     }

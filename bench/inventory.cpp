@@ -24,19 +24,9 @@
 #include "tools/demodata/DemoData.h"
 #include "tests/support/ProbeLevel.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/BenchTiming.h"
 
 namespace {
-
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-double Median(std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 constexpr int kListed = 199;
 constexpr int kInBar = 30;
@@ -109,18 +99,18 @@ void Run(const ScratchFolder& scratch) {
 
         std::vector<double> updates;
         for (int i = 0; i < 2000; ++i) {
-            const double before = ThreadCpuMs();
+            const double before = BenchTiming::ThreadCpuMs();
             bar->Update(16.0f / 16.6f);
-            updates.push_back(ThreadCpuMs() - before);
+            updates.push_back(BenchTiming::ThreadCpuMs() - before);
         }
         std::vector<double> frames;
         for (int i = 0; i < 600; ++i) {
-            const double before = ThreadCpuMs();
+            const double before = BenchTiming::ThreadCpuMs();
             frame();
-            frames.push_back(ThreadCpuMs() - before);
+            frames.push_back(BenchTiming::ThreadCpuMs() - before);
         }
         Clock::SetSource(nullptr);
-        const double update = Median(updates), whole = Median(frames);
+        const double update = BenchTiming::Median(updates), whole = BenchTiming::Median(frames);
         std::printf("inventory update, %d items listed, %d in the open bar, one hovered%s: median %.4f ms "
                     "(limit 0.1 ms) %s\n",
                     bar->GetItemCount(), kInBar, ready ? "" : " (SETUP FAILED)", update, update < 0.1 ? "ok" : "OVER");

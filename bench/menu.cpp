@@ -22,29 +22,18 @@
 #include "platform/UserFolders.h"
 #include "tools/demodata/DemoData.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/BenchTiming.h"
 
 namespace {
-
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-double ProcessCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
-}
 
 // The main thread's CPU time at the frame's draw, present and input steps.
 class StepTimes : public Game::FrameObserver {
 public:
     void OnFrameStep(const char* step) override {
         const std::string name = step;
-        if (name == "draw") draw_ = ThreadCpuMs();
-        if (name == "present") present_ = ThreadCpuMs();
-        if (name == "input") input_ = ThreadCpuMs();
+        if (name == "draw") draw_ = BenchTiming::ThreadCpuMs();
+        if (name == "present") present_ = BenchTiming::ThreadCpuMs();
+        if (name == "input") input_ = BenchTiming::ThreadCpuMs();
     }
     double Draw() const { return present_ - draw_; }
     double DrawAndPresent() const { return input_ - draw_; }
@@ -54,11 +43,6 @@ private:
     double present_ = 0;
     double input_ = 0;
 };
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
 
 double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
 
@@ -122,24 +106,24 @@ void MenuFrames(const ScratchFolder& scratch, bool software) {
         game->SetFrameObserver(&steps);
         std::vector<double> draw, drawAndPresent, whole;
         constexpr int kFrames = 600;
-        const double processBefore = ProcessCpuMs();
+        const double processBefore = BenchTiming::ProcessCpuMs();
         for (int i = 0; i < kFrames; ++i) {
-            const double before = ThreadCpuMs();
+            const double before = BenchTiming::ThreadCpuMs();
             frame();
-            whole.push_back(ThreadCpuMs() - before);
+            whole.push_back(BenchTiming::ThreadCpuMs() - before);
             draw.push_back(steps.Draw());
             drawAndPresent.push_back(steps.DrawAndPresent());
             // The video runs on real time: let it deliver as at 60 frames a second.
             usleep(16000);
         }
-        const double processPerFrame = (ProcessCpuMs() - processBefore) / kFrames;
+        const double processPerFrame = (BenchTiming::ProcessCpuMs() - processBefore) / kFrames;
         game->SetFrameObserver(nullptr);
         Clock::SetSource(nullptr);
         const bool hardware = game->GetLayerManager()->IsHardware();
-        const double median = Median(whole);
+        const double median = BenchTiming::Median(whole);
         std::printf("main-menu frame on the %s device, main thread cpu (median): draw %.3f ms, draw + present "
                     "%.3f ms, whole frame %.3f ms%s; whole process %.3f ms cpu a frame (all threads)\n",
-                    hardware ? "hardware" : "software", Median(draw), Median(drawAndPresent), median,
+                    hardware ? "hardware" : "software", BenchTiming::Median(draw), BenchTiming::Median(drawAndPresent), median,
                     hardware ? (median < 2.0 ? " (limit 2 ms) ok" : " (limit 2 ms) OVER") : "",
                     processPerFrame);
         game->Shutdown();

@@ -24,22 +24,12 @@
 #include "platform/VideoSink.h"
 #include "scenes/puzzles/CanvasFlipTables.h"
 #include "tests/support/PuzzleScene.h"
+#include "tests/support/BenchTiming.h"
 
 namespace {
 
 double NowMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 class FirstFrame : public VideoSink {
@@ -90,26 +80,26 @@ int main() {
         levels.Update(1.0f);
         alone.push_back(PlatformAlone());
     }
-    const double ratio = Median(switches) / Median(alone);
+    const double ratio = BenchTiming::Median(switches) / BenchTiming::Median(alone);
     std::printf("switch into CanvasFlip: median %.2f ms; its pictures and first video frame by the platform: "
                 "median %.2f ms; ratio %.3f (limit 1.25) %s\n",
-                Median(switches), Median(alone), ratio, ratio <= 1.25 ? "ok" : "OVER");
+                BenchTiming::Median(switches), BenchTiming::Median(alone), ratio, ratio <= 1.25 ? "ok" : "OVER");
 
     LayerManager* layers = Game::Instance()->GetLayerManager();
     scene.Enter("ImaginariumClubs", "11_CarnivalArena");
     std::vector<double> frames;
     for (int i = 0; i < 600; ++i) {
         if (i % 10 == 0) scene.Click(265 + 100 * (i / 10 % 6), 180 + 100 * (i / 60 % 4));
-        const double before = ThreadCpuMs();
+        const double before = BenchTiming::ThreadCpuMs();
         levels.Update(1.0f);
         layers->BeginFrame();
         layers->DrawLayers();
         layers->EndFrame();
         layers->Present();
-        frames.push_back(ThreadCpuMs() - before);
+        frames.push_back(BenchTiming::ThreadCpuMs() - before);
         usleep(16000);  // the video keeps real time
     }
-    const double median = Median(frames);
+    const double median = BenchTiming::Median(frames);
     std::printf("tile-swap frame, main thread cpu on the %s device: median %.3f ms, 90th %.3f ms (limit 2 ms) %s\n",
                 layers->IsHardware() ? "hardware" : "software", median,
                 [&] { std::sort(frames.begin(), frames.end()); return frames[frames.size() * 9 / 10]; }(),

@@ -30,6 +30,7 @@ extern "C" {
 #include "platform/Clock.h"
 #include "tests/support/LayerTestScene.h"
 #include "tools/demodata/VideoWriter.h"
+#include "tests/support/BenchTiming.h"
 
 namespace {
 
@@ -43,18 +44,6 @@ constexpr int kBitRate = 2500000;
 constexpr double kRatioLimit = 1.4;
 constexpr double kRatioGoal = 1.3;
 constexpr double kCopyLimitMs = 1.0;
-
-double ProcessCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
-}
-
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
-}
 
 double MsSince(SteadyClock::time_point start) {
     return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
@@ -161,12 +150,12 @@ void BM_DecodeAlone(benchmark::State& state) {
     std::vector<double> samples;
     int frames = 0;
     for (auto _ : state) {
-        const double before = ProcessCpuMs();
+        const double before = BenchTiming::ProcessCpuMs();
         if (!DecodeAlone(path, paced, frames)) {
             state.SkipWithError("decoding failed");
             return;
         }
-        samples.push_back(ProcessCpuMs() - before);
+        samples.push_back(BenchTiming::ProcessCpuMs() - before);
     }
     std::sort(samples.begin(), samples.end());
     (paced ? g_figures.decodePacedCpuMs : g_figures.decodeCpuMs) = samples[samples.size() / 2];
@@ -192,24 +181,24 @@ void BM_PlayThroughLayer(benchmark::State& state) {
     for (auto _ : state) {
         double updateMs = 0;
         const auto start = SteadyClock::now();
-        const double before = ProcessCpuMs();
-        const double mainBefore = ThreadCpuMs();
+        const double before = BenchTiming::ProcessCpuMs();
+        const double mainBefore = BenchTiming::ThreadCpuMs();
         int shown = 0;
         {
             VideoLayer layer(&scene.Manager(), "BENCH_Video", path, 0, 1.0f, 0.0f, 0.0f);
             auto tick = SteadyClock::now();
             while (!layer.IsFinished() && MsSince(start) < 20000) {
-                const double updateBefore = ThreadCpuMs();
+                const double updateBefore = BenchTiming::ThreadCpuMs();
                 layer.Update(1.0f);
-                updateMs += ThreadCpuMs() - updateBefore;
+                updateMs += BenchTiming::ThreadCpuMs() - updateBefore;
                 tick += std::chrono::microseconds(16666);
                 std::this_thread::sleep_until(tick);
             }
             if (!layer.IsFinished()) state.SkipWithError("the video did not end");
             shown = layer.GetFramesShown();
         }
-        const double mainMs = ThreadCpuMs() - mainBefore;
-        g_figures.streamCpuMs = ProcessCpuMs() - before - mainMs;
+        const double mainMs = BenchTiming::ThreadCpuMs() - mainBefore;
+        g_figures.streamCpuMs = BenchTiming::ProcessCpuMs() - before - mainMs;
         g_figures.updateCpuMs = updateMs;
         g_figures.playCpuMs = g_figures.streamCpuMs + updateMs;
         g_figures.playWallMs = MsSince(start);

@@ -13,6 +13,7 @@
 #include "game/Profile.h"
 #include "game/ProfileManager.h"
 #include "game/StringBank.h"
+#include "game/ui/CaseFile.h"
 #include "game/ui/InventoryHUD.h"
 #include "game/ui/UICanvas.h"
 #include "platform/FileSystem.h"
@@ -32,22 +33,31 @@ LevelManager* Levels() { return Game::Instance()->GetLevelManager(); }
 const char* Lookup(const StringBank* bank, const char* key) { return bank ? bank->Lookup(key) : key; }
 
 // The end script's finished objective leaves the bar at once and its new one
-// appears there; the bar records both into the current player's profile.
-// WAITING(CaseFile): CaseFile::SetTaskDone(key, true) and CaseFile::AddTask(
-// key, text, false) replace the task writes below once the case file exists
-// (it records into the profile itself); until then the profile takes the task
-// records, so nothing of the story is lost.
+// appears there; the bar records both into the current player's profile. The
+// case file's task changes record themselves into that profile too; with no
+// case file (no level manager) the given profile takes the task records, so
+// nothing of the story is lost.
+CaseFile* Tasks() { return Levels() ? Levels()->GetCaseFile() : nullptr; }
+
 void CompleteObjective(Profile& profile, const char* key) {
     if (InventoryHUD* bar = Levels() ? Levels()->GetInventoryHUD() : nullptr) bar->CompleteObjective(key, true);
-    if (!profile.IsRestoring()) profile.SetTaskDone(key);
+    if (CaseFile* tasks = Tasks()) {
+        tasks->SetTaskDone(key, true);
+    } else if (!profile.IsRestoring()) {
+        profile.SetTaskDone(key);
+    }
 }
 
 void AddObjective(Profile& profile, const char* key, const std::string& text) {
     if (InventoryHUD* bar = Levels() ? Levels()->GetInventoryHUD() : nullptr) bar->AddObjective(key, text.c_str(), false);
+    if (CaseFile* tasks = Tasks()) {
+        tasks->AddTask(key, text.c_str(), false);
+        return;
+    }
     if (profile.IsRestoring()) return;
     // The case file refuses a second task of the same id.
-    const auto& tasks = profile.GetTasks();
-    if (std::none_of(tasks.begin(), tasks.end(), [&](const auto& task) { return task.id == key; })) {
+    const auto& records = profile.GetTasks();
+    if (std::none_of(records.begin(), records.end(), [&](const auto& task) { return task.id == key; })) {
         profile.AddTask(key, text);
     }
 }

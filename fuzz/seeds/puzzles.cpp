@@ -7,7 +7,7 @@ namespace {
 // A few runs per puzzle: updates, clicks on the board and the exit area, the
 // dialogs and the skip.
 void WriteSeeds(const std::string& dir) {
-    for (int puzzle = 0; puzzle < 6; ++puzzle) {
+    for (int puzzle = 0; puzzle < 8; ++puzzle) {
         std::string run(1, static_cast<char>(puzzle));
         for (int step = 0; step < 40; ++step) {
             run += static_cast<char>(8);                 // update

@@ -14,6 +14,7 @@
 #include "game/Profile.h"
 #include "game/ProfileManager.h"
 #include "game/StringBank.h"
+#include "game/ui/CaseFile.h"
 #include "game/ui/GameHUD.h"
 #include "game/ui/InventoryHUD.h"
 #include "game/ui/ObjectiveStoryRules.h"
@@ -289,8 +290,11 @@ void InventoryHUD::RunSettleRules(const Objective& line) {
         if (line.key != rule.key) continue;
         switch (rule.effect) {
         case ObjectiveRule::Effect::CaseFileEntry:
-            // WAITING(CaseFile): when CaseFile::AddEntry(rule.entry) returns 1,
-            // GameHUD::PlayNewEntryAnimation().
+            if (CaseFile* caseFile = levels ? levels->GetCaseFile() : nullptr) {
+                if (caseFile->AddEntry(rule.entry) == 1) {
+                    if (GameHUD* hud = levels->GetGameHUD()) hud->PlayNewEntryAnimation();
+                }
+            }
             break;
         case ObjectiveRule::Effect::PhysicianArrives:
             if (profile && profile->GetLevelStage("27_QuartersEntrance") != 1) {
@@ -325,10 +329,11 @@ void InventoryHUD::OnItemArrived(InventoryItem* item) {
             continue;
         }
         const std::string text = Lookup("Go to the farm to find miller\x92s wife");
+        CaseFile* caseFile = levels ? levels->GetCaseFile() : nullptr;
         CompleteObjective("Fix Wheel", true);
-        // WAITING(CaseFile): CaseFile::SetTaskDone("Fix Wheel", 1).
+        if (caseFile) caseFile->SetTaskDone("Fix Wheel", true);
         AddObjective("Find Miller's wife", text.c_str(), false);
-        // WAITING(CaseFile): CaseFile::AddTask("Find Miller's wife", text, no notice).
+        if (caseFile) caseFile->AddTask("Find Miller's wife", text.c_str(), false);
         if (Profile* profile = CurrentProfile()) profile->SetLevelFlags("13_Bridge", "1111111111000000000000000000000");
     }
 }

@@ -7,7 +7,9 @@
 #include "scenes/puzzles/ImaginariumClubs.h"
 #include "scenes/puzzles/ImaginariumDust.h"
 #include "scenes/puzzles/ImaginariumZulaikha.h"
+#include "scenes/puzzles/PriestBox.h"
 #include "scenes/puzzles/Puzzle.h"
+#include "scenes/puzzles/WindmillFlowerCutting.h"
 
 namespace {
 
@@ -22,7 +24,7 @@ struct PuzzleClass {
 };
 
 // The puzzle classes built so far; the factory's other puzzle names
-// ("DuckSmash", "MagicRoomLockRotate", "PriestBox", "WindmillFlowerCutting")
+// ("DuckSmash", "MagicRoomLockRotate")
 // make no scene until their classes join this table.
 const PuzzleClass kClasses[] = {
     {"ChestRingClickRotate", &Make<ChestRingClickRotate>},
@@ -31,6 +33,8 @@ const PuzzleClass kClasses[] = {
     {"ImaginariumClubs", &Make<ImaginariumClubs>},
     {"ImaginariumDust", &Make<ImaginariumDust>},
     {"ImaginariumZulaikha", &Make<ImaginariumZulaikha>},
+    {"PriestBox", &Make<PriestBox>},
+    {"WindmillFlowerCutting", &Make<WindmillFlowerCutting>},
 };
 
 }  // namespace

@@ -13,6 +13,10 @@ const PuzzleCompletion kRows[] = {
     {"ImaginariumZulaikha", "11_CarnivalArena", {"10_CarnivalStalls", "12_CarnivalWagon"}, "11_CarnivalArena2",
      "11_CarnivalArena2"},
     {"CanvasFlip", "05_MagicRoom", {"07_Shop", "05_MagicRoom"}, "avi_Mayor3.AVI", "05_MagicRoom"},
+    {"PriestBox", "13_Bridge", {"13_Bridge", nullptr}, "13_Bridge_PriestDocsPopup", "13_Bridge_PriestPopup"},
+    // The objectives move on in WindmillFlowerCutting::OnComplete.
+    {"WindmillFlowerCutting", "20_WindmillOutside", {"20_WindmillOutside", nullptr}, "20_WindmillOutside",
+     "20_WindmillOutside"},
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "game/LevelManager.h"
 #include "game/Profile.h"
 #include "game/ProfileManager.h"
+#include "game/ui/CaseFile.h"
 #include "game/ui/InventoryHUD.h"
 #include "game/ui/InventoryItem.h"
 #include "tests/support/InventoryScene.h"
@@ -347,6 +348,9 @@ TEST_F(Objectives, StoryRulesOnSettleAndFadeOut) {
 
 TEST_F(Objectives, TheWheelArrivingSwapsTheObjectives) {
     Bar().AddObjective("Fix Wheel", "Fix Wheel", true);
+    CaseFile* caseFile = scene_.Levels().GetCaseFile();
+    ASSERT_NE(caseFile, nullptr);
+    caseFile->AddTask("Fix Wheel", "Fix Wheel", false);
     InventoryItem* wheel = scene_.AddItem("Wheel");
     ASSERT_NE(wheel, nullptr);
     Bar().OnItemArrived(wheel);
@@ -360,6 +364,11 @@ TEST_F(Objectives, TheWheelArrivingSwapsTheObjectives) {
     EXPECT_TRUE(records[0].done);
     EXPECT_EQ(records[1].key, "Find Miller's wife");
     EXPECT_EQ(Player().GetLevelFlags("13_Bridge"), "1111111111000000000000000000000");
+    // The case file shows the swap at once.
+    ASSERT_NE(caseFile->FindTask("Fix Wheel"), nullptr);
+    EXPECT_TRUE(caseFile->FindTask("Fix Wheel")->done);
+    ASSERT_NE(caseFile->FindTask("Find Miller's wife"), nullptr);
+    EXPECT_EQ(caseFile->FindTask("Find Miller's wife")->text, "Go to the farm to find miller\x92s wife");
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "game/Game.h"
+#include "game/LevelManager.h"
 #include "game/Profile.h"
 #include "game/ProfileManager.h"
+#include "game/ui/CaseFile.h"
 #include "game/ui/InventoryHUD.h"
 #include "game/StringBank.h"
 #include "scenes/LevelConversation.h"
@@ -161,7 +163,9 @@ TEST(ConversationEndScripts, EveryRowAppliedToAProfile) {
         ASSERT_EQ(objectives.size(), open);
         EXPECT_FALSE(tasks[0].done);
         for (const auto& objective : objectives) EXPECT_FALSE(objective.done);
-        if (row.finished) EXPECT_TRUE(tasks[1].done);
+        if (row.finished) {
+            EXPECT_TRUE(tasks[1].done);
+        }
         if (row.key) {
             const std::string text = std::string(row.textKey) + "!";
             EXPECT_EQ(tasks.back().id, row.key);
@@ -224,6 +228,10 @@ TEST(ConversationEndScripts, AppliedTwiceStepsTwiceButTheCaseFileKeepsOneTask) {
     EXPECT_EQ(bar.GetObjective(1)->key, key);
     EXPECT_TRUE(bar.GetObjective(1)->appearing);
     EXPECT_EQ(profile.GetObjectives().size(), 3u);
+    // The tasks go through the game's case file, which shows them at once.
+    const CaseFile* caseFile = scene.Levels().GetCaseFile();
+    ASSERT_NE(caseFile, nullptr);
+    EXPECT_TRUE(caseFile->HasTask(key.c_str()));
     EXPECT_EQ(profile.GetTasks().size(), 1u);
 }
 

@@ -63,3 +63,15 @@ Profile ProfileFixtures::FullProfile(const std::string& name) {
     p.FlagCaseEntry("Entry_Letter");
     return p;
 }
+
+std::string ProfileFixtures::StagesText(const std::map<std::string, int>& stages,
+                                        const std::vector<std::pair<std::string, int>>& items) {
+    std::string text = Lines({"Ann", "60", "70", "80", "1", "1", "1", "0", "0", "0", "(null)", "(null)"});
+    text += std::to_string(items.size()) + "\r\n";
+    for (const auto& [key, state] : items) text += key + "\r\n" + std::to_string(state) + "\r\n";
+    text += std::to_string(stages.size()) + "\r\n";
+    for (const auto& [name, stage] : stages) {
+        text += name + "\r\n-1\r\n" + std::to_string(stage) + "\r\n0000000000000000000000000000000\r\n";
+    }
+    return text + Lines({"0", "0", "0"});
+}

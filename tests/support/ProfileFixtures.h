@@ -1,6 +1,9 @@
 #pragma once
 
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/Profile.h"
 
@@ -13,4 +16,8 @@ public:
     // cases than the game asks for.
     static bool WriteBlankTemplate(const std::string& gameFolder);
     static Profile FullProfile(const std::string& name);
+    // A profile file named "Ann" with only these item records (key, state)
+    // and scene records (base name, stage), in the given order.
+    static std::string StagesText(const std::map<std::string, int>& stages,
+                                  const std::vector<std::pair<std::string, int>>& items = {});
 };

@@ -13,7 +13,9 @@
 #include "tools/demodata/DemoCursorSection.h"
 #include "tools/demodata/DemoDataWriter.h"
 #include "tools/demodata/DemoHUDSection.h"
+#include "tools/demodata/DemoPriestBoxSection.h"
 #include "tools/demodata/DemoPuzzleSection.h"
+#include "tools/demodata/DemoWindmillFlowerSection.h"
 #include "tools/demodata/LevelFileWriter.h"
 #include "tools/demodata/DemoSpriteSection.h"
 #include "tools/demodata/DemoStringSection.h"
@@ -21,13 +23,16 @@
 namespace {
 
 const char* const kScenes[] = {"03_MayorLounge", "23_Graves", "11_CarnivalArena", "11_CarnivalArena2",
-                               "10_CarnivalStalls", "12_CarnivalWagon", "07_Shop", "05_MagicRoom"};
+                               "10_CarnivalStalls", "12_CarnivalWagon", "07_Shop", "05_MagicRoom",
+                               "13_Bridge", "13_Bridge_PriestDocsPopup", "20_WindmillOutside"};
 
 }  // namespace
 
 PuzzleScene::PuzzleScene(bool withVideos) {
     DemoDataWriter out(folder_.Path());
     DemoPuzzleSection().Write(out);
+    DemoPriestBoxSection().Write(out);
+    DemoWindmillFlowerSection().Write(out);
     DemoSpriteSection().Write(out);
     DemoCursorSection().Write(out);
     DemoHUDSection().Write(out);

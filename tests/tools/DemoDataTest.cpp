@@ -10,17 +10,23 @@
 #include <string>
 #include <vector>
 
+#include "game/Profile.h"
+#include "game/ui/InventoryItem.h"
 #include "game/ui/UICanvas.h"
 #include "platform/FileSystem.h"
 #include "platform/ImageDecoder.h"
 #include "platform/VideoDecoder.h"
 #include "scenes/LevelFileReader.h"
+#include "tools/demodata/DemoAdventureLayout.h"
+#include "tools/demodata/DemoAdventureSection.h"
 #include "tools/demodata/DemoCommonSection.h"
+#include "tools/demodata/DemoInventorySection.h"
 #include "game/SceneTitles.h"
 #include "tools/demodata/DemoData.h"
 #include "tools/demodata/DemoFontSection.h"
 #include "tools/demodata/DemoLevelsSection.h"
 #include "tools/demodata/DemoPuzzleSection.h"
+#include "tools/demodata/DemoSoundSection.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
@@ -182,8 +188,7 @@ TEST_F(DemoDataTest, EveryWrittenFileDecodes) {
             case Kind::Binary: {
                 // Level files: read back by the scenes' reader as written,
                 // and the factory's header kind picks the scene's reader.
-                auto levels = DemoLevelsSection::Levels();
-                for (const DemoLevelsSection::Level& later : DemoPuzzleSection::Levels()) levels.push_back(later);
+                const auto levels = DemoLevelsSection::AllLevels();
                 const auto level = std::find_if(levels.begin(), levels.end(),
                                                 [&](const DemoLevelsSection::Level& l) { return l.path == file.path; });
                 ASSERT_NE(level, levels.end()) << "not a level file";
@@ -201,7 +206,7 @@ TEST_F(DemoDataTest, EveryWrittenFileDecodes) {
             }
         }
     }
-    for (const DemoLevelsSection::Level& level : DemoLevelsSection::Levels()) {
+    for (const DemoLevelsSection::Level& level : DemoLevelsSection::AllLevels()) {
         const auto written = std::find_if(result_->files.begin(), result_->files.end(),
                                           [&](const DemoDataWriter::File& f) { return f.path == level.path; });
         ASSERT_NE(written, result_->files.end()) << level.path;
@@ -503,6 +508,241 @@ TEST_F(DemoDataTest, GeneratingAgainGivesTheSameBytes) {
         ASSERT_TRUE(FileSystem::ReadBinary(Host(path), first));
         ASSERT_TRUE(FileSystem::ReadBinary(DemoDataWriter(second.Path()).HostPath(path), secondBytes));
         EXPECT_TRUE(first == secondBytes) << path;
+    }
+}
+
+// The adventure scenes read back as the game reads them: level files by the
+// scenes' reader, the template by the profile, item files by the item.
+class DemoAdventureData : public DemoDataTest {
+protected:
+    static LevelFile Read(const std::string& version) {
+        const std::string base = LevelFile::BaseName(version);
+        std::string path;
+        EXPECT_TRUE(LevelFile::MakePath(base, std::stoi(version.substr(version.size() - 1)), path));
+        LevelFile file;
+        EXPECT_EQ(LevelFileReader::Read(Host(path), LevelFileLayout::Adventure, file), LevelFileStatus::Ok) << path;
+        return file;
+    }
+    static std::string Folder(const std::string& version) {
+        std::string path;
+        LevelFile::MakePath(LevelFile::BaseName(version), std::stoi(version.substr(version.size() - 1)), path);
+        return LevelFile::LevelFolder(path, version);
+    }
+    static Profile Blank() {
+        Profile blank("Blank");
+        EXPECT_TRUE(blank.Parse(Text(".\\data\\Blank.upf")));
+        return blank;
+    }
+    static std::set<std::string> BankKeys() {
+        const std::vector<std::string> lines = Lines(Text("./data/StringBank.txt"));
+        std::set<std::string> keys;
+        for (size_t i = 0; i + 1 < lines.size(); i += 2) keys.insert(lines[i]);
+        return keys;
+    }
+    static bool HasIndicator(const Hotspot& h) {
+        if (h.type == static_cast<int32_t>(HotspotType::Travel)) {
+            return (h.subtype >= 1 && h.subtype <= 8) || (h.subtype >= 10 && h.subtype <= 12);
+        }
+        return h.subtype == 10 && h.type >= 1 && h.type <= 3;
+    }
+    static bool IsCommand(const std::string& word) {
+        for (const char* c : {"ChapterEnd", "MainMenu", "SET_MODE_HARD", "GAMEEND", "SET_MODE_NORMAL",
+                              "SET_TUTORIAL_ON", "SET_TUTORIAL_OFF"}) {
+            if (word == c) return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(DemoAdventureData, TheHouseHoldsEveryHotspotKindAndIndicatorWhereTheLayoutSays) {
+    using Layout = DemoAdventureLayout;
+    std::set<std::pair<int, int>> seen;
+    for (int stage : {1, 2}) {
+        SCOPED_TRACE(stage);
+        const LevelFile file = Read("01_HouseV" + std::to_string(stage));
+        const int bit = stage == 1 ? Layout::kStage1 : Layout::kStage2;
+        size_t at = Layout::kChainSpots;
+        for (const Layout::Spot& spot : Layout::kHouseSpots) {
+            if (!(spot.stages & bit)) continue;
+            ASSERT_LT(at, file.hotspots.size());
+            const Hotspot& h = file.hotspots[at++];
+            EXPECT_EQ(h.active, 1);
+            EXPECT_EQ(h.type, spot.type);
+            EXPECT_EQ(h.subtype, spot.subtype);
+            EXPECT_EQ(h.target, spot.target);
+            EXPECT_EQ(h.secondName, spot.secondName);
+            EXPECT_EQ(h.thirdName, spot.thirdName);
+            EXPECT_EQ(h.soundName, spot.soundName);
+            EXPECT_EQ(h.x, spot.rect.x);
+            EXPECT_EQ(h.y, spot.rect.y);
+            EXPECT_EQ(h.w, spot.rect.w);
+            EXPECT_EQ(h.h, spot.rect.h);
+        }
+        EXPECT_EQ(at, file.hotspots.size());
+        EXPECT_LE(file.hotspots.size(), 31u);  // every one governed by its state-text character
+        int indicators = 0;
+        for (size_t i = 0; i < file.hotspots.size(); ++i) {
+            const Hotspot& h = file.hotspots[i];
+            seen.insert({h.type, h.subtype});
+            indicators += HasIndicator(h) ? 1 : 0;
+            // Clicked at its centre, each hotspot is the first that holds the point.
+            const float px = static_cast<float>(static_cast<int>(h.x + h.w / 2));
+            const float py = static_cast<float>(static_cast<int>(h.y + h.h / 2));
+            size_t first = 0;
+            while (first < file.hotspots.size()) {
+                const Hotspot& o = file.hotspots[first];
+                if (o.x < px && px < o.x + o.w && o.y < py && py < o.y + o.h) break;
+                ++first;
+            }
+            EXPECT_EQ(first, i) << h.target;
+            // Below the message banner, clear of the bars.
+            EXPECT_GE(h.y, 110.0f) << h.target;
+            EXPECT_LE(h.y + h.h, 640.0f) << h.target;
+        }
+        EXPECT_LE(indicators, 10);  // the scene's indicator capacity
+    }
+    for (int subtype : {1, 11, 12, 2, 3, 4, 5, 6, 7, 8, 10}) EXPECT_TRUE(seen.count({4, subtype})) << subtype;
+    for (int type : {1, 2, 3}) EXPECT_TRUE(seen.count({type, 10})) << type;
+
+    const LevelFile first = Read("01_HouseV1");
+    EXPECT_EQ(first.hotspots[Layout::kMovieMarkHotspot].type, static_cast<int32_t>(HotspotType::Examine));
+    EXPECT_NE(first.backAnimationSpeed, 0.0f);
+    const std::string folder = Folder("01_HouseV1");
+    for (const std::string* name : {&first.backgroundImage, &first.hidingImage, &first.backAnimationImage}) {
+        std::string path;
+        ASSERT_TRUE(LevelFile::JoinFolder(folder, *name, path));
+        EXPECT_GT(Picture(path).width, 0) << path;
+    }
+    // The hiding picture lets the scene show through.
+    const Image hiding = Picture(folder + first.hidingImage);
+    ASSERT_EQ(hiding.width, 1024);
+    EXPECT_EQ(hiding.texels[384 * 1024 + 512] >> 24, 0u);
+    std::string movie;
+    ASSERT_TRUE(LevelFile::JoinFolder(folder, first.initialMovie, movie));
+    VideoDecoder video;
+    ASSERT_TRUE(video.Open(Host(movie)));
+    EXPECT_GT(video.GetWidth(), 0);
+    EXPECT_TRUE(Written(movie + ".ogg"));
+    EXPECT_TRUE(Read("01_HouseV2").initialMovie.empty());
+}
+
+TEST_F(DemoAdventureData, HotspotsLeadToScenesTheGameLoadsAndNameWrittenSoundsAndTexts) {
+    const Profile blank = Blank();
+    const std::set<std::string> keys = BankKeys();
+    for (const DemoLevelsSection::Level& level : DemoLevelsSection::AllLevels()) {
+        if (level.layout != LevelFileLayout::Adventure) continue;
+        const std::string version = level.name + "V" + std::to_string(level.stage);
+        SCOPED_TRACE(version);
+        for (const Hotspot& h : Read(version).hotspots) {
+            const bool travels = h.type == static_cast<int32_t>(HotspotType::Link) ||
+                                 h.type == static_cast<int32_t>(HotspotType::Travel);
+            if (travels) {
+                int x = 0, y = 0;
+                if (IsCommand(h.target) || DemoPuzzleSection::HotspotCentre(level.name, h.target, x, y)) continue;
+                const int stage = blank.GetLevelStage(h.target);
+                // A link is on only while its scene is open (and then glows).
+                if (h.type == static_cast<int32_t>(HotspotType::Link)) {
+                    EXPECT_TRUE(stage == 1 || stage == 2) << h.target;
+                }
+                std::string path;
+                ASSERT_TRUE(LevelFile::MakePath(h.target, stage, path)) << h.target;
+                EXPECT_TRUE(Written(path)) << h.target << " at stage " << stage;
+                continue;
+            }
+            EXPECT_TRUE(keys.count(h.target)) << h.target;
+            if (!h.soundName.empty()) {
+                EXPECT_TRUE(Written("./data/sfx/Hotspots/" + h.soundName + ".ogg")) << h.soundName;
+            }
+            if (h.type != static_cast<int32_t>(HotspotType::UseItem)) continue;
+            // The item's use raises the scene it names and goes there.
+            const int stage = blank.GetLevelStage(h.thirdName);
+            ASSERT_GT(stage, 0) << h.thirdName;
+            std::string raised;
+            ASSERT_TRUE(LevelFile::MakePath(h.thirdName, stage + 1, raised));
+            EXPECT_TRUE(Written(raised)) << raised;
+            EXPECT_TRUE(Written("./data/Inventory/sfx/" + h.secondName + ".ogg")) << h.secondName;
+        }
+    }
+    auto holds = [](const LevelFile& file, const char* second, const char* third) {
+        for (const Hotspot& h : file.hotspots) {
+            const bool use = h.type == static_cast<int32_t>(HotspotType::UseItem);
+            if (use && h.secondName == second && h.thirdName == third) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(holds(Read("01_HouseV1"), "Scissors", "01_House"));
+    EXPECT_TRUE(holds(Read("03_MayorLoungeV1"), "GoldenRingsGroup", "03_MayorLounge"));
+    // The street's arrow carries the title shown above it.
+    EXPECT_STREQ(SceneTitles::Find("02_Street"), "Street");
+    EXPECT_TRUE(keys.count("Street"));
+    // The chain ends in the last scene.
+    bool toTheEnd = false;
+    for (const Hotspot& h : Read(DemoSoundSection::SceneNames().back() + "V1").hotspots) {
+        toTheEnd = toTheEnd || h.target == "EndLevel";
+    }
+    EXPECT_TRUE(toTheEnd);
+    for (const char* key : {"This won't work here", "Maybe I should try something else", "This doesn't do the trick",
+                            "I should find the right thing to use here", "This does not have the desired effect",
+                            "I am unable to use it here", "Resume Game", "Quit to Main Menu", "Open boutique door"}) {
+        EXPECT_TRUE(keys.count(key)) << key;
+    }
+    EXPECT_TRUE(Written("./data/sfx/Common/ChapterEnd.ogg"));
+    for (const std::string& task : DemoAdventureSection::HintTasks()) {
+        EXPECT_GT(Picture("./data/gfx/Common/Hints/" + task + ".png").width, 0) << task;
+    }
+}
+
+TEST_F(DemoAdventureData, PlacedItemsLoadAsItemsAndShowInkWhereTheLayoutSays) {
+    using Layout = DemoAdventureLayout;
+    const Profile blank = Blank();
+    for (const Layout::Placement& p : Layout::kPlacements) {
+        SCOPED_TRACE(std::string(p.scene) + " " + p.item);
+        const LevelFile file = Read(p.scene);
+        const auto placed = std::find_if(file.itemPlacements.begin(), file.itemPlacements.end(),
+                                         [&](const ItemPlacement& i) { return i.itemKey == p.item; });
+        ASSERT_NE(placed, file.itemPlacements.end());
+        EXPECT_EQ(placed->x, p.x);
+        EXPECT_EQ(placed->y, p.y);
+        EXPECT_EQ(placed->w, Layout::kItemWidth);
+        EXPECT_EQ(placed->h, Layout::kItemHeight);
+        const auto& items = DemoInventorySection::Items();
+        const auto item = std::find_if(items.begin(), items.end(), [&](const DemoInventorySection::Item& i) {
+            return p.item == std::string(i.key);
+        });
+        ASSERT_NE(item, items.end());
+        InventoryItem loaded;
+        ASSERT_TRUE(loaded.LoadFile(Host(DemoInventorySection::ItemFilePath(*item)).c_str()));
+        EXPECT_EQ(loaded.key, p.item);
+        // The pick tests the scene cell's texel under the pointer.
+        const Image sheet = Picture(loaded.imageFile);
+        ASSERT_EQ(sheet.width, 1024);
+        ASSERT_EQ(sheet.height, 768);
+        EXPECT_GT(sheet.texels[static_cast<size_t>(p.InkY() - static_cast<int>(p.y)) * 1024 +
+                               static_cast<size_t>(p.InkX() - static_cast<int>(p.x))] >> 24,
+                  0u);
+        int records = 0;
+        for (const ItemRecord& record : blank.GetItems()) records += record.name == p.item ? 1 : 0;
+        EXPECT_EQ(records, 1);
+    }
+}
+
+TEST_F(DemoAdventureData, QuestionAndEndScenesHoldTheirCommandsInOrder) {
+    const Profile blank = Blank();
+    const std::set<std::string> keys = BankKeys();
+    for (const char* scene : {"ModeQuestionLevelV1", "TutorialQuestionLevelV1", "EndLevelV1"}) {
+        SCOPED_TRACE(scene);
+        const LevelFile file = Read(scene);
+        std::vector<std::string> words, expected;
+        for (const Hotspot& h : file.hotspots) {
+            EXPECT_EQ(h.type, static_cast<int32_t>(HotspotType::Travel));
+            words.push_back(h.target);
+        }
+        for (const DemoAdventureLayout::Command& c : DemoAdventureLayout::kCommands) {
+            if (std::string(c.scene) == scene) expected.emplace_back(c.word);
+        }
+        EXPECT_EQ(words, expected);
+        EXPECT_TRUE(keys.count(file.introTextKey)) << file.introTextKey;
+        EXPECT_EQ(blank.GetLevelStage(LevelFile::BaseName(scene)), 1);
     }
 }
 

@@ -53,7 +53,7 @@ bool DemoProfile::generated_ = false;
 // Records are only updated, never added: a scene missing from the template
 // could never leave its first stage.
 TEST_F(DemoProfile, EveryLevelFileOfTheDemoHasItsSceneOnceAtStageOne) {
-    for (const DemoLevelsSection::Level& level : DemoLevelsSection::Levels()) {
+    for (const DemoLevelsSection::Level& level : DemoLevelsSection::AllLevels()) {
         SCOPED_TRACE(level.name);
         if (level.layout == LevelFileLayout::BoxAndKeys) {
             // Named by its level-file path, which a profile record cannot
@@ -79,6 +79,27 @@ TEST_F(DemoProfile, EveryTemplateSceneHasALevelFileAtItsStage) {
     }
 }
 
+// An adventure scene switches off each hotspot whose character is '0', and
+// its character 10 marks the initial movie as played: every hotspot starts
+// on, and the house's movie is still to play. Other scenes start with
+// nothing found.
+TEST_F(DemoProfile, AdventureScenesStartWithEveryHotspotOnAndTheHouseMovieToPlay) {
+    std::string on(31, '1');
+    std::string movie = on;
+    movie[10] = '0';
+    for (const SceneRecord& scene : blank_.GetScenes()) {
+        SCOPED_TRACE(scene.name);
+        bool adventure = false;
+        for (const DemoLevelsSection::Level& level : DemoLevelsSection::AllLevels()) {
+            adventure = adventure || (level.name == scene.name && level.layout == LevelFileLayout::Adventure);
+        }
+        const std::string expected = !adventure ? std::string(31, '0') : scene.name == "01_House" ? movie : on;
+        EXPECT_EQ(scene.stateText, expected);
+    }
+    EXPECT_EQ(blank_.GetLevelFlags("01_HouseV1"), movie);
+    EXPECT_EQ(blank_.GetLevelFlags("EndLevel"), on);
+}
+
 TEST_F(DemoProfile, NewPlayersStartFromTheDemoTemplateWithEveryScene) {
     ScratchFolder user;
     WorkingFolder working(*scratch_ / "game", user.Path());
@@ -93,7 +114,8 @@ TEST_F(DemoProfile, NewPlayersStartFromTheDemoTemplateWithEveryScene) {
         ASSERT_EQ(ann->GetScenes().size(), blank_.GetScenes().size());
         for (size_t i = 0; i < blank_.GetScenes().size(); ++i) {
             EXPECT_EQ(ann->GetScenes()[i].name, blank_.GetScenes()[i].name);
-            EXPECT_EQ(ann->GetScenes()[i].stage, 1);
+            EXPECT_EQ(ann->GetScenes()[i].stage, blank_.GetScenes()[i].stage);
+            EXPECT_EQ(ann->GetScenes()[i].stateText, blank_.GetScenes()[i].stateText);
         }
     }
     Game::DeleteGame();

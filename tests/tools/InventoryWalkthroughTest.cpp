@@ -108,11 +108,16 @@ TEST(InventoryWalkthrough, ThePlayerRaisesTheBarRestsOnAnItemAndOpensTheObjectiv
             levels->GoToLevel("01_House", nullptr, 1);
             seen.sceneEntered = levels->GetCurrentLevel() && levels->GetCurrentLevel()->GetName() == "01_House";
             levels->SetTutorialMode(true);
-            const auto& items = DemoInventorySection::Items();
-            // The bar loaded the demo's item files; nine of them go to the bar.
-            for (size_t i = 0; i < 9; ++i) {
-                InventoryItem* kept = bar->FindItem(items[i].key);
+            // The bar loaded the demo's item files; nine of them (not the
+            // golden rings the demo's scenes lay) go to the bar, each into a
+            // slot of its own.
+            size_t handed = 0;
+            for (const DemoInventorySection::Item& demoItem : DemoInventorySection::Items()) {
+                if (handed == 9) break;
+                if (std::string(demoItem.key).rfind("GoldenRing", 0) == 0) continue;
+                InventoryItem* kept = bar->FindItem(demoItem.key);
                 if (!kept) continue;
+                ++handed;
                 kept->Show();  // as a picked item is, lying in its scene
                 kept->SetState(4);
             }

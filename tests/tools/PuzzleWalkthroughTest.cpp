@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "game/Profile.h"
@@ -25,6 +26,11 @@ namespace {
 // end near frame 135; Start Game is clicked at frame 171 and the puzzle is
 // switched in at frame 182.
 struct Leg {
+    Leg(std::string name, std::string puzzle, std::string input, int frames, std::string extra,
+        bool deleteVideos = false)
+        : name(std::move(name)), puzzle(std::move(puzzle)), input(std::move(input)), frames(frames),
+          extra(std::move(extra)), deleteVideos(deleteVideos) {}
+
     std::string name;
     std::string puzzle;
     std::string input;
@@ -88,7 +94,7 @@ protected:
                       0);
             scratch_.Write(leg.name + "/game/GameSequence.msf", "LEVEL_BEGIN File " + leg.puzzle + " 1 LEVEL_END\r\n");
             if (leg.deleteVideos) {
-                ASSERT_EQ(std::system(("find " + game + "/data/gfx/puzzles -name '*.avi' -delete").c_str()), 0);
+                ASSERT_EQ(std::system(("find " + game + "/data/gfx/puzzles -iname '*.avi' -delete").c_str()), 0);
             }
             scratch_.Write(leg.name + "/input.txt", leg.input);
             WorkingFolder working(game, user);
@@ -159,7 +165,26 @@ TEST_F(PuzzleWalkthrough, EachPuzzleIsPlayedLeftSkippedAndSolvedThroughTheRunner
         }
         frame += 20;
     }
+    // The priest's box: gems 2, 3, 0, 1 into sockets 0 to 3, each picked,
+    // carried by the pointer and dropped.
+    std::string box = kStart;
+    frame = 200;
+    const int sockets[4][2] = {{332, 288}, {463, 287}, {587, 293}, {697, 323}};
+    for (auto [gem, socket] : {std::pair{2, 0}, {3, 1}, {0, 2}, {1, 3}}) {
+        box += Click(frame, 247 + 131 * gem, 61) + Click(frame + 5, sockets[socket][0] + 47, sockets[socket][1] + 36);
+        frame += 10;
+    }
+    // The flower bed cut in its order, a fall (6 frames at 100 ms) apart.
+    std::string flowers = kStart;
+    frame = 200;
+    for (auto [x, y] : {std::pair{800, 530}, {300, 480}, {650, 300}, {700, 480}, {200, 500}, {350, 300}}) {
+        flowers += Click(frame, x, y);
+        frame += 9;
+    }
     std::vector<Leg> legs = {
+        {"box", "PriestBox", box, 330, ""},
+        {"flowers", "WindmillFlowerCutting", flowers, 330, ""},
+        {"flowersnohead", "WindmillFlowerCutting", flowers, 330, "", true},
         {"chest", "ChestRingClickRotate", chest, 480,
          "--shot 184:" + At("chest", "whole.png") + " --shot 215:" + At("chest", "scrambled.png") + " --shot 425:" +
              At("chest", "welldone.png")},
@@ -212,6 +237,35 @@ TEST_F(PuzzleWalkthrough, EachPuzzleIsPlayedLeftSkippedAndSolvedThroughTheRunner
               std::string::npos);
     EXPECT_EQ(Stage("canvas", "07_Shop"), 2);
     EXPECT_EQ(Stage("canvas", "05_MagicRoom"), 2);
+
+    // The box opened by the pointer: every pick and drop clicks.
+    const std::string boxSounds = File("box", "sounds.log");
+    size_t clicks = 0;
+    for (size_t at = boxSounds.find(" play ./data/sfx/Common/ButtonClick.ogg"); at != std::string::npos;
+         at = boxSounds.find(" play ./data/sfx/Common/ButtonClick.ogg", at + 1)) {
+        ++clicks;
+    }
+    EXPECT_GE(clicks, 8u);
+    EXPECT_EQ(Stage("box", "13_Bridge"), 2);
+
+    // The flowers cut in order, with and without the head: the calm tune
+    // loops from the start, the head's sound only with its video; the
+    // windmill a stage on and the new objective recorded.
+    for (const char* leg : {"flowers", "flowersnohead"}) {
+        SCOPED_TRACE(leg);
+        const std::string sounds = File(leg, "sounds.log");
+        EXPECT_NE(sounds.find(" loop ./data/gfx/Puzzles/WindmillFlowerCutting/Calm.ogg"), std::string::npos);
+        EXPECT_EQ(sounds.find(" loop ./data/gfx/Puzzles/WindmillFlowerCutting/Head.ogg") != std::string::npos,
+                  std::string(leg) == "flowers");
+        EXPECT_NE(sounds.find(" play ./data/gfx/Puzzles/WindmillFlowerCutting/Cutting.ogg"), std::string::npos);
+        EXPECT_NE(sounds.find(" play ./data/sfx/Common/Welldone.ogg"), std::string::npos);
+        EXPECT_EQ(Stage(leg, "20_WindmillOutside"), 2);
+        Profile ann("Ann");
+        ASSERT_TRUE(ann.Load(At(leg, "user/MVDTN/OVLEN/Profiles"), ProfileManager::ProfileFileName("Ann")));
+        bool breakDoor = false;
+        for (const ObjectiveRecord& record : ann.GetObjectives()) breakDoor = breakDoor || record.key == "BreakDoor";
+        EXPECT_TRUE(breakDoor);
+    }
 
     // "Quit to Main Menu" from the pause menu.
     EXPECT_NE(File("quit", "state.json").find("\"mainMenu\": true"), std::string::npos) << File("quit", "state.json");

@@ -86,11 +86,6 @@ void DemoCursorSection::Write(DemoDataWriter& out) const {
     }
     Magnifier(cursor, 40, 2 * kCell + 40, 24);             // INVESTIGATE
     Hand(cursor, kCell + 50, 2 * kCell + 50, 30, 0xFFF2C8A0u);  // PICK
-    for (int cell = 0; cell < 4; ++cell) {
-        static const char* const kNames[] = {"NORMAL", "DISABLED", "LOOK", "PICK"};
-        const int x = (cell < 2 ? cell : cell - 2) * kCell, y = (cell < 2 ? 0 : 2 * kCell);
-        cursor.Text(x + 4, y + 112, 1, kNames[cell], 0xA0FFFFFFu);
-    }
     out.Png("./data/gfx/Common/Cursor.png", cursor);
 
     out.Png("./data/gfx/Anim/ArrowLeft.png", AnimationSheet([](DemoDataPicture& p, int cx, int cy, int f) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/FileSystem.h"
+#include "tools/demodata/DemoAdventureSection.h"
 #include "tools/demodata/DemoCaseFileSection.h"
 #include "tools/demodata/DemoChapterSection.h"
 #include "tools/demodata/DemoCinematicSection.h"
@@ -17,10 +18,12 @@
 #include "tools/demodata/DemoLevelsSection.h"
 #include "tools/demodata/DemoMenuSection.h"
 #include "tools/demodata/DemoProfileSection.h"
+#include "tools/demodata/DemoPriestBoxSection.h"
 #include "tools/demodata/DemoPuzzleSection.h"
 #include "tools/demodata/DemoSoundSection.h"
 #include "tools/demodata/DemoSpriteSection.h"
 #include "tools/demodata/DemoStringSection.h"
+#include "tools/demodata/DemoWindmillFlowerSection.h"
 
 DemoData::Result DemoData::Generate(const std::string& folder) {
     Result result;
@@ -44,7 +47,10 @@ DemoData::Result DemoData::Generate(const std::string& folder) {
     sections.push_back(std::make_unique<DemoInventorySection>());
     sections.push_back(std::make_unique<DemoHUDSection>());
     sections.push_back(std::make_unique<DemoPuzzleSection>());
+    sections.push_back(std::make_unique<DemoPriestBoxSection>());
+    sections.push_back(std::make_unique<DemoWindmillFlowerSection>());
     sections.push_back(std::make_unique<DemoCaseFileSection>());
+    sections.push_back(std::make_unique<DemoAdventureSection>());
     sections.push_back(std::make_unique<DemoProfileSection>());
     // Last: the bank holds the keys every other section named.
     sections.push_back(std::make_unique<DemoStringSection>());

@@ -103,6 +103,8 @@ const std::vector<DemoInventorySection::Item>& DemoInventorySection::Items() {
         {"Banana.ivn", "Banana", "Banana"},
         {"Card.ivn", "Playing_Card", "Card"},
         {"Coins.ivn", "Coins", "Coins"},
+        {"GoldenRing1.ivn", "Golden_Ring", "GoldenRing1"},
+        {"GoldenRing2.ivn", "Golden_Ring", "GoldenRing2"},
         {"key1.ivn", "Brass_Key", "Key1"},
         {"Key2.ivn", "Iron_Key", "Key2"},
         {"key3.ivn", "Silver_Key", "Key3"},

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/demodata/DemoAdventureSection.h"
 #include "tools/demodata/DemoPuzzleSection.h"
 #include "tools/demodata/DemoSoundSection.h"
 #include "tools/demodata/LevelFileWriter.h"
@@ -55,16 +56,7 @@ LevelObject Object(int i, float x, float y, float size, const std::string& key) 
 }
 
 Hotspot Link(const std::string& target, float x, float w, int subtype) {
-    Hotspot h;
-    h.active = 1;
-    h.type = 1;
-    h.subtype = subtype;
-    h.target = target;
-    h.x = x;
-    h.y = 200;
-    h.w = w;
-    h.h = 400;
-    return h;
+    return DemoLevelsSection::MakeHotspot(HotspotType::Link, subtype, target, x, 200, w, 400);
 }
 
 // An objects sheet: one labelled disc per cell on a clear ground.
@@ -85,10 +77,7 @@ DemoDataPicture ObjectSheet(int count, const char* const* keys, int keyCount) {
 
 std::vector<DemoLevelsSection::Level> DemoLevelsSection::Levels() {
     std::vector<Level> levels;
-    auto add = [&](const std::string& base, LevelFileLayout layout) {
-        const std::string v = Version(base, 1);
-        levels.push_back({base, 1, layout, "./data/levels/" + base + "/" + v + "/" + v + ".lvl"});
-    };
+    auto add = [&](const std::string& base, LevelFileLayout layout) { levels.push_back(At(base, 1, layout)); };
     for (const std::string& scene : DemoSoundSection::SceneNames()) add(scene, LevelFileLayout::Adventure);
     add("HouseHOL", LevelFileLayout::Collect);
     add("MagicPicture", LevelFileLayout::Place);
@@ -100,6 +89,47 @@ std::vector<DemoLevelsSection::Level> DemoLevelsSection::Levels() {
     return levels;
 }
 
+DemoLevelsSection::Level DemoLevelsSection::At(const std::string& base, int stage, LevelFileLayout layout) {
+    const std::string v = Version(base, stage);
+    return {base, stage, layout, "./data/levels/" + base + "/" + v + "/" + v + ".lvl"};
+}
+
+Hotspot DemoLevelsSection::MakeHotspot(HotspotType type, int subtype, const std::string& target, float x, float y,
+                                       float w, float h) {
+    Hotspot hotspot;
+    hotspot.active = 1;
+    hotspot.type = static_cast<int32_t>(type);
+    hotspot.subtype = subtype;
+    hotspot.target = target;
+    hotspot.x = x;
+    hotspot.y = y;
+    hotspot.w = w;
+    hotspot.h = h;
+    return hotspot;
+}
+
+std::vector<DemoLevelsSection::Level> DemoLevelsSection::AllLevels() {
+    std::vector<Level> levels = Levels();
+    for (const Level& later : DemoPuzzleSection::Levels()) levels.push_back(later);
+    for (const Level& more : DemoAdventureSection::Levels()) levels.push_back(more);
+    return levels;
+}
+
+DemoDataPicture DemoLevelsSection::Backdrop(const LevelFile& file, uint32_t top, uint32_t bottom) {
+    DemoDataPicture picture = DemoDataPicture::Poster(1024, 768, top, bottom, file.sceneName);
+    static const char* const kKinds[] = {"", "LINK", "LOOK", "USE", "GO"};
+    for (const Hotspot& h : file.hotspots) {
+        const int x = static_cast<int>(h.x), y = static_cast<int>(h.y);
+        const int w = static_cast<int>(h.w), hh = static_cast<int>(h.h);
+        picture.Frame(x, y, w, hh, 2, 0xC0F0E0A0u);
+        const char* kind = h.type >= 1 && h.type <= 4 ? kKinds[h.type] : "";
+        // Where a link or travel leads; what an examine is about is its text.
+        const std::string label = h.type == 1 || h.type == 4 ? std::string(kind) + "\n" + h.target.substr(0, 18) : kind;
+        picture.Caption(x + w / 2, y + 6, 1, label, kWhite, kBlack);
+    }
+    return picture;
+}
+
 LevelFile DemoLevelsSection::File(const Level& level) {
     LevelFile f;
     f.kind = level.layout == LevelFileLayout::BoxAndKeys ? 0 : static_cast<int32_t>(level.layout);
@@ -107,23 +137,20 @@ LevelFile DemoLevelsSection::File(const Level& level) {
     f.backgroundImage = kBackground;
     switch (level.layout) {
         case LevelFileLayout::Adventure: {
-            // Each scene links to its neighbours in the list, and one hotspot
-            // can be examined.
-            const std::vector<std::string> scenes = DemoSoundSection::SceneNames();
-            size_t at = 0;
-            while (at < scenes.size() && scenes[at] != level.name) ++at;
-            if (at + 1 < scenes.size()) f.hotspots.push_back(Link(scenes[at + 1], 904, 120, 2));
-            if (at > 0) f.hotspots.push_back(Link(scenes[at - 1], 0, 120, 1));
-            for (const Hotspot& puzzle : DemoPuzzleSection::Hotspots(level.name)) f.hotspots.push_back(puzzle);
-            Hotspot look;
-            look.active = 1;
-            look.type = 2;
-            look.target = "Nothing unusual here";
-            look.x = 412;
-            look.y = 300;
-            look.w = 200;
-            look.h = 150;
-            f.hotspots.push_back(look);
+            if (!DemoAdventureSection::IsStandalone(level.name)) {
+                // Each scene links to its neighbours in the list (the last
+                // one on to the end), and one hotspot can be examined.
+                const std::vector<std::string> scenes = DemoSoundSection::SceneNames();
+                size_t at = 0;
+                while (at < scenes.size() && scenes[at] != level.name) ++at;
+                if (at < scenes.size()) {
+                    f.hotspots.push_back(Link(at + 1 < scenes.size() ? scenes[at + 1] : "EndLevel", 904, 120, 2));
+                }
+                if (at > 0) f.hotspots.push_back(Link(scenes[at - 1], 0, 120, 1));
+                for (const Hotspot& puzzle : DemoPuzzleSection::Hotspots(level.name)) f.hotspots.push_back(puzzle);
+                f.hotspots.push_back(MakeHotspot(HotspotType::Examine, 0, "Nothing unusual here", 412, 300, 200, 150));
+            }
+            DemoAdventureSection::AddContent(level, f);
             break;
         }
         case LevelFileLayout::Collect:
@@ -174,7 +201,9 @@ void DemoLevelsSection::Write(DemoDataWriter& out) const {
         const uint32_t top = DemoDataPicture::Mix(0xFF5A7890u, 0xFF906040u, index % 7, 6);
         const uint32_t bottom = DemoDataPicture::Mix(0xFF203028u, 0xFF301828u, index % 5, 4);
         ++index;
-        out.Jpeg(folder + kBackground, DemoDataPicture::Poster(1024, 768, top, bottom, file.sceneName));
+        out.Jpeg(folder + kBackground, level.layout == LevelFileLayout::Adventure
+                                           ? Backdrop(file, top, bottom)
+                                           : DemoDataPicture::Poster(1024, 768, top, bottom, file.sceneName));
         if (level.layout == LevelFileLayout::Adventure) continue;
         out.Png(folder + kObjects, ObjectSheet(static_cast<int>(file.objects.size()), kObjectKeys, 8));
         out.Png(folder + "Hint.png", DemoDataPicture::Poster(256, 128, 0xFF404060u, 0xFF202030u, "HINT"));

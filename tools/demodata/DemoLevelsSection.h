@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "scenes/LevelFile.h"
+#include "tools/demodata/DemoDataPicture.h"
 #include "tools/demodata/DemoSection.h"
 
 // The scenes' level files, one of every kind, with their pictures: the
-// adventure scenes of the sound groups, a hidden-object, a place and a match
-// scene, and the six boxes-and-keys files.
+// adventure scenes of the sound groups (a chain, each linked to its
+// neighbours, the last on to "EndLevel"), a hidden-object, a place and a
+// match scene, and the six boxes-and-keys files.
 class DemoLevelsSection : public DemoSection {
 public:
     struct Level {
@@ -21,6 +23,17 @@ public:
     const char* Name() const override { return "levels"; }
     void Write(DemoDataWriter& out) const override;
     static std::vector<Level> Levels();
+    // Every level file of the demo: these, the puzzles' later stages and the
+    // adventure section's.
+    static std::vector<Level> AllLevels();
+    // The level at "./data/levels/%s/%sV%d/%sV%d.lvl".
+    static Level At(const std::string& base, int stage, LevelFileLayout layout = LevelFileLayout::Adventure);
+    // An active hotspot of that kind and rectangle, without the other names.
+    static Hotspot MakeHotspot(HotspotType type, int subtype, const std::string& target, float x, float y, float w,
+                               float h);
     // The level file of one demo scene, as written.
     static LevelFile File(const Level& level);
+    // A scene's background: the poster with its name, and a labelled frame
+    // around every hotspot so the player sees where to look.
+    static DemoDataPicture Backdrop(const LevelFile& file, uint32_t top, uint32_t bottom);
 };

@@ -6,7 +6,6 @@
 
 #include "tools/demodata/DemoInventorySection.h"
 #include "tools/demodata/DemoLevelsSection.h"
-#include "tools/demodata/DemoPuzzleSection.h"
 #include "tools/demodata/DemoSoundSection.h"
 
 std::vector<std::string> DemoProfileSection::SceneNames() {
@@ -15,13 +14,27 @@ std::vector<std::string> DemoProfileSection::SceneNames() {
         if (std::find(scenes.begin(), scenes.end(), name) == scenes.end()) scenes.push_back(name);
     };
     for (const std::string& scene : DemoSoundSection::SceneNames()) add(scene);
-    for (const DemoLevelsSection::Level& level : DemoLevelsSection::Levels()) {
+    for (const DemoLevelsSection::Level& level : DemoLevelsSection::AllLevels()) {
         // A boxes-and-keys scene is named by its level-file path, which no
         // profile record may hold, and it keeps no state in the profile.
         if (level.layout != LevelFileLayout::BoxAndKeys) add(level.name);
     }
-    for (const DemoLevelsSection::Level& level : DemoPuzzleSection::Levels()) add(level.name);
     return scenes;
+}
+
+std::string DemoProfileSection::TemplateStateText(const std::string& scene) {
+    // An adventure scene switches off every hotspot whose character is '0';
+    // character 10 doubles as the mark of its initial movie, so it is '0'
+    // where a movie is still to play. Other scenes start with nothing done.
+    bool adventure = false, movie = false;
+    for (const DemoLevelsSection::Level& level : DemoLevelsSection::AllLevels()) {
+        if (level.name != scene || level.layout != LevelFileLayout::Adventure) continue;
+        adventure = true;
+        if (level.stage == 1 && !DemoLevelsSection::File(level).initialMovie.empty()) movie = true;
+    }
+    std::string text(31, adventure ? '1' : '0');
+    if (movie) text[10] = '0';
+    return text;
 }
 
 void DemoProfileSection::Write(DemoDataWriter& out) const {
@@ -41,7 +54,7 @@ void DemoProfileSection::Write(DemoDataWriter& out) const {
         lines.push_back(scene);
         lines.push_back("-1");
         lines.push_back("1");
-        lines.push_back(std::string(31, '0'));
+        lines.push_back(TemplateStateText(scene));
     }
     lines.insert(lines.end(), {"0", "0", "0"});  // objectives, tasks, journal entries
     out.Text(".\\data\\Blank.upf", lines);

@@ -15,4 +15,5 @@ public:
     // The template's scenes in file order, each once: the sound groups'
     // scenes, then the other scenes that have a level file.
     static std::vector<std::string> SceneNames();
+    static std::string TemplateStateText(const std::string& scene);
 };

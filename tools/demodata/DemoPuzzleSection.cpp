@@ -25,6 +25,8 @@ const Entrance kEntrances[] = {
     {"11_CarnivalArena", "ImaginariumDust", 420, 300, 180, 140},
     {"11_CarnivalArena", "ImaginariumZulaikha", 700, 300, 180, 140},
     {"05_MagicRoom", "CanvasFlip", 400, 420, 200, 140},
+    {"13_Bridge", "PriestBox", 400, 420, 200, 140},
+    {"20_WindmillOutside", "WindmillFlowerCutting", 400, 420, 200, 140},
 };
 
 struct RingArt {
@@ -184,14 +186,10 @@ std::vector<DemoLevelsSection::Level> DemoPuzzleSection::Levels() {
     static const Stage kStages[] = {
         {"03_MayorLounge", 2}, {"23_Graves", 2},      {"11_CarnivalArena", 2}, {"10_CarnivalStalls", 2},
         {"12_CarnivalWagon", 1}, {"12_CarnivalWagon", 2}, {"07_Shop", 2},      {"05_MagicRoom", 2},
-        {"11_CarnivalArena2", 1},
+        {"11_CarnivalArena2", 1}, {"13_Bridge", 2}, {"13_Bridge_PriestDocsPopup", 1}, {"20_WindmillOutside", 2},
     };
     std::vector<DemoLevelsSection::Level> levels;
-    for (const Stage& s : kStages) {
-        const std::string v = std::string(s.scene) + "V" + std::to_string(s.stage);
-        levels.push_back({s.scene, s.stage, LevelFileLayout::Adventure, "./data/levels/" + std::string(s.scene) + "/" +
-                                                                              v + "/" + v + ".lvl"});
-    }
+    for (const Stage& s : kStages) levels.push_back(DemoLevelsSection::At(s.scene, s.stage));
     return levels;
 }
 
@@ -199,16 +197,7 @@ std::vector<Hotspot> DemoPuzzleSection::Hotspots(const std::string& scene) {
     std::vector<Hotspot> hotspots;
     for (const Entrance& e : kEntrances) {
         if (scene != e.scene) continue;
-        Hotspot h;
-        h.active = 1;
-        h.type = static_cast<int32_t>(HotspotType::Travel);
-        h.subtype = 10;
-        h.target = e.puzzle;
-        h.x = e.x;
-        h.y = e.y;
-        h.w = e.w;
-        h.h = e.h;
-        hotspots.push_back(h);
+        hotspots.push_back(DemoLevelsSection::MakeHotspot(HotspotType::Travel, 10, e.puzzle, e.x, e.y, e.w, e.h));
     }
     return hotspots;
 }
@@ -233,7 +222,7 @@ void DemoPuzzleSection::Write(DemoDataWriter& out) const {
         const LevelFile file = DemoLevelsSection::File(level);
         out.Binary(level.path, LevelFileWriter::Encode(file, level.layout));
         out.Jpeg(level.path.substr(0, level.path.rfind('/') + 1) + "Background.jpg",
-                 DemoDataPicture::Poster(1024, 768, 0xFF506070u, 0xFF202830u, file.sceneName));
+                 DemoLevelsSection::Backdrop(file, 0xFF506070u, 0xFF202830u));
     }
     out.Ogg("./data/sfx/Common/Welldone.ogg",
             DemoDataSound(1.2).Tone(0, 0.3, 523, 0.3).Tone(0.3, 0.3, 659, 0.3).Tone(0.6, 0.6, 784, 0.3).Pcm());
