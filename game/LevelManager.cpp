@@ -22,9 +22,6 @@
 #include "platform/FileSystem.h"
 #include "scenes/SceneCreators.h"
 
-// Still waiting for their classes, and so left out below: the inventory
-// bar's scene items and clicks.
-
 namespace {
 
 constexpr const char* kBoxAndKeysPrefix = "./data/levels/BoxesAndKeys0";
@@ -331,7 +328,7 @@ void LevelManager::SwitchLevel() {
     if (profile && current_->GetKind() != static_cast<int>(LevelKind::Conversation) && !IsPersistent(current_)) {
         profile->SetSavedScene(current_->GetName(), current_->GetEntry());
     }
-    // The scene's items are shown here once the bar's scene items exist.
+    if (inventoryHUD_) inventoryHUD_->ShowSceneItems(current_->GetName().c_str());
     SelectLevelGroups(current_->GetName().c_str());
     if (gameHUD_) SelectRain();
     SelectHUDVisibility();
@@ -609,8 +606,6 @@ void LevelManager::ClearTransitionQuads() {
     transitionQuad_ = -1;
 }
 
-// The inventory bar's clicks join the routing with their class, before the
-// game HUD's.
 void LevelManager::OnMouseMove(Mouse* mouse, int dx, int dy) {
     if (transitionRunning_) return;
     if (skipCanvas_ && mouse) skipCanvas_->OnMouseMove(*mouse, dx, dy);
@@ -622,6 +617,7 @@ void LevelManager::OnMouseMove(Mouse* mouse, int dx, int dy) {
 void LevelManager::OnLeftButton(Mouse* mouse, int pressed) {
     if (transitionRunning_) return;
     if (skipCanvas_ && mouse) skipCanvas_->OnLeftButton(*mouse, pressed);
+    if (inventoryHUD_ && inventoryHUD_->OnLeftButton(mouse, pressed) == 1) return;
     if (gameHUD_ && gameHUD_->OnLeftButton(mouse, pressed) == 1) return;
     if (current_) current_->OnLeftButton(mouse, pressed);
 }

@@ -7,6 +7,7 @@
 #include "engine/Layer.h"
 #include "engine/LayerManager.h"
 #include "engine/Mouse.h"
+#include "engine/SpriteAnim.h"
 #include "game/Game.h"
 #include "game/LevelManager.h"
 #include "game/Profile.h"
@@ -14,10 +15,6 @@
 #include "game/StringBank.h"
 #include "game/ui/GameHUD.h"
 #include "game/ui/UICanvas.h"
-
-// Waiting for their classes, and so left out of the update: the item files'
-// loading and groups, clicks, flights and pick sparkles. The field values
-// they would change keep their initial values: no item flies, none is held.
 
 namespace {
 
@@ -62,8 +59,6 @@ void CompleteTutorialStepTwo() {
     levels->SetTutorialStep(2, kStepDone);
 }
 
-bool IsIncompleteGroup(const InventoryItem& item) { return item.grouped && item.groupCount < item.groupTotal; }
-
 void Park(InventoryItem& item) { item.SetRect(0, 1200, 512, 1584, 0); }
 
 }  // namespace
@@ -73,8 +68,7 @@ InventoryHUD::InventoryHUD() : layers_(Game::Instance()->GetLayerManager()) {
     objectives.reserve(kObjectiveCapacity);
     CreateLayers();
     AddRestQuads();
-    // Loading the item files waits for its class; until then the list is
-    // filled through AddItem.
+    LoadItems();
 }
 
 InventoryHUD::~InventoryHUD() = default;
@@ -192,10 +186,6 @@ void InventoryHUD::ResetSceneItems() {
         if (item->state == 2) item->SetState(1);
     }
 }
-
-void InventoryHUD::ShowSceneItems(const char*) {}
-
-void InventoryHUD::ClearPickSparkles() {}
 
 void InventoryHUD::AssignSlots() {
     int n = 1;
@@ -348,7 +338,7 @@ void InventoryHUD::UpdateBarHover(float dt) {
         if (item.state != 4) continue;
         const int d = item.slot - firstVisible;
         const bool visibleSlot = d >= 1 && d <= 6;
-        if (d == h && visibleSlot && !IsIncompleteGroup(item)) {
+        if (d == h && visibleSlot && !item.IsIncompleteGroup()) {
             if (item.hover == 0.0f) {
                 if (LevelManager* levels = Levels()) levels->PlaySfx(kHoverSfx);
             }
@@ -473,10 +463,10 @@ void InventoryHUD::Update(float dt) {
     UpdateSlidingContent();
     UpdateBarHover(dt);
     UpdateArrows();
-    // The flights run here once their class exists.
+    UpdateFlights(dt);
     UpdateObjectives(dt);
     UpdateHoverZones();
     UpdateCollapsedContent();
     UpdateCornerHighlights();
-    // The pick sparkles come last, with the flights' class.
+    UpdateSparkles(dt);
 }

@@ -35,6 +35,8 @@ public:
     static constexpr int kObjectiveCapacity = 1000;
     static constexpr const char* kObjectiveVideo = "./data/gfx/Videos/ObjectiveAdding.avi";
     static constexpr const char* kObjectiveSound = "./data/gfx/Videos/ObjectiveAdding.ogg";
+    static constexpr const char* kItemFolder = ".\\data\\inventory";
+    static constexpr const char* kPickParticles = "./data/gfx/Particles/Star_Yellow.png";
 
     enum BarState { kCollapsed = 0, kOpening = 1, kOpen = 2, kClosing = 4 };
     enum Mode { kItemsMode = 0, kObjectivesMode = 1 };
@@ -54,6 +56,24 @@ public:
     bool IsItemFlying() const { return itemFlying; }
     bool IsHoldingItem() const { return holding; }
     bool IsPointerOverSceneItem() const { return pointerOverSceneItem; }
+
+    // The item files of ".\\data\\inventory" in listing order; the constructor
+    // ends with it. A file that does not load is skipped.
+    void LoadItems();
+    // A loaded item in the given state with its group, or null.
+    std::unique_ptr<InventoryItem> LoadItem(const char* path, int state);
+    void AssignGroup(InventoryItem* item);
+    // 1 when the click was used: the level manager then stops dispatching it.
+    int OnLeftButton(Mouse* mouse, int pressed);
+    // An item lying in the scene (state 2) goes to the player: picked, off to
+    // the display point with its stars. False for an item in another state.
+    bool PickItem(InventoryItem* item);
+    void UpdateFlights(float dt);
+    // Strictly inside the item's rectangle and on a texel with some alpha.
+    static bool IsHit(const InventoryItem& item, int x, int y);
+    int GetSparkleCount() const { return sparkleCount; }
+    SpriteAnim* GetSparkle(int index) const;
+    const std::string& GetSparkleKey(int index) const;
 
     InventoryItem* FindItem(const char* key) const;
     void ResetItems();
@@ -148,7 +168,9 @@ public:
     int firstVisible = 0;
     int rightArrowQuad = -1, leftArrowQuad = -1;
     bool canPageRight = false, canPageLeft = false;
+    std::array<std::unique_ptr<SpriteAnim>, kSparkleCapacity> sparkles;
     int sparkleCount = 0;
+    std::array<std::string, kSparkleCapacity> sparkleKeys;
     bool pointerOverSceneItem = false;
 
 private:
@@ -175,6 +197,17 @@ private:
     float Raise() const;
     void PointerPosition(int& x, int& y) const;
 
+    // Items in play (their own source file).
+    void DropHeldItem(float x, float y);
+    int ClickBar(int h);
+    bool PickAt(int x, int y);
+    void RunCloseUps(const InventoryItem& item);
+    void FlyToDisplayPoint(InventoryItem& item, float dt);
+    void FlyToBar(InventoryItem& item, float dt);
+    InventoryItem* LastBarEntryOfGroup(const InventoryItem& item) const;
+    void UpdateSparkles(float dt);
+    void HideSparklesOf(const std::string& key);
+
     // Objectives (their own source file).
     void ApplyLine(const Objective& line) const;
     void RemoveLineText(const Objective& line) const;
@@ -191,4 +224,6 @@ private:
     Layer* baseLayer_ = nullptr;
     Layer* upperLayer_ = nullptr;
     FontLayer* font_ = nullptr;
+    // The flying item whose close-up was requested: once a flight.
+    const InventoryItem* closeUpItem_ = nullptr;
 };

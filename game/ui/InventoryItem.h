@@ -59,6 +59,8 @@ public:
     int GetEmitterId() const { return emitterId; }
     bool HasTargetScene() const { return hasTargetScene; }
     void UpdateGroupCounter();
+    // A group entry still missing members cannot be taken or hovered.
+    bool IsIncompleteGroup() const { return grouped && groupCount < groupTotal; }
 
     // The layer this item made, or null while it has none.
     Layer* GetLayer() const { return layer_; }

@@ -9,7 +9,9 @@
 #include "engine/Layer.h"
 #include "engine/LayerManager.h"
 #include "game/Game.h"
+#include "game/Level.h"
 #include "game/LevelManager.h"
+#include "game/Profile.h"
 #include "game/ProfileManager.h"
 #include "game/ui/GameHUD.h"
 #include "game/ui/InventoryHUD.h"
@@ -52,10 +54,14 @@ struct Seen {
     int closedState = -1;
     float parkedTop = 0;
     int objectivesState = -1, objectivesMode = -1;
+    int sceneKind = -1;
+    bool overCoin = false;
+    int coinAfterClick = -1, coinLanded = -1, coinSlot = -1, coinStored = -1;
 };
 
 // The demo folder at 16 ms frames, as a player would meet the bar: a probe
-// scene stands in for "01_House", nine demo items are handed to the bar.
+// scene stands in for "01_House", nine of the demo items the bar loaded are
+// handed to it, and the tenth is picked in the scene.
 TEST(InventoryWalkthrough, ThePlayerRaisesTheBarRestsOnAnItemAndOpensTheObjectives) {
     ScratchFolder scratch;
     ASSERT_TRUE(DemoData::Generate(scratch / "game").ok);
@@ -76,7 +82,7 @@ TEST(InventoryWalkthrough, ThePlayerRaisesTheBarRestsOnAnItemAndOpensTheObjectiv
     HeadlessOptions options;
     options.gameDir = scratch / "game";
     options.userDir = scratch / "user";
-    options.frames = R + 160;
+    options.frames = R + 400;
     options.frameMs = 16;
     options.shots = {{R + 40, scratch / "open.png"}, {R + 60, scratch / "hover.png"}};
     options.soundLog = scratch / "sounds.log";
@@ -102,17 +108,16 @@ TEST(InventoryWalkthrough, ThePlayerRaisesTheBarRestsOnAnItemAndOpensTheObjectiv
             levels->GoToLevel("01_House", nullptr, 1);
             seen.sceneEntered = levels->GetCurrentLevel() && levels->GetCurrentLevel()->GetName() == "01_House";
             levels->SetTutorialMode(true);
-            // Nine items without a group, so each takes a slot of its own.
+            // The bar loaded the demo's item files; nine of them (not the
+            // golden rings the demo's scenes lay) go to the bar, each into a
+            // slot of its own.
             size_t handed = 0;
             for (const DemoInventorySection::Item& demoItem : DemoInventorySection::Items()) {
                 if (handed == 9) break;
                 if (std::string(demoItem.key).rfind("GoldenRing", 0) == 0) continue;
+                InventoryItem* kept = bar->FindItem(demoItem.key);
+                if (!kept) continue;
                 ++handed;
-                auto item = std::make_unique<InventoryItem>();
-                if (!item->LoadFile(DemoInventorySection::ItemFilePath(demoItem).c_str())) continue;
-                item->SetState(1);
-                InventoryItem* kept = item.get();
-                if (!bar->AddItem(std::move(item))) continue;
                 kept->Show();  // as a picked item is, lying in its scene
                 kept->SetState(4);
             }
@@ -149,6 +154,30 @@ TEST(InventoryWalkthrough, ThePlayerRaisesTheBarRestsOnAnItemAndOpensTheObjectiv
         } else if (frame == R + 150) {
             seen.objectivesState = bar->GetBarState();
             seen.objectivesMode = bar->GetMode();
+            // The scene lays the wishing coin where the player can pick it.
+            Level* scene = levels->GetCurrentLevel();
+            InventoryItem* coin = bar->FindItem("WishingCoin");
+            if (!scene || !coin) return;
+            seen.sceneKind = scene->GetKind();
+            coin->SetState(2);
+            coin->SetScene(scene->GetName().c_str());
+            coin->SetRect(200, 100, 712, 484, 0);
+            bar->ShowSceneItems(scene->GetName().c_str());
+            window.InjectPointer(456, 290);  // on its disc
+        } else if (frame == R + 152) {
+            seen.overCoin = bar->IsPointerOverSceneItem();
+            Game::OnLeftButton(1);
+            Game::OnLeftButton(0);
+        } else if (frame == R + 153) {
+            seen.coinAfterClick = bar->FindItem("WishingCoin")->state;
+            window.InjectPointer(500, 300);
+        } else if (frame == R + 399) {
+            const InventoryItem* coin = bar->FindItem("WishingCoin");
+            seen.coinLanded = coin->state;
+            seen.coinSlot = coin->slot;
+            for (const ItemRecord& record : game->GetProfileManager()->GetCurrentProfile()->GetItems()) {
+                if (record.name == "WishingCoin") seen.coinStored = record.state;
+            }
         }
     });
     const int code = runner.Run();
@@ -177,6 +206,14 @@ TEST(InventoryWalkthrough, ThePlayerRaisesTheBarRestsOnAnItemAndOpensTheObjectiv
     EXPECT_FLOAT_EQ(seen.parkedTop, 1200.0f);
     EXPECT_EQ(seen.objectivesState, InventoryHUD::kOpen);
     EXPECT_EQ(seen.objectivesMode, InventoryHUD::kObjectivesMode);
+    // The coin lying in the adventure scene: its sparkle under the pointer,
+    // picked by the click, flown into the tenth slot and recorded.
+    EXPECT_EQ(seen.sceneKind, 4);
+    EXPECT_TRUE(seen.overCoin);
+    EXPECT_EQ(seen.coinAfterClick, 3);
+    EXPECT_EQ(seen.coinLanded, 4);
+    EXPECT_EQ(seen.coinSlot, 10);
+    EXPECT_EQ(seen.coinStored, 4);
 
     // Effect 17 once for the rest on the first item. (The items tab lies over
     // the second slot: the open bar hovers it first, with its own effect.)
@@ -214,7 +251,9 @@ TEST(InventoryWalkthrough, ThePlayerRaisesTheBarRestsOnAnItemAndOpensTheObjectiv
     EXPECT_NE(state.find("{\"key\": \"Banana\", \"state\": 4, \"slot\": 1, \"rect\": [0, 1200, 512, 1584]"), std::string::npos)
         << state;
     EXPECT_NE(state.find("{\"key\": \"Wheel\", \"state\": 4, \"slot\": 9"), std::string::npos);
-    EXPECT_NE(state.find("\"barState\": 2, \"barOffset\": 148, \"mode\": 1"), std::string::npos);
+    // The coin's flight peeked the bar open in items mode; it closed after.
+    EXPECT_NE(state.find("\"barState\": 0, \"barOffset\": 35, \"mode\": 0"), std::string::npos) << state;
+    EXPECT_NE(state.find("{\"key\": \"WishingCoin\", \"state\": 4, \"slot\": 10"), std::string::npos) << state;
 }
 
 }  // namespace
