@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 
 #include "engine/Mouse.h"
@@ -13,8 +14,9 @@
 // time steps from 0 to 6: the first byte picks the puzzle, then every three
 // bytes are one step (what, x, y).
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const char* const kPuzzles[] = {"ChestRingClickRotate", "EvilEye",         "ImaginariumClubs",
-                                           "ImaginariumDust",      "ImaginariumZulaikha", "CanvasFlip"};
+    static const char* const kPuzzles[] = {"ChestRingClickRotate", "EvilEye",    "ImaginariumClubs",
+                                           "ImaginariumDust",      "ImaginariumZulaikha", "CanvasFlip",
+                                           "DuckSmash",            "MagicRoomLockRotate"};
     static PuzzleScene* scene = [] {
         static PuzzleScene made;
         return &made;
@@ -24,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LevelManager& levels = scene->Levels();
     levels.UnloadLevel();
     scene->Update();
-    scene->Enter(kPuzzles[data[0] % 6], (data[0] & 0x80) ? "05_MagicRoomV1" : nullptr);
+    scene->Enter(kPuzzles[data[0] % std::size(kPuzzles)], (data[0] & 0x80) ? "05_MagicRoomV1" : nullptr);
     Mouse* mouse = Game::Instance()->GetMouse();
     for (size_t i = 1; i + 2 < size; i += 3) {
         const int x = data[i + 1] * 4, y = data[i + 2] * 3;

@@ -3,10 +3,12 @@
 #include "game/LevelManager.h"
 #include "scenes/puzzles/CanvasFlip.h"
 #include "scenes/puzzles/ChestRingClickRotate.h"
+#include "scenes/puzzles/DuckSmash.h"
 #include "scenes/puzzles/EvilEye.h"
 #include "scenes/puzzles/ImaginariumClubs.h"
 #include "scenes/puzzles/ImaginariumDust.h"
 #include "scenes/puzzles/ImaginariumZulaikha.h"
+#include "scenes/puzzles/MagicRoomLockRotate.h"
 #include "scenes/puzzles/Puzzle.h"
 
 namespace {
@@ -22,7 +24,7 @@ struct PuzzleClass {
 };
 
 // The puzzle classes built so far; the factory's other puzzle names
-// ("DuckSmash", "MagicRoomLockRotate", "PriestBox", "WindmillFlowerCutting")
+// ("PriestBox", "WindmillFlowerCutting")
 // make no scene until their classes join this table.
 const PuzzleClass kClasses[] = {
     {"ChestRingClickRotate", &Make<ChestRingClickRotate>},
@@ -31,6 +33,8 @@ const PuzzleClass kClasses[] = {
     {"ImaginariumClubs", &Make<ImaginariumClubs>},
     {"ImaginariumDust", &Make<ImaginariumDust>},
     {"ImaginariumZulaikha", &Make<ImaginariumZulaikha>},
+    {"DuckSmash", &Make<DuckSmash>},
+    {"MagicRoomLockRotate", &Make<MagicRoomLockRotate>},
 };
 
 }  // namespace

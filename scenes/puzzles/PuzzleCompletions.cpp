@@ -13,6 +13,10 @@ const PuzzleCompletion kRows[] = {
     {"ImaginariumZulaikha", "11_CarnivalArena", {"10_CarnivalStalls", "12_CarnivalWagon"}, "11_CarnivalArena2",
      "11_CarnivalArena2"},
     {"CanvasFlip", "05_MagicRoom", {"07_Shop", "05_MagicRoom"}, "avi_Mayor3.AVI", "05_MagicRoom"},
+    {"DuckSmash", "10_CarnivalStalls", {"10_CarnivalStalls", "10_CarnivalStalls_PuzzlePopup"},
+     "10_CarnivalStalls_PuzzlePopup", "10_CarnivalStalls"},
+    // The hallway's flags are set between the two steps (MagicRoomLockRotate).
+    {"MagicRoomLockRotate", "04_MayorHallway", {"04_MayorHallway", nullptr}, "04_MayorHallway", "04_MayorHallway"},
 };
 
 }  // namespace

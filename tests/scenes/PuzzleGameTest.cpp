@@ -19,8 +19,9 @@
 
 namespace {
 
-const char* const kPuzzles[] = {"ChestRingClickRotate", "EvilEye",         "ImaginariumClubs",
-                                "ImaginariumDust",      "ImaginariumZulaikha", "CanvasFlip"};
+const char* const kPuzzles[] = {"ChestRingClickRotate", "EvilEye",    "ImaginariumClubs",
+                                "ImaginariumDust",      "ImaginariumZulaikha", "CanvasFlip",
+                                "DuckSmash",            "MagicRoomLockRotate"};
 
 ChestRingClickRotate* Rings(PuzzleScene& scene) { return dynamic_cast<ChestRingClickRotate*>(scene.Current()); }
 
@@ -92,7 +93,7 @@ TEST(PuzzleInGame, EveryPuzzleMadeAndDeletedUnenteredLeavesNothing) {
         EXPECT_EQ(scene.SharedQuads("ArrowLeftLayer"), arrows);
     }
     // Names of puzzles still waiting for their classes make no scene.
-    for (const char* name : {"DuckSmash", "MagicRoomLockRotate", "PriestBox", "WindmillFlowerCutting"}) {
+    for (const char* name : {"PriestBox", "WindmillFlowerCutting"}) {
         EXPECT_EQ(scene.Levels().CreateLevel("", name), nullptr) << name;
     }
 }

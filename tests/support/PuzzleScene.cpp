@@ -16,18 +16,21 @@
 #include "tools/demodata/DemoPuzzleSection.h"
 #include "tools/demodata/LevelFileWriter.h"
 #include "tools/demodata/DemoSpriteSection.h"
+#include "tools/demodata/DemoStallLockSection.h"
 #include "tools/demodata/DemoStringSection.h"
 
 namespace {
 
 const char* const kScenes[] = {"03_MayorLounge", "23_Graves", "11_CarnivalArena", "11_CarnivalArena2",
-                               "10_CarnivalStalls", "12_CarnivalWagon", "07_Shop", "05_MagicRoom"};
+                               "10_CarnivalStalls", "12_CarnivalWagon", "07_Shop", "05_MagicRoom",
+                               "10_CarnivalStalls_PuzzlePopup", "04_MayorHallway"};
 
 }  // namespace
 
 PuzzleScene::PuzzleScene(bool withVideos) {
     DemoDataWriter out(folder_.Path());
     DemoPuzzleSection().Write(out);
+    DemoStallLockSection().Write(out);
     DemoSpriteSection().Write(out);
     DemoCursorSection().Write(out);
     DemoHUDSection().Write(out);

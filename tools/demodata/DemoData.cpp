@@ -20,6 +20,7 @@
 #include "tools/demodata/DemoPuzzleSection.h"
 #include "tools/demodata/DemoSoundSection.h"
 #include "tools/demodata/DemoSpriteSection.h"
+#include "tools/demodata/DemoStallLockSection.h"
 #include "tools/demodata/DemoStringSection.h"
 
 DemoData::Result DemoData::Generate(const std::string& folder) {
@@ -44,6 +45,7 @@ DemoData::Result DemoData::Generate(const std::string& folder) {
     sections.push_back(std::make_unique<DemoInventorySection>());
     sections.push_back(std::make_unique<DemoHUDSection>());
     sections.push_back(std::make_unique<DemoPuzzleSection>());
+    sections.push_back(std::make_unique<DemoStallLockSection>());
     sections.push_back(std::make_unique<DemoCaseFileSection>());
     sections.push_back(std::make_unique<DemoProfileSection>());
     // Last: the bank holds the keys every other section named.
