@@ -51,6 +51,10 @@ void WriteStall(DemoDataWriter& out) {
     DemoDataPicture front(1024, 768, kClear);
     front.Fill(0, 0, 1024, 40, 0xFF902030u);
     for (int x = 0; x < 1024; x += 64) front.Triangle(x, 40, x + 64, 40, x + 32, 72, 0xFF902030u);
+    // The crate the waiting fruit sit in at x = 0, and the belt's far end.
+    front.Fill(0, 440, 100, 150, 0xFF6A4020u);
+    front.Frame(0, 440, 100, 150, 4, kBlack);
+    front.Caption(50, 500, 2, "FRUIT", kWhite, kBlack);
     out.Png(f + "DuckSmash_Foreground.png", front);
     DemoDataPicture fruit(450, 90, kClear);
     for (int i = 0; i < 5; ++i) DrawFruit(fruit, 45 + 90 * i, 48, i, 90);
