@@ -23,7 +23,8 @@ constexpr int kHomeTolerance = 10;
 // The step from value by sign x 3 dt, truncated; refused whole when it
 // would reach or pass a bound.
 int Slide(int value, int sign, float dt, int low, int high) {
-    const int next = Truncation::TowardZero(static_cast<float>(value) + static_cast<float>(sign) * 3.0f * dt);
+    const float step = static_cast<float>(sign) * MagicRoomLockRotate::kStep * dt;
+    const int next = Truncation::TowardZero(static_cast<float>(value) + step);
     return low < next && next < high ? next : value;
 }
 
