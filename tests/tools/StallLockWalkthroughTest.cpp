@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -9,7 +7,7 @@
 #include "game/ProfileManager.h"
 #include "platform/FileSystem.h"
 #include "platform/Image.h"
-#include "platform/ImageDecoder.h"
+#include "tests/support/HeadlessRun.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/WorkingFolder.h"
 #include "tools/demodata/DemoData.h"
@@ -27,35 +25,6 @@ std::string Line(int frame, const std::string& what) { return std::to_string(fra
 std::string Click(int frame, int x, int y) {
     return Line(frame - 1, "move " + std::to_string(x) + " " + std::to_string(y)) + Line(frame, "press left") +
            Line(frame + 1, "release left");
-}
-
-int RunRunner(const std::string& args, std::string& output) {
-    const std::string command = std::string(MORVALENE_BUILD_DIR) + "/tools/morvalene-headless " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return -1;
-    char buf[512];
-    while (size_t n = fread(buf, 1, sizeof buf, pipe)) output.append(buf, n);
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-Image Picture(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    Image image;
-    if (FileSystem::ReadBinary(path, bytes)) ImageDecoder::Decode(bytes.data(), bytes.size(), image);
-    return image;
-}
-
-int DifferingTexels(const Image& a, const Image& b, int left, int top, int right, int bottom) {
-    if (a.width != b.width || a.height != b.height || a.width < right || a.height < bottom) return -1;
-    int count = 0;
-    for (int y = top; y < bottom; ++y) {
-        for (int x = left; x < right; ++x) {
-            const size_t i = static_cast<size_t>(y) * static_cast<size_t>(a.width) + static_cast<size_t>(x);
-            if (a.texels[i] != b.texels[i]) ++count;
-        }
-    }
-    return count;
 }
 
 struct Leg {
@@ -105,10 +74,11 @@ TEST(StallLockWalkthrough, TheStallSwingsAndTheLockTurnsThroughTheRunner) {
     for (Leg& leg : legs) {
         threads.emplace_back([&scratch, &leg] {
             const std::string dir = scratch / leg.name;
-            leg.status = RunRunner("--game " + dir + "/game --user-dir " + dir + "/user --frame-ms 100 --frames " +
-                                       std::to_string(leg.frames) + " --input " + dir + "/input.txt --sound-log " +
-                                       dir + "/sounds.log --state " + dir + "/state.json " + leg.shots,
-                                   leg.output);
+            leg.status =
+                HeadlessRun::Run("--game " + dir + "/game --user-dir " + dir + "/user --frame-ms 100 --frames " +
+                                     std::to_string(leg.frames) + " --input " + dir + "/input.txt --sound-log " + dir +
+                                     "/sounds.log --state " + dir + "/state.json " + leg.shots,
+                                 leg.output);
         });
     }
     for (std::thread& thread : threads) thread.join();
@@ -125,17 +95,20 @@ TEST(StallLockWalkthrough, TheStallSwingsAndTheLockTurnsThroughTheRunner) {
     EXPECT_NE(sounds.find(" play" + folder + "Swoosh.ogg"), std::string::npos);
     EXPECT_TRUE(sounds.find(" play" + folder + "Miss.ogg") != std::string::npos ||
                 sounds.find(" play" + folder + "Fall.ogg") != std::string::npos);
-    const Image rest = Picture(at("stall", "rest.png")), swing = Picture(at("stall", "swing.png"));
-    EXPECT_GT(DifferingTexels(rest, swing, 376, 272, 632, 528), 1000);  // the hammer falling
+    const Image rest = HeadlessRun::Picture(at("stall", "rest.png")),
+                swing = HeadlessRun::Picture(at("stall", "swing.png"));
+    EXPECT_GT(HeadlessRun::DifferingTexels(rest, swing, 376, 272, 632, 528), 1000);  // the hammer falling
     // Out through the exit area: the adventure scenes are not built yet, so
     // the way back to the entry makes no scene.
     EXPECT_NE(scratch.Read("stall/state.json").find("\"scene\": null"), std::string::npos);
 
     // The lock: half A slid right; the press above the strip stayed.
-    const Image start = Picture(at("lock", "start.png")), turned = Picture(at("lock", "turned.png"));
-    EXPECT_GT(DifferingTexels(start, turned, 374, 277, 800, 427), 1000);
-    EXPECT_GT(DifferingTexels(start, turned, 528, 610, 572, 710), 100);  // the knob turned
-    EXPECT_EQ(DifferingTexels(turned, Picture(at("lock", "stayed.png")), 374, 277, 800, 427), 0);
+    const Image start = HeadlessRun::Picture(at("lock", "start.png")),
+                turned = HeadlessRun::Picture(at("lock", "turned.png"));
+    EXPECT_GT(HeadlessRun::DifferingTexels(start, turned, 374, 277, 800, 427), 1000);
+    EXPECT_GT(HeadlessRun::DifferingTexels(start, turned, 528, 610, 572, 710), 100);  // the knob turned
+    EXPECT_EQ(HeadlessRun::DifferingTexels(turned, HeadlessRun::Picture(at("lock", "stayed.png")), 374, 277, 800, 427),
+              0);
     EXPECT_NE(scratch.Read("lock/state.json").find("\"scene\": null"), std::string::npos);
 }
 
