@@ -16,7 +16,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const char* const kPuzzles[] = {"ChestRingClickRotate", "EvilEye",    "ImaginariumClubs",
                                            "ImaginariumDust",      "ImaginariumZulaikha", "CanvasFlip",
-                                           "PriestBox",            "WindmillFlowerCutting"};
+                                           "PriestBox",            "WindmillFlowerCutting",
+                                           "DuckSmash",            "MagicRoomLockRotate"};
     static PuzzleScene* scene = [] {
         static PuzzleScene made;
         return &made;

@@ -7,7 +7,7 @@ namespace {
 // A few runs per puzzle: updates, clicks on the board and the exit area, the
 // dialogs and the skip.
 void WriteSeeds(const std::string& dir) {
-    for (int puzzle = 0; puzzle < 8; ++puzzle) {
+    for (int puzzle = 0; puzzle < 10; ++puzzle) {
         std::string run(1, static_cast<char>(puzzle));
         for (int step = 0; step < 40; ++step) {
             run += static_cast<char>(8);                 // update
@@ -28,6 +28,24 @@ void WriteSeeds(const std::string& dir) {
         menu += std::string("\x03\0\0\x01\x7d\xe9\x02\0\0\x08\x2a\0\x07\0\0", 15);
         SeedRegistry::WriteSeed(dir, "menu" + std::to_string(puzzle), menu);
     }
+    // The stall's lever pulled again and again, and a knob of the lock held
+    // and dragged both ways.
+    std::string lever(1, '\x08');
+    for (int pull = 0; pull < 6; ++pull) {
+        lever += std::string("\x01\x8b\x7f\x02\0\0", 6);
+        for (int step = 0; step < 40; ++step) lever += std::string("\x08\x2a\0", 3);
+    }
+    SeedRegistry::WriteSeed(dir, "lever", lever);
+    std::string knob(1, '\x09');
+    knob += std::string("\x01\x89\xdc", 3);
+    for (int step = 0; step < 60; ++step) {
+        knob += '\0';
+        knob += static_cast<char>(step < 30 ? 0x89 + step : 0xa7 - (step - 30));
+        knob += '\xdc';
+        knob += std::string("\x08\x2a\0", 3);
+    }
+    knob += std::string("\x02\0\0", 3);
+    SeedRegistry::WriteSeed(dir, "knob", knob);
 }
 
 static SeedRegistry::Add reg("puzzles", &WriteSeeds);

@@ -1,5 +1,7 @@
 #include "scenes/puzzles/Puzzle.h"
 
+#include <cmath>
+
 #include "engine/LayerManager.h"
 #include "engine/Mouse.h"
 #include "engine/SoundManager.h"
@@ -65,6 +67,12 @@ std::string Puzzle::Lookup(const char* key) {
 
 bool Puzzle::InExitArea(int x, int y) const {
     return exitLeft_ < x && x < exitRight_ && exitTop_ < y && y < exitBottom_;
+}
+
+bool Puzzle::IsWholeTurn(float angle) {
+    const float turns = angle / 6.283185f;
+    const float fraction = std::fabs(turns - std::trunc(turns));
+    return fraction < 0.03f || fraction > 0.97f;
 }
 
 int Puzzle::Update(float dt) {
@@ -226,13 +234,33 @@ void Puzzle::OpenMap() {
 void Puzzle::OnComplete() {}
 
 void Puzzle::Complete(const PuzzleCompletion& row) {
+    RaiseStages(row);
+    GoOn(row);
+}
+
+void Puzzle::RaiseStages(const PuzzleCompletion& row) {
     ProfileManager* players = Game::Instance()->GetProfileManager();
     if (Profile* profile = players ? players->GetCurrentProfile() : nullptr) {
         for (const char* scene : row.raised) {
             if (scene) profile->SetLevelStage(scene, profile->GetLevelStage(scene) + 1);
         }
     }
+}
+
+void Puzzle::GoOn(const PuzzleCompletion& row) {
     if (LevelManager* levels = Levels()) levels->GoToLevel(row.target, row.targetEntry, LevelManager::kAtOnceMode);
+}
+
+Layer* Puzzle::AddLayer(const char* layerName, const char* image, int depth) {
+    LayerManager* layers = Layers();
+    if (!layers || layers->AddImageLayer(name, layerName, image) != 0) return nullptr;
+    layers->SetLayerDepth(name, layerName, depth);
+    return layers->FindLayer(name, layerName);
+}
+
+Layer* Puzzle::FindLayer(const char* layerName) const {
+    LayerManager* layers = Layers();
+    return layers ? layers->FindLayer(name, layerName) : nullptr;
 }
 
 void Puzzle::SetLayersVisible(const char* const* names, int count, bool visible) {

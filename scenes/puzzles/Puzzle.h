@@ -5,6 +5,7 @@
 
 #include "game/Level.h"
 
+class Layer;
 class LayerManager;
 class LevelManager;
 class SoundManager;
@@ -74,6 +75,9 @@ public:
     int GetExitBottom() const { return exitBottom_; }
     // Strictly inside the exit area.
     bool InExitArea(int x, int y) const;
+    // Within 0.03 of a whole number of turns, either way; angles are never
+    // reduced, so -2 pi and 4 pi count too.
+    static bool IsWholeTurn(float angle);
 
 protected:
     Puzzle();
@@ -81,8 +85,15 @@ protected:
     // The puzzle's own row of the completion table: its entry and what
     // OnComplete raises and where it goes.
     void Complete(const PuzzleCompletion& row);
+    // Its two steps: the stages raised, then the switch at once.
+    void RaiseStages(const PuzzleCompletion& row);
+    void GoOn(const PuzzleCompletion& row);
     // Layers of the puzzle's group shown or hidden by name.
     void SetLayersVisible(const char* const* names, int count, bool visible);
+    // An image layer of the puzzle's group at its depth: the layer, or null
+    // when it could not be made.
+    Layer* AddLayer(const char* layerName, const char* image, int depth);
+    Layer* FindLayer(const char* layerName) const;
 
     static LayerManager* Layers();
     static SoundManager* Sounds();

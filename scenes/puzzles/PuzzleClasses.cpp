@@ -3,11 +3,13 @@
 #include "game/LevelManager.h"
 #include "scenes/puzzles/CanvasFlip.h"
 #include "scenes/puzzles/ChestRingClickRotate.h"
+#include "scenes/puzzles/DuckSmash.h"
 #include "scenes/puzzles/EvilEye.h"
 #include "scenes/puzzles/ImaginariumClubs.h"
 #include "scenes/puzzles/ImaginariumDust.h"
 #include "scenes/puzzles/ImaginariumZulaikha.h"
 #include "scenes/puzzles/PriestBox.h"
+#include "scenes/puzzles/MagicRoomLockRotate.h"
 #include "scenes/puzzles/Puzzle.h"
 #include "scenes/puzzles/WindmillFlowerCutting.h"
 
@@ -23,9 +25,7 @@ struct PuzzleClass {
     std::unique_ptr<Level> (*make)();
 };
 
-// The puzzle classes built so far; the factory's other puzzle names
-// ("DuckSmash", "MagicRoomLockRotate")
-// make no scene until their classes join this table.
+// Every puzzle class, by the name the factory is given.
 const PuzzleClass kClasses[] = {
     {"ChestRingClickRotate", &Make<ChestRingClickRotate>},
     {"EvilEye", &Make<EvilEye>},
@@ -35,6 +35,8 @@ const PuzzleClass kClasses[] = {
     {"ImaginariumZulaikha", &Make<ImaginariumZulaikha>},
     {"PriestBox", &Make<PriestBox>},
     {"WindmillFlowerCutting", &Make<WindmillFlowerCutting>},
+    {"DuckSmash", &Make<DuckSmash>},
+    {"MagicRoomLockRotate", &Make<MagicRoomLockRotate>},
 };
 
 }  // namespace

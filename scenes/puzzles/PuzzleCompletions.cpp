@@ -17,6 +17,10 @@ const PuzzleCompletion kRows[] = {
     // The objectives move on in WindmillFlowerCutting::OnComplete.
     {"WindmillFlowerCutting", "20_WindmillOutside", {"20_WindmillOutside", nullptr}, "20_WindmillOutside",
      "20_WindmillOutside"},
+    {"DuckSmash", "10_CarnivalStalls", {"10_CarnivalStalls", "10_CarnivalStalls_PuzzlePopup"},
+     "10_CarnivalStalls_PuzzlePopup", "10_CarnivalStalls"},
+    // The hallway's flags are set between the two steps (MagicRoomLockRotate).
+    {"MagicRoomLockRotate", "04_MayorHallway", {"04_MayorHallway", nullptr}, "04_MayorHallway", "04_MayorHallway"},
 };
 
 }  // namespace

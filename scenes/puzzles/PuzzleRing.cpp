@@ -1,6 +1,6 @@
 #include "scenes/puzzles/PuzzleRing.h"
 
-#include <cmath>
+#include "scenes/puzzles/Puzzle.h"
 
 void PuzzleRing::Turn(float dt) {
     if (angle == target) return;
@@ -14,8 +14,4 @@ void PuzzleRing::Turn(float dt) {
     }
 }
 
-bool PuzzleRing::IsHome() const {
-    const float turns = angle / 6.283185f;
-    const float fraction = std::fabs(turns - std::trunc(turns));
-    return fraction < 0.03f || fraction > 0.97f;
-}
+bool PuzzleRing::IsHome() const { return Puzzle::IsWholeTurn(angle); }

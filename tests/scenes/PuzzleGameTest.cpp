@@ -21,7 +21,8 @@ namespace {
 
 const char* const kPuzzles[] = {"ChestRingClickRotate", "EvilEye",    "ImaginariumClubs",
                                 "ImaginariumDust",      "ImaginariumZulaikha", "CanvasFlip",
-                                "PriestBox",            "WindmillFlowerCutting"};
+                                "PriestBox",            "WindmillFlowerCutting",
+                                "DuckSmash",            "MagicRoomLockRotate"};
 
 ChestRingClickRotate* Rings(PuzzleScene& scene) { return dynamic_cast<ChestRingClickRotate*>(scene.Current()); }
 
@@ -91,10 +92,6 @@ TEST(PuzzleInGame, EveryPuzzleMadeAndDeletedUnenteredLeavesNothing) {
         }
         EXPECT_EQ(layers->GetLayerCount(), before);
         EXPECT_EQ(scene.SharedQuads("ArrowLeftLayer"), arrows);
-    }
-    // Names of puzzles still waiting for their classes make no scene.
-    for (const char* name : {"DuckSmash", "MagicRoomLockRotate"}) {
-        EXPECT_EQ(scene.Levels().CreateLevel("", name), nullptr) << name;
     }
 }
 

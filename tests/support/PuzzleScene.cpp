@@ -18,13 +18,15 @@
 #include "tools/demodata/DemoWindmillFlowerSection.h"
 #include "tools/demodata/LevelFileWriter.h"
 #include "tools/demodata/DemoSpriteSection.h"
+#include "tools/demodata/DemoStallLockSection.h"
 #include "tools/demodata/DemoStringSection.h"
 
 namespace {
 
 const char* const kScenes[] = {"03_MayorLounge", "23_Graves", "11_CarnivalArena", "11_CarnivalArena2",
                                "10_CarnivalStalls", "12_CarnivalWagon", "07_Shop", "05_MagicRoom",
-                               "13_Bridge", "13_Bridge_PriestDocsPopup", "20_WindmillOutside"};
+                               "13_Bridge", "13_Bridge_PriestDocsPopup", "20_WindmillOutside",
+                               "10_CarnivalStalls_PuzzlePopup", "04_MayorHallway"};
 
 }  // namespace
 
@@ -33,6 +35,7 @@ PuzzleScene::PuzzleScene(bool withVideos) {
     DemoPuzzleSection().Write(out);
     DemoPriestBoxSection().Write(out);
     DemoWindmillFlowerSection().Write(out);
+    DemoStallLockSection().Write(out);
     DemoSpriteSection().Write(out);
     DemoCursorSection().Write(out);
     DemoHUDSection().Write(out);

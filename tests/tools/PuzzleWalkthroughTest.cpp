@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <thread>
@@ -12,11 +10,11 @@
 #include "game/ProfileManager.h"
 #include "platform/FileSystem.h"
 #include "platform/Image.h"
-#include "platform/ImageDecoder.h"
 #include "scenes/puzzles/TilePuzzleTables.h"
-#include "tools/demodata/DemoData.h"
+#include "tests/support/HeadlessRun.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/WorkingFolder.h"
+#include "tools/demodata/DemoData.h"
 
 namespace {
 
@@ -51,35 +49,6 @@ std::string Click(int frame, int x, int y) {
            std::to_string(frame) + " press left\n" + std::to_string(frame + 1) + " release left\n";
 }
 
-int RunRunner(const std::string& args, std::string& output) {
-    const std::string command = std::string(MORVALENE_BUILD_DIR) + "/tools/morvalene-headless " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return -1;
-    char buf[512];
-    while (size_t n = fread(buf, 1, sizeof buf, pipe)) output.append(buf, n);
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-Image Picture(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    Image image;
-    if (FileSystem::ReadBinary(path, bytes)) ImageDecoder::Decode(bytes.data(), bytes.size(), image);
-    return image;
-}
-
-int DifferingTexels(const Image& a, const Image& b, int left, int top, int right, int bottom) {
-    if (a.width != b.width || a.height != b.height || a.width < right || a.height < bottom) return -1;
-    int count = 0;
-    for (int y = top; y < bottom; ++y) {
-        for (int x = left; x < right; ++x) {
-            const size_t i = static_cast<size_t>(y) * static_cast<size_t>(a.width) + static_cast<size_t>(x);
-            if (a.texels[i] != b.texels[i]) ++count;
-        }
-    }
-    return count;
-}
-
 class PuzzleWalkthrough : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(DemoData::Generate(scratch_ / "demo").ok); }
@@ -107,10 +76,11 @@ protected:
         for (Leg& leg : legs) {
             threads.emplace_back([this, &leg] {
                 const std::string at = scratch_ / leg.name;
-                leg.status = RunRunner("--game " + at + "/game --user-dir " + at + "/user --frame-ms 100 --frames " +
-                                     std::to_string(leg.frames) + " --input " + at + "/input.txt --sound-log " + at +
-                                     "/sounds.log --state " + at + "/state.json " + leg.extra,
-                                 leg.output);
+                leg.status =
+                    HeadlessRun::Run("--game " + at + "/game --user-dir " + at + "/user --frame-ms 100 --frames " +
+                                         std::to_string(leg.frames) + " --input " + at + "/input.txt --sound-log " +
+                                         at + "/sounds.log --state " + at + "/state.json " + leg.extra,
+                                     leg.output);
             });
         }
         for (std::thread& thread : threads) thread.join();
@@ -206,10 +176,11 @@ TEST_F(PuzzleWalkthrough, EachPuzzleIsPlayedLeftSkippedAndSolvedThroughTheRunner
     EXPECT_NE(chestSounds.find(" play ./data/gfx/puzzles/ChestRingClickRotate/RingSlide.ogg"), std::string::npos);
     EXPECT_NE(chestSounds.find(" play ./data/sfx/Common/Welldone.ogg"), std::string::npos);
     EXPECT_EQ(Stage("chest", "03_MayorLounge"), 2);
-    const Image whole = Picture(At("chest", "whole.png")), scrambled = Picture(At("chest", "scrambled.png"));
-    const Image welldone = Picture(At("chest", "welldone.png"));
-    EXPECT_GT(DifferingTexels(whole, scrambled, 272, 105, 752, 585), 1000);
-    EXPECT_GT(DifferingTexels(scrambled, welldone, 390, 225, 646, 353), 1000);  // the Welldone sprites
+    const Image whole = HeadlessRun::Picture(At("chest", "whole.png")),
+                scrambled = HeadlessRun::Picture(At("chest", "scrambled.png"));
+    const Image welldone = HeadlessRun::Picture(At("chest", "welldone.png"));
+    EXPECT_GT(HeadlessRun::DifferingTexels(whole, scrambled, 272, 105, 752, 585), 1000);
+    EXPECT_GT(HeadlessRun::DifferingTexels(scrambled, welldone, 390, 225, 646, 353), 1000);  // the Welldone sprites
 
     // Skipped by the hint and "Yes".
     EXPECT_NE(File("eye", "sounds.log").find(" play ./data/sfx/Common/Welldone.ogg"), std::string::npos);

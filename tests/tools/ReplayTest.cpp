@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -9,20 +8,11 @@
 #include "platform/FileSystem.h"
 #include "platform/Image.h"
 #include "platform/ImageDecoder.h"
+#include "tests/support/HeadlessRun.h"
 #include "tests/support/ScratchFolder.h"
 #include "tools/demodata/DemoData.h"
 
 namespace {
-
-int RunRunner(const std::string& args, std::string& output) {
-    const std::string command = std::string(MORVALENE_BUILD_DIR) + "/tools/morvalene-headless " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return -1;
-    char buf[512];
-    while (size_t n = fread(buf, 1, sizeof buf, pipe)) output.append(buf, n);
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 std::vector<uint8_t> Bytes(const std::string& path) {
     std::vector<uint8_t> bytes;
@@ -54,7 +44,7 @@ TEST(Replay, TheMainMenuWalkthroughGivesTheSameBytesEveryRunOnEachDevice) {
             for (int frame : shotFrames) args += " --shot " + std::to_string(frame) + ":" + out + "-" +
                                                  std::to_string(frame) + ".png";
             std::string output;
-            ASSERT_EQ(RunRunner(args, output), 0) << output;
+            ASSERT_EQ(HeadlessRun::Run(args, output), 0) << output;
         }
         const std::string first = scratch / (std::string(device) + "0");
         const std::string second = scratch / (std::string(device) + "1");

@@ -24,6 +24,7 @@
 #include "tools/demodata/DemoPuzzleSection.h"
 #include "tools/demodata/DemoSoundSection.h"
 #include "tools/demodata/DemoSpriteSection.h"
+#include "tools/demodata/DemoStallLockSection.h"
 #include "tools/demodata/DemoStringSection.h"
 #include "tools/demodata/DemoWindmillFlowerSection.h"
 
@@ -52,6 +53,7 @@ DemoData::Result DemoData::Generate(const std::string& folder) {
     sections.push_back(std::make_unique<DemoPuzzleSection>());
     sections.push_back(std::make_unique<DemoPriestBoxSection>());
     sections.push_back(std::make_unique<DemoWindmillFlowerSection>());
+    sections.push_back(std::make_unique<DemoStallLockSection>());
     sections.push_back(std::make_unique<DemoCaseFileSection>());
     sections.push_back(std::make_unique<DemoAdventureSection>());
     sections.push_back(std::make_unique<DemoProfileSection>());
