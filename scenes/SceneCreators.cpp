@@ -2,6 +2,7 @@
 
 #include "game/LevelManager.h"
 #include "scenes/LevelConversation.h"
+#include "scenes/LevelPlace.h"
 #include "scenes/puzzles/Puzzle.h"
 
 void SceneCreators::Install(LevelManager& manager) {
@@ -12,6 +13,7 @@ void SceneCreators::Install(LevelManager& manager) {
     const Row kRows[] = {
         {SceneClass::Conversation, &LevelConversation::Create},
         {SceneClass::Puzzle, &Puzzle::Create},
+        {SceneClass::Place, &LevelPlace::Create},
     };
     for (const Row& row : kRows) manager.SetSceneCreator(row.sceneClass, row.creator);
 }

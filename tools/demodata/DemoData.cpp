@@ -16,6 +16,7 @@
 #include "tools/demodata/DemoLevelManagerSection.h"
 #include "tools/demodata/DemoLevelsSection.h"
 #include "tools/demodata/DemoMenuSection.h"
+#include "tools/demodata/DemoPlaceSection.h"
 #include "tools/demodata/DemoProfileSection.h"
 #include "tools/demodata/DemoPuzzleSection.h"
 #include "tools/demodata/DemoSoundSection.h"
@@ -44,6 +45,7 @@ DemoData::Result DemoData::Generate(const std::string& folder) {
     sections.push_back(std::make_unique<DemoInventorySection>());
     sections.push_back(std::make_unique<DemoHUDSection>());
     sections.push_back(std::make_unique<DemoPuzzleSection>());
+    sections.push_back(std::make_unique<DemoPlaceSection>());
     sections.push_back(std::make_unique<DemoCaseFileSection>());
     sections.push_back(std::make_unique<DemoProfileSection>());
     // Last: the bank holds the keys every other section named.
