@@ -266,6 +266,33 @@ TEST(PlaceExit, EntryLosesItsStageAndTheArrowShowsOverTheZone) {
     EXPECT_FALSE(place->IsExitArrowShown());
 }
 
+TEST(PlaceBar, BackAnimationWrapsAtAFullScreen) {
+    struct Case {
+        float speed;
+        std::vector<float> positions;  // after each update, the first on entering
+    };
+    // From -1024 (speed above 0) or 1024; a position beyond a full screen wraps.
+    const Case cases[] = {{512, {-512, 0, 512, 1024, -1024, -512}}, {-512, {512, 0, -512, -1024, 1024, 512}}};
+    PlaceScene scene;
+    ASSERT_TRUE(scene.Ready());
+    for (const Case& c : cases) {
+        scene.WriteLevel(PlaceScene::kTestBase, "TestPlaceV1", Row(1), "", [&](LevelFile& file) {
+            file.backAnimationImage = "Back.png";
+            file.backAnimationSpeed = c.speed;
+            file.backAnimationY = 100;
+        });
+        LevelPlace* place = scene.Enter(PlaceScene::kTestBase);
+        ASSERT_NE(place, nullptr);
+        ASSERT_TRUE(place->IsBackAnimationOn());
+        EXPECT_EQ(scene.LiveQuads("TestPlaceV1", "LevelBackAnimLayer1"), 2);
+        for (size_t i = 0; i < c.positions.size(); ++i) {
+            if (i > 0) scene.Update();
+            EXPECT_EQ(place->GetBackAnimationPosition(), c.positions[i]) << c.speed << " update " << i;
+        }
+        scene.Enter("03_MayorLounge");
+    }
+}
+
 TEST(PlaceWindows, IntroPauseAndSkipOffer) {
     PlaceScene scene;
     ASSERT_TRUE(scene.Ready());

@@ -124,7 +124,8 @@ LevelObject PlaceScene::Object(const std::string& id, float x, float y, float si
 }
 
 void PlaceScene::WriteLevel(const std::string& base, const std::string& stored,
-                            const std::vector<LevelObject>& objects, const std::string& introKey) {
+                            const std::vector<LevelObject>& objects, const std::string& introKey,
+                            const std::function<void(LevelFile&)>& adjust) {
     LevelFile file;
     file.kind = static_cast<int32_t>(LevelFileLayout::Place);
     file.sceneName = stored;
@@ -133,6 +134,7 @@ void PlaceScene::WriteLevel(const std::string& base, const std::string& stored,
     file.objectsImage = "Objects.png";
     file.fourthImage = "Slots.png";
     file.objects = objects;
+    if (adjust) adjust(file);
     const std::string folder = "./data/levels/" + base + "/" + base + "V1/";
     DemoDataWriter out(folder_.Path());
     out.Binary(folder + base + "V1.lvl", LevelFileWriter::Encode(file, LevelFileLayout::Place));
@@ -141,6 +143,7 @@ void PlaceScene::WriteLevel(const std::string& base, const std::string& stored,
     out.Png(at + "Background.png", DemoDataPicture(64, 48, 0xFF304050u));
     out.Png(at + "Objects.png", DemoDataPicture(64, 64, 0xFFC04040u));
     out.Png(at + "Slots.png", DemoDataPicture(64, 64, 0xFF40C040u));
+    out.Png(at + "Back.png", DemoDataPicture(64, 64, 0xFF4040C0u));
 }
 
 LevelPlace* PlaceScene::Enter(const std::string& name, const char* entry) {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "scenes/LevelFile.h"
 #include "scenes/LevelObject.h"
 #include "tests/support/ProbeLevel.h"
 #include "tests/support/ScratchFolder.h"
@@ -37,8 +39,10 @@ public:
 
     // A place level file at base's stage-1 path storing the scene name
     // stored, with a background, an objects and a slot image beside it.
+    // adjust may change the file before it is written (a back animation's
+    // "Back.png" is written beside it too).
     void WriteLevel(const std::string& base, const std::string& stored, const std::vector<LevelObject>& objects,
-                    const std::string& introKey = "");
+                    const std::string& introKey = "", const std::function<void(LevelFile&)>& adjust = nullptr);
     // A square object of side size at (x, y) with the given angle.
     static LevelObject Object(const std::string& id, float x, float y, float size, float angle = 0.0f);
 
