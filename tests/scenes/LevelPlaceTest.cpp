@@ -241,7 +241,9 @@ TEST(PlaceExit, ZoneEdgesAndBeforeThePlacement) {
         EXPECT_EQ(place->GetEntry(), "03_MayorLounge");
         scene.Click(c.x, c.y);
         EXPECT_EQ(scene.Levels().IsTransitionRunning(), c.leaves) << c.x << "," << c.y;
-        if (c.leaves) EXPECT_EQ(scene.Levels().GetPendingName(), "03_MayorLounge");
+        if (c.leaves) {
+            EXPECT_EQ(scene.Levels().GetPendingName(), "03_MayorLounge");
+        }
         scene.Update(200);
     }
     // With an object in the hand the exit still comes first.
