@@ -646,7 +646,8 @@ TEST(PlaceLifecycle, EveryFamilyDeletedInEveryStateLeavesNothing) {
         {"TestPlace", State::Unentered}, {"TestPlace", State::Carrying},    {"TestPlace", State::Returning},
         {"PotionPuzzle", State::Unentered}, {"PotionPuzzle", State::Testing}, {"PotionPuzzle", State::Carrying},
         {"MagicPicture", State::Unentered}, {"MagicPicture", State::Completing}, {"MagicPicture", State::Returning},
-        {"Level03", State::Unentered},    {"Level03", State::Idle},
+        {"MagicPicture", State::Carrying}, {"PotionPuzzle", State::Returning},
+        {"Level03", State::Unentered},    {"Level03", State::Idle},          {"Level03", State::Carrying},
     };
     PlaceScene scene;
     ASSERT_TRUE(scene.Ready());
