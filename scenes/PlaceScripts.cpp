@@ -6,15 +6,13 @@ namespace {
 
 using RB = PlaceScript::RightButton;
 
-const PlaceScript::PotionTest kPotion = {{2, 1, 3, 0},
-                                         "./data/gfx/Videos/PotionPuzzleSuccess.avi",
-                                         "./data/gfx/Videos/PotionPuzzleFailed.avi",
-                                         "PotionPuzzle",
-                                         0};
-const PlaceScript::PotionTest kPotionV1 = {kPotion.successOrder, kPotion.successVideo, kPotion.failureVideo,
-                                           kPotion.stageScene, 2};
-const PlaceScript::PotionTest kPotionV2 = {kPotion.successOrder, kPotion.successVideo, kPotion.failureVideo,
-                                           kPotion.stageScene, 1};
+const PlaceScript::PotionTest kPotionV1 = {{2, 1, 3, 0},
+                                           "./data/gfx/Videos/PotionPuzzleSuccess.avi",
+                                           "./data/gfx/Videos/PotionPuzzleFailed.avi",
+                                           "PotionPuzzle",
+                                           2};
+const PlaceScript::PotionTest kPotionV2 = {kPotionV1.successOrder, kPotionV1.successVideo, kPotionV1.failureVideo,
+                                           kPotionV1.stageScene, 1};
 const PlaceScript::PotionTest kInvPotionV1 = {{0, 3, 2, 1},
                                               "./data/gfx/Videos/InvPotionPuzzleSuccess.avi",
                                               "./data/gfx/Videos/InvPotionPuzzleFailed.avi",
@@ -34,8 +32,10 @@ const PlaceScript::Progression kMagicPictureDone = {{"03_MayorLounge", "04_Mayor
                                                     "04_MayorHallway",
                                                     "04_MayorHallway"};
 
-//                scene                 x0    y0  step  zoom  tol.  slot-picked forced entry      ambient
-//                upright right button   above  drawn  last left    misses potion test     delayed progression
+// Columns: scene; bar x0, y0, step, zoom size; tolerance; carried object from
+// the slot image; forced entry; ambient loop; upright in the hand; right
+// button; near-above rule; placed objects drawn; last object left; misses
+// kept in the hand; order test; delayed completion; story progression.
 const PlaceScript kDefault = {nullptr, 50, 10, 75, 175, 25, false, nullptr, nullptr,
                               false, RB::None, false, true, nullptr, 1, nullptr, false, nullptr};
 
