@@ -5,6 +5,7 @@
 #include "scenes/LevelCollect.h"
 #include "scenes/LevelConversation.h"
 #include "scenes/LevelMatch.h"
+#include "scenes/LevelPlace.h"
 #include "scenes/puzzles/Puzzle.h"
 
 void SceneCreators::Install(LevelManager& manager) {
@@ -18,6 +19,7 @@ void SceneCreators::Install(LevelManager& manager) {
         {SceneClass::Puzzle, &Puzzle::Create},
         {SceneClass::Match, &LevelMatch::Create},
         {SceneClass::Adventure, &LevelAdventure::Create},
+        {SceneClass::Place, &LevelPlace::Create},
     };
     for (const Row& row : kRows) manager.SetSceneCreator(row.sceneClass, row.creator);
 }

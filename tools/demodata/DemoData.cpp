@@ -19,6 +19,7 @@
 #include "tools/demodata/DemoLevelsSection.h"
 #include "tools/demodata/DemoMatchSection.h"
 #include "tools/demodata/DemoMenuSection.h"
+#include "tools/demodata/DemoPlaceSection.h"
 #include "tools/demodata/DemoProfileSection.h"
 #include "tools/demodata/DemoPriestBoxSection.h"
 #include "tools/demodata/DemoPuzzleSection.h"
@@ -54,6 +55,7 @@ DemoData::Result DemoData::Generate(const std::string& folder) {
     sections.push_back(std::make_unique<DemoPriestBoxSection>());
     sections.push_back(std::make_unique<DemoWindmillFlowerSection>());
     sections.push_back(std::make_unique<DemoStallLockSection>());
+    sections.push_back(std::make_unique<DemoPlaceSection>());
     sections.push_back(std::make_unique<DemoCaseFileSection>());
     sections.push_back(std::make_unique<DemoAdventureSection>());
     sections.push_back(std::make_unique<DemoProfileSection>());

@@ -1,0 +1,85 @@
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/Mouse.h"
+#include "game/Game.h"
+#include "game/LevelManager.h"
+#include "platform/Clock.h"
+#include "scenes/LevelFile.h"
+#include "scenes/LevelPlace.h"
+#include "scenes/PlaceScripts.h"
+#include "tests/support/PlaceScene.h"
+#include "tools/demodata/DemoDataWriter.h"
+
+// A place scene made from arbitrary level-file bytes under a scene name of
+// the scripts (or none of theirs), then driven by pointer moves, both
+// buttons, HUD calls and time steps from 0 to 6. Input: byte 0 picks the
+// name (low bits) and whether the test videos are there (0x80); bytes 1-2
+// the file's length L; then L file bytes, whose kind and scene name are
+// overwritten so the factory makes a place scene of that name; then every
+// three bytes are one step (what, x, y).
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static PlaceScene* scene = [] {
+        static PlaceScene made;
+        return &made;
+    }();
+    static bool videos = true;
+    if (!scene->Ready()) std::abort();
+    if (size < 3 || size > 20000) return 0;
+    ManualClock clock;
+    Clock::SetSource(&clock);
+    LevelManager& levels = scene->Levels();
+    levels.UnloadLevel();
+    scene->Update();
+    scene->ResetProfile();
+    const bool withVideos = (data[0] & 0x80) != 0;
+    if (withVideos != videos) scene->SetVideos(videos = withVideos);
+    const int pick = data[0] & 0x7f;
+    const std::string name = pick % (PlaceScripts::Count() + 1) == 0
+                                 ? std::string("TestPlaceV1")
+                                 : PlaceScripts::At(pick % (PlaceScripts::Count() + 1) - 1).scene;
+    const size_t length = std::min<size_t>(size - 3, static_cast<size_t>(data[1]) | (static_cast<size_t>(data[2]) << 8));
+    std::vector<uint8_t> file(data + 3, data + 3 + length);
+    // Kind 2 in the header; the stored name where the reader looks for it.
+    if (file.size() >= 8) {
+        const uint8_t kind[4] = {2, 0, 0, 0};
+        std::memcpy(file.data() + 4, kind, 4);
+    }
+    const size_t nameAt = 8 + LevelFile::kNameWidth;
+    if (file.size() >= nameAt + LevelFile::kNameWidth) {
+        std::memset(file.data() + nameAt, 0, LevelFile::kNameWidth);
+        std::memcpy(file.data() + nameAt, name.data(), name.size());
+    }
+    DemoDataWriter out(scene->Folder().Path());
+    out.Binary("./data/levels/TestPlace/TestPlaceV1/TestPlaceV1.lvl", file);
+    scene->Enter(PlaceScene::kTestBase);
+    Mouse* mouse = Game::Instance()->GetMouse();
+    for (size_t i = 3 + length; i + 2 < size; i += 3) {
+        const int x = data[i + 1] * 4, y = data[i + 2] * 3;
+        LevelPlace* place = scene->Current();
+        switch (data[i] % 12) {
+            case 0: scene->PointerAt(x, y); break;
+            case 1: scene->PointerAt(x, y); levels.OnLeftButton(mouse, 1); break;
+            case 2: levels.OnLeftButton(mouse, 0); break;
+            case 3: levels.OnRightButton(mouse, 1); break;
+            case 4: levels.OnRightButton(mouse, 0); break;
+            case 5: if (place) place->ShowMenu(); break;
+            case 6: if (place) place->ShowHint(); break;
+            case 7: if (place) (x & 4) ? place->OpenMap() : place->OpenCaseFile(); break;
+            case 8: (x & 4) ? LevelPlace::OnSkipYes() : LevelPlace::OnSkipNo(); break;
+            case 9: LevelPlace::OnMenuResume(); break;
+            default:
+                clock.Advance(static_cast<uint32_t>(data[i + 1]));
+                scene->Update(1, static_cast<float>(data[i + 1]) * 6.0f / 255.0f);
+                break;
+        }
+    }
+    levels.UnloadLevel();
+    scene->Update();
+    Clock::SetSource(nullptr);
+    return 0;
+}

@@ -1,0 +1,189 @@
+#include "tools/demodata/DemoPlaceSection.h"
+
+#include <array>
+#include <string>
+
+#include "tools/demodata/DemoDataSound.h"
+#include "tools/demodata/DemoFlowSection.h"
+#include "tools/demodata/LevelFileWriter.h"
+#include "scenes/PlaceScripts.h"
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFFFFu, kBlack = 0xFF000000u, kClear = DemoDataPicture::kClear;
+constexpr const char* kBackground = "Background.jpg";
+constexpr const char* kObjects = "Objects.png";
+constexpr const char* kSlots = "Slots.png";
+constexpr float kPi = 3.1415927f;
+
+struct Potion {
+    const char* name;
+    uint32_t colour;
+};
+
+// Bar positions 0..3; the order tests ask for them by position.
+const Potion kPotions[] = {{"BLUE", 0xFF4060E0u}, {"GREEN", 0xFF40C060u}, {"RED", 0xFFD04040u},
+                           {"GOLD", 0xFFE0B030u}};
+
+const char* const kPotionScenes[] = {"PotionPuzzle", "InvPotionPuzzle"};
+
+std::string Version(const std::string& base, int stage) { return base + "V" + std::to_string(stage); }
+
+std::string PathOf(const std::string& base, int stage) {
+    const std::string v = Version(base, stage);
+    return "./data/levels/" + base + "/" + v + "/" + v + ".lvl";
+}
+
+std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
+
+// A 2 x 2 sheet of 256-pixel cells: objects and bar pictures share it.
+LevelObject Cell(int i, const std::string& id, float x, float y, float size, float angle) {
+    LevelObject o;
+    o.idName = id;
+    o.displayKey = id;
+    o.x = x;
+    o.y = y;
+    o.w = size;
+    o.h = size;
+    o.angle = angle;
+    o.leftU = static_cast<float>(i % 2) * 0.5f;
+    o.topV = static_cast<float>(i / 2) * 0.5f;
+    o.rightU = o.leftU + 0.5f;
+    o.bottomV = o.topV + 0.5f;
+    return o;
+}
+
+DemoDataPicture PotionSheet() {
+    DemoDataPicture sheet(512, 512, kClear);
+    for (int i = 0; i < 4; ++i) {
+        const int x = (i % 2) * 256, y = (i / 2) * 256;
+        sheet.Fill(x + 108, y + 30, 40, 60, kBlack);
+        sheet.Disc(x + 128, y + 150, 90, kBlack);
+        sheet.Disc(x + 128, y + 150, 84, kPotions[i].colour);
+        sheet.Fill(x + 112, y + 34, 32, 60, kPotions[i].colour);
+        sheet.Caption(x + 128, y + 140, 3, kPotions[i].name, kWhite, kBlack);
+    }
+    return sheet;
+}
+
+// One piece of the turning picture: a numbered tile with an arrow that
+// shows which way is up.
+DemoDataPicture PictureSheet() {
+    static const uint32_t kShades[] = {0xFF7050A0u, 0xFF508070u, 0xFFA06040u, 0xFF4070A0u};
+    DemoDataPicture sheet(512, 512, kClear);
+    for (int i = 0; i < 4; ++i) {
+        const int x = (i % 2) * 256, y = (i / 2) * 256;
+        sheet.Fill(x, y, 256, 256, kShades[i]);
+        sheet.Frame(x, y, 256, 256, 6, kBlack);
+        sheet.Triangle(x + 128, y + 20, x + 78, y + 90, x + 178, y + 90, kWhite);
+        sheet.Fill(x + 113, y + 90, 30, 60, kWhite);
+        sheet.Caption(x + 128, y + 170, 5, std::to_string(i + 1), kWhite, kBlack);
+    }
+    return sheet;
+}
+
+// Where the pieces go and how each lies there: the player turns each piece
+// in the hand by quarter turns until it matches.
+const float kPieceAngles[] = {0.0f, kPi / 2, kPi, 3 * kPi / 2};
+
+DemoDataPicture PotionBackground(const std::string& scene, const std::array<int, 4>& order) {
+    DemoDataPicture p = DemoDataPicture::Poster(1024, 768, 0xFF302040u, 0xFF100818u, "");
+    p.Fill(180, 310, 664, 24, 0xFF805030u);
+    for (int i = 0; i < 4; ++i) p.Frame(212 + 150 * i, 180, 120, 130, 3, 0xFFA0A0A0u);
+    std::string hint = "POUR: ";
+    for (int k = 0; k < 4; ++k) hint += std::string(kPotions[order[static_cast<size_t>(k)]].name) + (k < 3 ? ", " : "");
+    p.Caption(512, 420, 3, scene, kWhite, kBlack);
+    p.Caption(512, 480, 3, hint, kWhite, kBlack);
+    p.Caption(512, 540, 2, "RIGHT BUTTON PUTS A POTION BACK", kWhite, kBlack);
+    return p;
+}
+
+DemoDataPicture PictureBackground() {
+    DemoDataPicture p = DemoDataPicture::Poster(1024, 768, 0xFF403020u, 0xFF181008u, "");
+    p.Frame(302, 174, 420, 420, 8, 0xFFC0A060u);
+    p.Caption(512, 610, 3, "MAGIC PICTURE: RIGHT BUTTON TURNS A PIECE", kWhite, kBlack);
+    return p;
+}
+
+}  // namespace
+
+std::vector<DemoLevelsSection::Level> DemoPlaceSection::Levels() {
+    std::vector<DemoLevelsSection::Level> levels;
+    levels.push_back({"MagicPicture", 1, LevelFileLayout::Place, PathOf("MagicPicture", 1)});
+    for (const char* scene : kPotionScenes) {
+        for (int stage = 1; stage <= 2; ++stage) levels.push_back({scene, stage, LevelFileLayout::Place, PathOf(scene, stage)});
+    }
+    levels.push_back({"04_MayorHallway", 2, LevelFileLayout::Adventure, PathOf("04_MayorHallway", 2)});
+    return levels;
+}
+
+LevelFile DemoPlaceSection::File(const DemoLevelsSection::Level& level) {
+    if (level.layout == LevelFileLayout::Adventure) return DemoLevelsSection::File(level);
+    LevelFile f;
+    f.kind = static_cast<int32_t>(LevelFileLayout::Place);
+    f.sceneName = Version(level.name, level.stage);
+    f.backgroundImage = kBackground;
+    f.objectsImage = kObjects;
+    f.fourthImage = kSlots;
+    f.introTextKey = f.sceneName + " intro";
+    f.completionTextKey = "Well done";
+    if (level.name == "MagicPicture") {
+        for (int i = 0; i < 4; ++i) {
+            f.objects.push_back(Cell(i, "Piece" + std::to_string(i + 1), 312.0f + 200.0f * static_cast<float>(i % 2),
+                                     184.0f + 200.0f * static_cast<float>(i / 2), 200, kPieceAngles[i]));
+        }
+    } else {
+        for (int i = 0; i < 4; ++i) {
+            f.objects.push_back(Cell(i, kPotions[i].name, 222.0f + 150.0f * static_cast<float>(i), 200, 100, 0));
+        }
+    }
+    return f;
+}
+
+void DemoPlaceSection::Write(DemoDataWriter& out) const {
+    for (const DemoLevelsSection::Level& level : Levels()) {
+        const LevelFile file = File(level);
+        out.Binary(level.path, LevelFileWriter::Encode(file, level.layout));
+        const std::string folder = FolderOf(level.path);
+        if (level.layout == LevelFileLayout::Adventure) {
+            out.Jpeg(folder + kBackground, DemoDataPicture::Poster(1024, 768, 0xFF304050u, 0xFF101820u,
+                                                                    "\n\n\n\n" + file.sceneName));
+            continue;
+        }
+        const bool picture = level.name == "MagicPicture";
+        const PlaceScript& script = PlaceScripts::Find(file.sceneName);
+        out.Jpeg(folder + kBackground, picture ? PictureBackground()
+                                               : PotionBackground(file.sceneName, script.potionTest->successOrder));
+        const DemoDataPicture sheet = picture ? PictureSheet() : PotionSheet();
+        out.Png(folder + kObjects, sheet);
+        out.Png(folder + kSlots, sheet);
+        out.AddString(file.introTextKey, picture ? "Put the picture together. The right button turns a piece."
+                                                 : "Pour the potions in the order the shelf shows.");
+    }
+
+    const char* const videos[] = {"./data/gfx/Videos/PotionPuzzleSuccess.avi", "./data/gfx/Videos/PotionPuzzleFailed.avi",
+                                  "./data/gfx/Videos/InvPotionPuzzleSuccess.avi",
+                                  "./data/gfx/Videos/InvPotionPuzzleFailed.avi"};
+    double pitch = 300;
+    for (const char* video : videos) {
+        VideoWriter::Options options;
+        options.width = kVideoWidth;
+        options.height = kVideoHeight;
+        options.frames = kVideoFrames;
+        const std::string path = video;
+        const std::string caption = path.substr(path.rfind('/') + 1);
+        out.Avi(path, options, [caption](int index, Image& frame) {
+            DemoFlowSection::DrawVideoFrame(frame, index, 0xFF206040u, 0xFF081810u, caption);
+        });
+        out.Ogg(PlaceScripts::TrackOf(video), DemoDataSound(2.0).Tone(0, 1.8, pitch, 0.2).Pcm());
+        pitch += 60;
+    }
+
+    const std::string common = "./data/sfx/Common/";
+    out.Ogg(common + "ItemSuccess1.ogg", DemoDataSound(0.3).Tone(0, 0.25, 659).Pcm());
+    out.Ogg(common + "ItemSuccess2.ogg", DemoDataSound(0.3).Tone(0, 0.25, 784).Pcm());
+    out.Ogg(common + "ItemSuccess3.ogg", DemoDataSound(0.3).Tone(0, 0.25, 988).Pcm());
+
+    out.AddKeys({"Close", "Resume Game", "Quit to Main Menu", "Yes", "No",
+                 "Sorry, no hints are available for this level. Do you want to skip this level instead?"});
+}
