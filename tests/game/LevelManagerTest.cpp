@@ -23,7 +23,10 @@
 #include "platform/UserFolders.h"
 #include "platform/FileSystem.h"
 #include "tools/demodata/DemoDataWriter.h"
+#include "tools/demodata/DemoCollectSection.h"
 #include "tools/demodata/DemoLevelsSection.h"
+#include "tools/demodata/DemoMatchSection.h"
+#include "tools/demodata/DemoPlaceSection.h"
 #include "tools/demodata/ImageWriter.h"
 #include "tools/demodata/LevelFileWriter.h"
 #include "tests/support/ProbeLevel.h"
@@ -38,7 +41,7 @@ const char* const kZeros = "0000000000000000000000000000000";
 // stage 1.
 std::string BlankProfile() {
     std::vector<std::string> scenes = {"03_MayorLounge", "PotionPuzzle", "V"};
-    for (const DemoLevelsSection::Level& level : DemoLevelsSection::Levels()) {
+    for (const DemoLevelsSection::Level& level : DemoLevelsSection::AllLevels()) {
         if (level.layout != LevelFileLayout::BoxAndKeys) scenes.push_back(level.name);
     }
     std::string text = "Blank\r\n60\r\n70\r\n80\r\n1\r\n1\r\n1\r\n0\r\n0\r\n0\r\n(null)\r\n(null)\r\n0\r\n";
@@ -589,11 +592,23 @@ TEST_F(LevelManagerTest, SharedLayersAndTheSkipCanvasLiveInTheManagersGroup) {
 TEST_F(LevelManagerTest, DemoLevelFilesMakeTheirScenes) {
     DemoDataWriter out(folder_->Path());
     DemoLevelsSection().Write(out);
+    // The sections that write the other kinds' files.
+    DemoCollectSection().Write(out);
+    DemoMatchSection().Write(out);
+    DemoPlaceSection().Write(out);
     ASSERT_TRUE(out.Ok()) << out.Error();
     ProbeLevel::RegisterAll(*manager_, nullptr, true);
     ASSERT_TRUE(FileSystem::Exists("./data/levels/01_House/01_HouseV1/01_HouseV1.lvl"));
+    std::vector<DemoLevelsSection::Level> levels = DemoLevelsSection::Levels();
+    for (const DemoLevelsSection::Level& level : DemoLevelsSection::AllLevels()) {
+        // The factory reads the stage the profile holds: 1 here.
+        if (level.stage == 1 && level.layout != LevelFileLayout::Adventure &&
+            level.layout != LevelFileLayout::BoxAndKeys) {
+            levels.push_back(level);
+        }
+    }
     int kinds[7] = {};
-    for (const DemoLevelsSection::Level& level : DemoLevelsSection::Levels()) {
+    for (const DemoLevelsSection::Level& level : levels) {
         SCOPED_TRACE(level.name);
         std::unique_ptr<Level> made = manager_->CreateLevel("Garden", level.name);
         auto* probe = dynamic_cast<ProbeLevel*>(made.get());

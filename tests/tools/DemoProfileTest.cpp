@@ -72,6 +72,8 @@ TEST_F(DemoProfile, EveryLevelFileOfTheDemoHasItsSceneOnceAtStageOne) {
 TEST_F(DemoProfile, EveryTemplateSceneHasALevelFileAtItsStage) {
     ASSERT_FALSE(blank_.GetScenes().empty());
     for (const SceneRecord& scene : blank_.GetScenes()) {
+        // A closed scene (stage 0) is made only once a story step opens it.
+        if (scene.stage == 0) continue;
         std::string path;
         ASSERT_TRUE(LevelFile::MakePath(scene.name, scene.stage, path)) << scene.name;
         EXPECT_TRUE(FileSystem::Exists(FileSystem::Resolve(DemoDataWriter(*scratch_ / "game").HostPath(path))))

@@ -58,9 +58,9 @@ DemoData::Result DemoData::Generate(const std::string& folder) {
     sections.push_back(std::make_unique<DemoPlaceSection>());
     sections.push_back(std::make_unique<DemoCaseFileSection>());
     sections.push_back(std::make_unique<DemoAdventureSection>());
+    sections.push_back(std::make_unique<DemoCollectSection>());
     sections.push_back(std::make_unique<DemoProfileSection>());
     // Last: the bank holds the keys every other section named.
-    sections.push_back(std::make_unique<DemoCollectSection>());
     sections.push_back(std::make_unique<DemoStringSection>());
 
     DemoDataWriter writer(folder);

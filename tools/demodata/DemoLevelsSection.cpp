@@ -6,6 +6,7 @@
 #include "tools/demodata/DemoAdventureSection.h"
 #include "tools/demodata/DemoCollectSection.h"
 #include "tools/demodata/DemoMatchSection.h"
+#include "tools/demodata/DemoPlaceSection.h"
 #include "tools/demodata/DemoPuzzleSection.h"
 #include "tools/demodata/DemoSoundSection.h"
 #include "tools/demodata/LevelFileWriter.h"
@@ -81,7 +82,6 @@ std::vector<DemoLevelsSection::Level> DemoLevelsSection::Levels() {
     std::vector<Level> levels;
     auto add = [&](const std::string& base, LevelFileLayout layout) { levels.push_back(At(base, 1, layout)); };
     for (const std::string& scene : DemoSoundSection::SceneNames()) add(scene, LevelFileLayout::Adventure);
-    add("MagicPicture", LevelFileLayout::Place);
     for (int i = 1; i <= 6; ++i) {
         const std::string path = "./data/levels/BoxesAndKeys0" + std::to_string(i) + ".lvl";
         levels.push_back({path, 1, LevelFileLayout::BoxAndKeys, path});
@@ -114,6 +114,7 @@ std::vector<DemoLevelsSection::Level> DemoLevelsSection::AllLevels() {
     for (const Level& more : DemoAdventureSection::Levels()) levels.push_back(more);
     for (const Level& search : DemoCollectSection::Levels()) levels.push_back(search);
     levels.push_back({"Level02", 1, LevelFileLayout::Match, DemoMatchSection::kPath});
+    for (const Level& place : DemoPlaceSection::Levels()) levels.push_back(place);
     return levels;
 }
 
@@ -138,6 +139,7 @@ LevelFile DemoLevelsSection::File(const Level& level) {
         return DemoCollectSection::File();
     }
     if (level.layout == LevelFileLayout::Match && level.path == DemoMatchSection::kPath) return DemoMatchSection::File();
+    if (level.layout == LevelFileLayout::Place) return DemoPlaceSection::File(level);
     LevelFile f;
     f.kind = level.layout == LevelFileLayout::BoxAndKeys ? 0 : static_cast<int32_t>(level.layout);
     f.sceneName = StoredName(level);

@@ -124,11 +124,7 @@ void DemoMatchSection::Write(DemoDataWriter& out) const {
     // The hint shows the first piece left at its place in the objects image.
     out.Png(folder + "Hint.png", ObjectsPicture());
 
-    for (int i = 1; i <= 3; ++i) {
-        const double hz = 523.0 * (1.0 + 0.25 * (i - 1));
-        out.Ogg("./data/sfx/Common/ItemSuccess" + std::to_string(i) + ".ogg",
-                DemoDataSound(0.4).Tone(0, 0.15, hz, 0.3).Tone(0.15, 0.2, hz * 1.5, 0.3).Pcm());
-    }
+    // The find sounds ("ItemSuccess1" to "3") come with the house's search.
 
     // The story scenes' own files ("Level02", "Level12").
     const char* const help[4] = {"", "", "CLICK THE CURTAIN", "DROP IT ON THE WINDOW"};

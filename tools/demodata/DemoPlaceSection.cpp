@@ -179,10 +179,7 @@ void DemoPlaceSection::Write(DemoDataWriter& out) const {
         pitch += 60;
     }
 
-    const std::string common = "./data/sfx/Common/";
-    out.Ogg(common + "ItemSuccess1.ogg", DemoDataSound(0.3).Tone(0, 0.25, 659).Pcm());
-    out.Ogg(common + "ItemSuccess2.ogg", DemoDataSound(0.3).Tone(0, 0.25, 784).Pcm());
-    out.Ogg(common + "ItemSuccess3.ogg", DemoDataSound(0.3).Tone(0, 0.25, 988).Pcm());
+    // The find sounds ("ItemSuccess1" to "3") come with the house's search.
 
     out.AddKeys({"Close", "Resume Game", "Quit to Main Menu", "Yes", "No",
                  "Sorry, no hints are available for this level. Do you want to skip this level instead?"});

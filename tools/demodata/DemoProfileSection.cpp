@@ -1,12 +1,20 @@
 #include "tools/demodata/DemoProfileSection.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "tools/demodata/DemoInventorySection.h"
 #include "tools/demodata/DemoLevelsSection.h"
 #include "tools/demodata/DemoSoundSection.h"
+
+namespace {
+
+// Hidden-object scenes the demo's story opens on the way.
+const char* const kClosedScenes[] = {"GraveyardGateHOL"};
+
+}  // namespace
 
 std::vector<std::string> DemoProfileSection::SceneNames() {
     std::vector<std::string> scenes;
@@ -49,12 +57,16 @@ void DemoProfileSection::Write(DemoDataWriter& out) const {
         lines.push_back(item.key);
         lines.push_back("1");
     }
-    lines.push_back(std::to_string(scenes.size()));
+    lines.push_back(std::to_string(scenes.size() + std::size(kClosedScenes)));
     for (const std::string& scene : scenes) {
         lines.push_back(scene);
         lines.push_back("-1");
         lines.push_back("1");
         lines.push_back(TemplateStateText(scene));
+    }
+    // Closed until a story step opens it (stage 0 becomes 1).
+    for (const char* closed : kClosedScenes) {
+        lines.insert(lines.end(), {closed, "-1", "0", std::string(31, '0')});
     }
     lines.insert(lines.end(), {"0", "0", "0"});  // objectives, tasks, journal entries
     out.Text(".\\data\\Blank.upf", lines);

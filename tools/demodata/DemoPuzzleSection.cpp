@@ -27,8 +27,13 @@ const Entrance kEntrances[] = {
     {"05_MagicRoom", "CanvasFlip", 400, 420, 200, 140},
     {"13_Bridge", "PriestBox", 400, 420, 200, 140},
     {"20_WindmillOutside", "WindmillFlowerCutting", 400, 420, 200, 140},
-    // Not a puzzle: the street's travel into the match scene.
+    {"10_CarnivalStalls", "DuckSmash", 400, 420, 200, 140},
+    {"04_MayorHallway", "MagicRoomLockRotate", 400, 420, 200, 140},
+    // Not puzzles: the travels into the match and place scenes.
     {"02_Street", "Level02", 600, 440, 160, 120},
+    {"04_MayorHallway", "MagicPicture", 150, 420, 200, 140},
+    {"12_CarnivalWagon", "PotionPuzzle", 400, 420, 200, 140},
+    {"17_Crossroad2", "InvPotionPuzzle", 400, 420, 200, 140},
 };
 
 struct RingArt {
@@ -189,6 +194,8 @@ std::vector<DemoLevelsSection::Level> DemoPuzzleSection::Levels() {
         {"03_MayorLounge", 2}, {"23_Graves", 2},      {"11_CarnivalArena", 2}, {"10_CarnivalStalls", 2},
         {"12_CarnivalWagon", 1}, {"12_CarnivalWagon", 2}, {"07_Shop", 2},      {"05_MagicRoom", 2},
         {"11_CarnivalArena2", 1}, {"13_Bridge", 2}, {"13_Bridge_PriestDocsPopup", 1}, {"20_WindmillOutside", 2},
+        {"10_CarnivalStalls_PuzzlePopup", 1}, {"10_CarnivalStalls_PuzzlePopup", 2}, {"10_CarnivalStalls", 3},
+        {"04_MayorHallway", 3}, {"12_CarnivalWagon", 3}, {"17_Crossroad2", 2},
     };
     std::vector<DemoLevelsSection::Level> levels;
     for (const Stage& s : kStages) levels.push_back(DemoLevelsSection::At(s.scene, s.stage));
