@@ -343,6 +343,10 @@ TEST_F(LevelCollectTest, TheExitZoneStartsAtY669AndTheArrowAtY671) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " " + c.entry);
+        // Away from the bar until it has closed: a bar still open from the
+        // scene before would take the clicks over it.
+        scene.PointerAt(512, 300);
+        scene.Update(60);
         scene.Levels().UnloadLevel();
         LevelCollect* hol = EnterTest(Objects(12), "TestHOLV1", c.entry);
         ASSERT_NE(hol, nullptr);

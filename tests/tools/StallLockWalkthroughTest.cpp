@@ -98,9 +98,8 @@ TEST(StallLockWalkthrough, TheStallSwingsAndTheLockTurnsThroughTheRunner) {
     const Image rest = HeadlessRun::Picture(at("stall", "rest.png")),
                 swing = HeadlessRun::Picture(at("stall", "swing.png"));
     EXPECT_GT(HeadlessRun::DifferingTexels(rest, swing, 376, 272, 632, 528), 1000);  // the hammer falling
-    // Out through the exit area: the adventure scenes are not built yet, so
-    // the way back to the entry makes no scene.
-    EXPECT_NE(scratch.Read("stall/state.json").find("\"scene\": null"), std::string::npos);
+    // Out through the exit area: the puzzle is left for the way back.
+    EXPECT_EQ(scratch.Read("stall/state.json").find("\"scene\": {\"name\": \"DuckSmash\""), std::string::npos);
 
     // The lock: half A slid right; the press above the strip stayed.
     const Image start = HeadlessRun::Picture(at("lock", "start.png")),
@@ -109,7 +108,8 @@ TEST(StallLockWalkthrough, TheStallSwingsAndTheLockTurnsThroughTheRunner) {
     EXPECT_GT(HeadlessRun::DifferingTexels(start, turned, 528, 610, 572, 710), 100);  // the knob turned
     EXPECT_EQ(HeadlessRun::DifferingTexels(turned, HeadlessRun::Picture(at("lock", "stayed.png")), 374, 277, 800, 427),
               0);
-    EXPECT_NE(scratch.Read("lock/state.json").find("\"scene\": null"), std::string::npos);
+    EXPECT_EQ(scratch.Read("lock/state.json").find("\"scene\": {\"name\": \"MagicRoomLockRotate\""),
+              std::string::npos);
 }
 
 }  // namespace
