@@ -1,0 +1,89 @@
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/Mouse.h"
+#include "game/Game.h"
+#include "game/LevelManager.h"
+#include "game/Profile.h"
+#include "game/ui/InventoryHUD.h"
+#include "game/ui/InventoryItem.h"
+#include "scenes/LevelAdventure.h"
+#include "tests/support/AdventureScene.h"
+#include "tools/demodata/ImageWriter.h"
+
+namespace {
+
+// Words that leave the game itself (back to the menu with the player made
+// anew, or the program's end) would end the fuzzing: they are spelt off.
+void SpellOff(std::vector<uint8_t>& bytes, const char* word) {
+    const size_t n = std::strlen(word);
+    for (size_t i = 0; i + n <= bytes.size(); ++i) {
+        if (std::memcmp(bytes.data() + i, word, n) == 0) bytes[i] = '_';
+    }
+}
+
+}  // namespace
+
+// Makes the adventure scene from arbitrary level-file bytes and state text,
+// enters it and drives it with pointer moves, presses, HUD calls, item drops
+// and time steps from 0 to 6. Input: the state text's length and bytes, the
+// file's length (two bytes) and bytes, then every three bytes one step
+// (what, x, y).
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static AdventureScene* scene = [] {
+        static AdventureScene made;
+        made.AddItem("Scissors");
+        made.AddItem("GoldenRing1", "GoldenRingsGroup");
+        return &made;
+    }();
+    if (!scene->Ready()) std::abort();
+    if (size < 3 || size > 60000) return 0;
+    size_t at = 0;
+    const size_t textLength = std::min<size_t>(data[at++], 40);
+    if (at + textLength + 2 > size) return 0;
+    const std::string state(reinterpret_cast<const char*>(data + at), textLength);
+    at += textLength;
+    const size_t fileLength = data[at] | static_cast<size_t>(data[at + 1]) << 8;
+    at += 2;
+    if (at + fileLength > size) return 0;
+    std::vector<uint8_t> bytes(data + at, data + at + fileLength);
+    at += fileLength;
+    for (const char* word : {"MainMenu", "GAMEEND"}) SpellOff(bytes, word);
+    ImageWriter::WriteFile(scene->Folder() / "data/levels/01_House/01_HouseV1/01_HouseV1.lvl", bytes);
+
+    LevelManager& levels = scene->Levels();
+    levels.UnloadLevel();
+    for (int i = 0; i < 40 && levels.IsTransitionRunning(); ++i) scene->Update();
+    scene->Update();
+    scene->Player().SetLevelStage("01_House", 1);
+    scene->Player().SetLevelFlags("01_House", state);
+    scene->Enter("01_House");
+    Mouse* mouse = Game::Instance()->GetMouse();
+    for (; at + 2 < size; at += 3) {
+        const int x = data[at + 1] * 4, y = data[at + 2] * 3;
+        LevelAdventure* adventure = scene->Current();
+        switch (data[at] % 10) {
+            case 0: scene->PointerAt(x, y); break;
+            case 1: scene->PointerAt(x, y); levels.OnLeftButton(mouse, 1); break;
+            case 2: levels.OnLeftButton(mouse, 0); break;
+            case 3: if (adventure) adventure->ShowMenu(); break;
+            case 4: if (adventure) adventure->ShowHint(); break;
+            case 5: if (adventure) (data[at + 1] & 1) ? adventure->OpenMap() : adventure->OpenCaseFile(); break;
+            case 6: LevelAdventure::OnMenuResume(); break;
+            case 7:
+                if (adventure) {
+                    InventoryItem* item = levels.GetInventoryHUD()->FindItem((x & 4) ? "Scissors" : "GoldenRing1");
+                    if (item) adventure->UseItem(item, static_cast<float>(x), static_cast<float>(y), (y & 3) == 0);
+                }
+                break;
+            default: scene->Update(1, static_cast<float>(data[at + 1]) * 6.0f / 255.0f); break;
+        }
+    }
+    levels.UnloadLevel();
+    scene->Update();
+    return 0;
+}

@@ -1,0 +1,82 @@
+#include <string>
+
+#include "fuzz/SeedRegistry.h"
+#include "tools/demodata/LevelFileWriter.h"
+
+namespace {
+
+Hotspot Spot(int type, int subtype, const char* target, const char* second, const char* third, float x, float y) {
+    Hotspot h;
+    h.active = 1;
+    h.type = type;
+    h.subtype = subtype;
+    h.target = target;
+    h.secondName = second;
+    h.thirdName = third;
+    h.soundName = "Clock";
+    h.x = x;
+    h.y = y;
+    h.w = 120;
+    h.h = 80;
+    return h;
+}
+
+std::string Prefix(const std::string& state, const LevelFile& file) {
+    const std::vector<uint8_t> bytes = LevelFileWriter::Encode(file, LevelFileLayout::Adventure);
+    std::string run(1, static_cast<char>(state.size()));
+    run += state;
+    run += static_cast<char>(bytes.size() & 0xFF);
+    run += static_cast<char>(bytes.size() >> 8);
+    run.append(bytes.begin(), bytes.end());
+    return run;
+}
+
+void Step(std::string& run, int what, int x, int y) {
+    run += static_cast<char>(what);
+    run += static_cast<char>(x / 4);
+    run += static_cast<char>(y / 3);
+}
+
+// A house with a hotspot of every kind and the command words, clicked and
+// hovered one by one; the pause window and the hint; items dropped.
+void WriteSeeds(const std::string& dir) {
+    LevelFile file;
+    file.kind = 4;
+    file.sceneName = "01_HouseV1";
+    file.introTextKey = "Welcome";
+    file.backgroundImage = "Background.png";
+    file.backAnimationImage = "Background.png";
+    file.backAnimationSpeed = 1.5f;
+    file.backAnimationY = 20;
+    file.hotspots = {
+        Spot(4, 1, "02_Street", "", "", 20, 120),         Spot(4, 11, "03_MayorLounge", "", "", 160, 120),
+        Spot(4, 5, "ChapterEnd", "", "", 300, 120),       Spot(1, 10, "02_Street", "", "", 440, 120),
+        Spot(2, 0, "The old clock", "", "", 580, 120),    Spot(3, 10, "A knot", "Scissors", "01_House", 720, 120),
+        Spot(3, 10, "Hollows", "GoldenRingsGroup", "03_MayorLounge", 20, 300),
+        Spot(4, 10, "SET_MODE_HARD", "", "", 160, 300),   Spot(2, 10, "16th Feb", "", "", 300, 300),
+    };
+    file.itemPlacements = {{"Scissors", 520, 210, 512, 384}};
+    std::string play = Prefix("1111111111011111111111111111111", file);
+    for (const Hotspot& h : file.hotspots) {
+        const int x = static_cast<int>(h.x + h.w / 2), y = static_cast<int>(h.y + h.h / 2);
+        Step(play, 0, x, y);
+        Step(play, 9, 42 * 4, 0);
+        Step(play, 1, x, y);
+        Step(play, 2, x, y);
+        Step(play, 9, 42 * 4, 0);
+    }
+    SeedRegistry::WriteSeed(dir, "play", play);
+
+    std::string overlays = Prefix(std::string(31, '0'), file);
+    for (int what : {3, 9, 6, 4, 9, 1, 5, 9}) Step(overlays, what, 500, 300);
+    SeedRegistry::WriteSeed(dir, "overlays", overlays);
+
+    std::string items = Prefix("1", file);
+    for (int i = 0; i < 6; ++i) Step(items, 7, 720 + 4 * i, 150);
+    for (int i = 0; i < 20; ++i) Step(items, 9, 255 * 4, 0);
+    SeedRegistry::WriteSeed(dir, "items", items);
+}
+
+static SeedRegistry::Add reg("adventure", &WriteSeeds);
+
+}  // namespace
