@@ -190,8 +190,8 @@ void LevelAdventure::TakeHotspot(const Hotspot& record, Layer* const indicatorLa
             LevelManager* levels = Levels();
             Layer* particles = layers_ ? layers_->FindLayer(LevelManager::kGroup, kParticlesLayer) : nullptr;
             if (!(levels && levels->IsHardMode()) && particles) {
-                AddSprite(std::make_unique<SpriteAnim>(static_cast<float>(Truncation::TowardZero(cx) - 57),
-                                                       static_cast<float>(Truncation::TowardZero(cy) - 64), true, 2,
+                AddSprite(std::make_unique<SpriteAnim>(static_cast<float>(Truncation::TowardZero(cx)) - 57.0f,
+                                                       static_cast<float>(Truncation::TowardZero(cy)) - 64.0f, true, 2,
                                                        128, 250, particles));
             }
         } else {
@@ -219,7 +219,7 @@ void LevelAdventure::PlaceItem(const std::string& key, float x, float y, float w
     item->Hide();
     // Made also in hard mode, and without the layer (then it draws nothing).
     Layer* particles = layers_ ? layers_->FindLayer(LevelManager::kGroup, kParticlesLayer) : nullptr;
-    AddSprite(std::make_unique<SpriteAnim>(static_cast<float>(Centre(x, w) - 64), static_cast<float>(Centre(y, h) - 64),
+    AddSprite(std::make_unique<SpriteAnim>(static_cast<float>(Centre(x, w)) - 64.0f, static_cast<float>(Centre(y, h)) - 64.0f,
                                            true, 2, 128, 100000, particles));
 }
 
@@ -284,7 +284,8 @@ void LevelAdventure::StartLinkGlow(int cx, int cy) {
         const int id = emitters_->Create(1);
         if (id < 0) continue;
         emitters_->SetTextureAndDepth(id, images[i], 1900);
-        emitters_->SetPosition(id, static_cast<float>(cx - 130), static_cast<float>(cy - 30));
+        // In float: a centre truncated from a huge coordinate sits at the int range's end.
+        emitters_->SetPosition(id, static_cast<float>(cx) - 130.0f, static_cast<float>(cy) - 30.0f);
         emitters_->SetArea(id, 200, 80);
         emitters_->SetVisible(id, false);
         glow_[i] = id;

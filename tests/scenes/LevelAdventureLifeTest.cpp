@@ -203,6 +203,21 @@ TEST_F(AdventureLifeTest, SameNameReplacementKeepsTheNewScenesLayers) {
     EXPECT_EQ(game_.GroupLayers(game_.Current()->GetLayerGroup()), 1);
 }
 
+// Hotspots and items far outside the screen (a damaged file) place their
+// glow and sparkles without overflowing: the sanitizers watch this one.
+TEST_F(AdventureLifeTest, HotspotsFarOutsideTheScreenStillMakeTheirSparklesAndGlow) {
+    LevelFile file = House("");
+    file.hotspots = {Spot(HotspotType::Link, 10, 3e9f, -3e9f, 1e9f, 1e9f, "02_Street"),
+                     Spot(HotspotType::UseItem, 10, -3e9f, 3e9f, 1e9f, 1e9f, "Knot")};
+    file.itemPlacements.push_back({"Scissors", 3e9f, -3e9f, 512, 384});
+    game_.AddItem("Scissors");
+    game_.WriteLevel("01_House", 1, file);
+    LevelAdventure* scene = game_.Enter("01_House");
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->GetHotspotCount(), 2);
+    game_.Update(3);
+}
+
 TEST_F(AdventureLifeTest, AmbientVideosKeepTheirCapacityAndGoWhenFinished) {
     game_.WriteVideo("./data/Short.avi", 3);
     game_.WriteLevel("01_House", 1, House(""));
