@@ -114,6 +114,14 @@ bool LayerManager::CanAdd(const std::string& group, const std::string& name, std
            static_cast<int>(layers_.size()) < kMaxLayers;
 }
 
+Layer* LayerManager::ReplaceImageLayer(const std::string& group, const std::string& name,
+                                      const std::string& imageFile, int depth) {
+    if (FindLayer(group, name)) RemoveLayer(group, name);
+    if (AddImageLayer(group, name, imageFile) != 0) return nullptr;
+    SetLayerDepth(group, name, depth);
+    return FindLayer(group, name);
+}
+
 int LayerManager::AddImageLayer(const std::string& group, const std::string& name,
                                 const std::string& imageFile) {
     std::string fullName;

@@ -71,6 +71,11 @@ public:
     // image layer could not be made.
     int AddImageLayer(const std::string& group, const std::string& name,
                       const std::string& imageFile);
+    // A scene's own layer made afresh: whatever layer of that name the group
+    // holds goes first. The new layer at its depth, or null when the image
+    // did not load.
+    Layer* ReplaceImageLayer(const std::string& group, const std::string& name, const std::string& imageFile,
+                             int depth);
     // Kept whether or not its image loaded (texts are still recorded). 0 or -1.
     int AddFontLayer(const std::string& group, const std::string& name, const std::string& fontImage,
                      int imageWidth, int imageHeight);

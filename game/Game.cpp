@@ -27,6 +27,7 @@
 #include "platform/FileSystem.h"
 #include "platform/UrlOpener.h"
 #include "platform/Window.h"
+#include "scenes/LevelFile.h"
 
 namespace {
 Game* g_instance = nullptr;
@@ -739,9 +740,12 @@ void Game::AdvanceSequence() {
         switch (entry.kind) {
         case SequenceEntry::kLevel:
             if (levelManager_) {
-                // The scene is made only to learn the name it gives itself.
+                // The scene is made only to learn the name it gives itself; a
+                // boxes-and-keys path is a name of its own and is not made twice.
                 std::string name;
-                if (std::unique_ptr<Level> probe = levelManager_->CreateLevel("", entry.path)) {
+                if (LevelFile::IsBoxAndKeysPath(entry.path)) {
+                    name = entry.path;
+                } else if (std::unique_ptr<Level> probe = levelManager_->CreateLevel("", entry.path)) {
                     name = probe->GetName();
                 }
                 if (!name.empty()) levelManager_->GoToLevel(name.c_str(), nullptr, 2);

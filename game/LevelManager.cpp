@@ -20,6 +20,7 @@
 #include "game/ui/Map.h"
 #include "game/ui/UICanvas.h"
 #include "platform/FileSystem.h"
+#include "scenes/LevelFileReader.h"
 #include "scenes/SceneCreators.h"
 
 namespace {
@@ -201,13 +202,26 @@ int32_t LevelManager::ReadHeaderKind(const std::string& path) {
                                 uint32_t(head[7]) << 24);
 }
 
-std::unique_ptr<Level> LevelManager::CreateLevel(const std::string& chapter, const std::string& name) {
+bool LevelManager::FindBoxAndKeysPath(const std::string& sceneName, std::string& path) {
+    if (sceneName.empty()) return false;
+    for (int i = 1; i <= 6; ++i) {
+        const std::string candidate = kBoxAndKeysPrefix + std::to_string(i) + ".lvl";
+        LevelFile file;
+        if (LevelFileReader::Read(candidate, LevelFileLayout::BoxAndKeys, file) == LevelFileStatus::Ok &&
+            file.sceneName == sceneName) {
+            path = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool LevelManager::ResolveRequest(const std::string& chapter, const std::string& name, SceneRequest& request) {
     // A name that would reach a path unsafely makes nothing; the six fixed
     // boxes-and-keys paths are names of their own.
     const bool boxes = IsBoxAndKeysName(name);
-    if (!boxes && !IsSafeSceneName(name)) return nullptr;
+    if (!boxes && !IsSafeSceneName(name)) return false;
 
-    SceneRequest request;
     request.chapter = chapter;
     request.name = name;
     int32_t headerKind = 0;
@@ -218,9 +232,26 @@ std::unique_ptr<Level> LevelManager::CreateLevel(const std::string& chapter, con
         // Read for every name, also for conversations and puzzles.
         headerKind = ReadHeaderKind(request.path);
     }
-    if (!ChooseSceneClass(name, headerKind, request.sceneClass)) return nullptr;
+    if (!ChooseSceneClass(name, headerKind, request.sceneClass)) {
+        // A boxes-and-keys scene is saved under the name its file stores
+        // ("Level01"), which has no level file of its own: it starts its file
+        // again.
+        std::string path;
+        if (boxes || !FindBoxAndKeysPath(name, path)) return false;
+        return ResolveRequest(chapter, path, request);
+    }
     if (boxes) request.path = name;
+    return true;
+}
 
+bool LevelManager::CanCreateLevel(const std::string& name) {
+    SceneRequest request;
+    return ResolveRequest(chapterName_, name, request) && creators_[static_cast<size_t>(request.sceneClass)];
+}
+
+std::unique_ptr<Level> LevelManager::CreateLevel(const std::string& chapter, const std::string& name) {
+    SceneRequest request;
+    if (!ResolveRequest(chapter, name, request)) return nullptr;
     const SceneCreator& creator = creators_[static_cast<size_t>(request.sceneClass)];
     if (!creator) return nullptr;
     std::unique_ptr<Level> level = creator(request);
@@ -496,8 +527,11 @@ void LevelManager::FinishLoading() {
     if (gameHUD_) gameHUD_->ResetRain();
 
     if (profile && !profile->GetSavedScene().empty()) {
-        const std::string scene = profile->GetSavedScene();
+        std::string scene = profile->GetSavedScene();
         const std::string entry = profile->GetSavedEntry();
+        // A saved scene that can no longer be made (a boxes-and-keys scene
+        // whose file is gone) resumes in the scene it was entered from.
+        if (!CanCreateLevel(scene) && !entry.empty()) scene = entry;
         GoToLevel(scene.c_str(), entry.c_str(), kAtOnceMode);
         StartMusic();
         ClearTransitionQuads();

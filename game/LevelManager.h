@@ -97,6 +97,10 @@ public:
     void SwitchLevel();
     // The scene factory: null when the name makes no scene.
     std::unique_ptr<Level> CreateLevel(const std::string& chapter, const std::string& name);
+    // Whether CreateLevel would find a class and a creator for the name.
+    bool CanCreateLevel(const std::string& name);
+    // The boxes-and-keys file (of the six fixed paths) that stores the scene name.
+    static bool FindBoxAndKeysPath(const std::string& sceneName, std::string& path);
     int Update(float dt);
     int UnloadLevel();
     bool IsActive() const;
@@ -212,6 +216,7 @@ public:
     // The factory's choice by name, then by the level file's header kind; the
     // first matching rule wins. False when nothing matches.
     static bool ChooseSceneClass(const std::string& name, int32_t headerKind, SceneClass& sceneClass);
+    bool ResolveRequest(const std::string& chapter, const std::string& name, SceneRequest& request);
     static int KindOf(SceneClass sceneClass);
     // The level file of a scene at a stage: "./data/levels/%s/%sV%d/%sV%d.lvl"
     // from the name without its "V" and digit. False for a name that must not

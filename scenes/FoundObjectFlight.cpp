@@ -44,3 +44,13 @@ void FoundObjectFlight::StepTowardsClueCorner(float dt) {
     if (growing && scale > 1.3f) growing = false;
     if (!growing) alpha -= 0.1f * dt;
 }
+
+void FoundObjectFlight::StepTowardsBoxView(float dt) {
+    if (growing) {
+        x += 0.04f * dt * (300.0f - x);
+        y += 0.04f * dt * (200.0f - y);
+        scale += 0.01f * dt;
+        if (scale > 1.6f) growing = false;
+    }
+    if (!growing) alpha -= 0.05f * dt;
+}

@@ -27,6 +27,9 @@ public:
     // The hidden-object scene's glide: the top-left corner towards
     // (384, 256), 30 ticks of growing, then fading by 0.1 a tick.
     void StepTowardsClueCorner(float dt);
+    // The boxes-and-keys scene's glide: towards (300, 200) while the scale
+    // grows to 1.6, then only fading by 0.05 a tick.
+    void StepTowardsBoxView(float dt);
 
     int32_t quad = -1;
     int32_t clueTextId = -1;

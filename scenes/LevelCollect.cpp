@@ -157,10 +157,8 @@ void LevelCollect::AddFileLayer(const char* layerName, const std::string& image,
     LayerManager* layers = Layers();
     std::string imagePath;
     if (!layers || !LevelFile::JoinFolder(folder_, image, imagePath)) return;
-    if (layers->FindLayer(name, layerName)) layers->RemoveLayer(name, layerName);
-    if (layers->AddImageLayer(name, layerName, imagePath) != 0) return;
-    layers->SetLayerDepth(name, layerName, depth);
-    if (fullScreenQuad) *fullScreenQuad = layers->FindLayer(name, layerName)->AddQuad(0, 0, 1024, 768, 0, 0, 1, 1, 0);
+    Layer* layer = layers->ReplaceImageLayer(name, layerName, imagePath, depth);
+    if (layer && fullScreenQuad) *fullScreenQuad = layer->AddQuad(0, 0, 1024, 768, 0, 0, 1, 1, 0);
 }
 
 void LevelCollect::SetUpBackAnimation(const std::string& image, float speed, int y) {

@@ -5,13 +5,13 @@
 #include "engine/Mouse.h"
 #include "engine/SoundManager.h"
 #include "engine/SpriteAnim.h"
-#include "engine/Truncation.h"
 #include "game/Game.h"
 #include "game/LevelManager.h"
 #include "game/ui/UICanvas.h"
 #include "platform/Random.h"
 #include "scenes/CollectSceneRules.h"
 #include "scenes/LevelCollect.h"
+#include "scenes/LevelObjectHit.h"
 
 namespace {
 
@@ -71,15 +71,10 @@ void LevelCollect::OnLeftButton(Mouse* mouse, int pressed) {
 int LevelCollect::HitObject(int px, int py) const {
     Layer* layer = SceneLayer("LevelObjectLayer");
     if (!layer) return -1;
-    const float fx = static_cast<float>(px), fy = static_cast<float>(py);
     for (size_t i = 0; i < objects_.size(); ++i) {
         const LevelObject& o = *objects_[i];
-        if (!o.active) continue;
-        if (!(o.x < fx && fx < o.x + o.w && o.y < fy && fy < o.y + o.h)) continue;
         // Texels as on a 1024 x 768 objects image, whatever its real size.
-        const int tx = px - Truncation::TowardZero(o.x) + Truncation::TowardZero(1024.0f * o.leftU);
-        const int ty = py - Truncation::TowardZero(o.y) + Truncation::TowardZero(768.0f * o.topV);
-        if (layer->GetTexelAlpha(tx, ty) > 0) return static_cast<int>(i);
+        if (o.active && LevelObjectHit::Hits(o, *layer, px, py, 1024.0f, 768.0f)) return static_cast<int>(i);
     }
     return -1;
 }

@@ -139,9 +139,7 @@ std::string LevelMatch::Lookup(const std::string& key) const {
 }
 
 void LevelMatch::AddSceneLayer(const char* layerName, const std::string& image, int depth) {
-    if (!layers_) return;
-    if (layers_->FindLayer(name, layerName)) layers_->RemoveLayer(name, layerName);
-    if (layers_->AddImageLayer(name, layerName, image) == 0) layers_->SetLayerDepth(name, layerName, depth);
+    if (layers_) layers_->ReplaceImageLayer(name, layerName, image, depth);
 }
 
 void LevelMatch::LoadLevelFile(const std::string& path) {

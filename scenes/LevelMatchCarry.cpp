@@ -1,8 +1,6 @@
 // Picking up, carrying and dropping the objects, and the story rules a match
 // runs.
 #include <cmath>
-#include <cstdint>
-#include <climits>
 
 #include "engine/FontLayer.h"
 #include "engine/Layer.h"
@@ -10,31 +8,11 @@
 #include "engine/Mouse.h"
 #include "engine/SoundManager.h"
 #include "engine/SpriteAnim.h"
-#include "engine/Truncation.h"
 #include "game/Game.h"
 #include "game/ui/UICanvas.h"
 #include "scenes/LevelMatch.h"
+#include "scenes/LevelObjectHit.h"
 #include "scenes/MatchStoryTables.h"
-
-namespace {
-
-// The objects-image texel under the pointer; false when it lies beyond int.
-bool TexelUnder(int px, int py, const LevelObject& object, int& tx, int& ty) {
-    const int64_t x = int64_t{px} - Truncation::TowardZero(object.x) + Truncation::TowardZero(800.0f * object.leftU);
-    const int64_t y = int64_t{py} - Truncation::TowardZero(object.y) + Truncation::TowardZero(600.0f * object.topV);
-    if (x < INT_MIN || x > INT_MAX || y < INT_MIN || y > INT_MAX) return false;
-    tx = static_cast<int>(x);
-    ty = static_cast<int>(y);
-    return true;
-}
-
-bool StrictlyInside(const LevelObject& object, int px, int py) {
-    const float x = static_cast<float>(px);
-    const float y = static_cast<float>(py);
-    return object.x < x && x < object.x + object.w && object.y < y && y < object.y + object.h;
-}
-
-}  // namespace
 
 bool LevelMatch::HasActiveObject(const char* idName) const {
     for (const auto& object : objects_) {
@@ -50,9 +28,7 @@ void LevelMatch::PickObject(Mouse* mouse) {
     Layer* raw = FindLayer("LevelObjectRawLayer");
     LevelObject* hit = nullptr;
     for (const auto& object : objects_) {
-        if (!object->active || !raw || !StrictlyInside(*object, px, py)) continue;
-        int tx = 0, ty = 0;
-        if (TexelUnder(px, py, *object, tx, ty) && raw->GetTexelAlpha(tx, ty) > 0) {
+        if (object->active && raw && LevelObjectHit::Hits(*object, *raw, px, py, 800.0f, 600.0f)) {
             hit = object.get();
             break;
         }

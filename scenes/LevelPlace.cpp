@@ -135,11 +135,7 @@ Layer* LevelPlace::SharedLayer(const char* layerName) {
 }
 
 Layer* LevelPlace::AddSceneLayer(const char* layerName, const std::string& imagePath, int depth) {
-    if (!layers_) return nullptr;
-    if (layers_->FindLayer(name, layerName)) layers_->RemoveLayer(name, layerName);
-    if (layers_->AddImageLayer(name, layerName, imagePath) != 0) return nullptr;
-    layers_->SetLayerDepth(name, layerName, depth);
-    return layers_->FindLayer(name, layerName);
+    return layers_ ? layers_->ReplaceImageLayer(name, layerName, imagePath, depth) : nullptr;
 }
 
 void LevelPlace::LoadLevelFile(const std::string& path) {

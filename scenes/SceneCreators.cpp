@@ -2,6 +2,7 @@
 
 #include "game/LevelManager.h"
 #include "scenes/LevelAdventure.h"
+#include "scenes/LevelBoxAndKeys.h"
 #include "scenes/LevelCollect.h"
 #include "scenes/LevelConversation.h"
 #include "scenes/LevelMatch.h"
@@ -20,6 +21,7 @@ void SceneCreators::Install(LevelManager& manager) {
         {SceneClass::Match, &LevelMatch::Create},
         {SceneClass::Adventure, &LevelAdventure::Create},
         {SceneClass::Place, &LevelPlace::Create},
+        {SceneClass::BoxAndKeys, &LevelBoxAndKeys::Create},
     };
     for (const Row& row : kRows) manager.SetSceneCreator(row.sceneClass, row.creator);
 }
