@@ -34,6 +34,68 @@ const Layout::Spot& HouseSpot(const char* target) {
     return Layout::kHouseSpots[0];
 }
 
+// A walkthrough's phases counted in frames: each phase starts when the
+// previous one calls next(), and its moves and clicks fall at frames since.
+class Steps {
+public:
+    void At(int frame) { frame_ = frame; }
+    void next() {
+        ++phase;
+        phaseFrame_ = frame_;
+    }
+    int since() const { return frame_ - phaseFrame_; }
+    // The pointer's move reaches the scene before the mouse stores the new
+    // place, so what hovers follows one move late: a second small move
+    // settles it, as a player's hand would.
+    void moveTo(Window* window, int at, int x, int y) const {
+        if (since() == at) window->InjectPointer(x - 1, y);
+        if (since() == at + 1) window->InjectPointer(x, y);
+    }
+    void clickAt(Window* window, int at, int x, int y) const {
+        moveTo(window, at - 3, x, y);
+        if (since() == at) window->InjectButton(0, true);
+        if (since() == at + 2) window->InjectButton(0, false);
+    }
+
+    int phase = 0;
+
+private:
+    int frame_ = 0;
+    int phaseFrame_ = 0;
+};
+
+// A player "Ann" made in the user folder, and the demo game in "game" whose
+// sequence is the one level entry given.
+void MakeGame(const ScratchFolder& scratch, const std::string& sequence) {
+    ASSERT_TRUE(DemoData::Generate(scratch / "game").ok);
+    ASSERT_TRUE(scratch.Write("game/GameSequence.msf", sequence));
+    WorkingFolder working(scratch / "game", scratch / "user");
+    ASSERT_TRUE(working.Entered());
+    ProfileManager players;
+    players.Init();
+    ASSERT_TRUE(players.SelectOrCreate("Ann"));
+    players.SaveList();
+}
+
+// The logos run out and Start Game is asked for.
+bool PastTheMenu(Steps& steps) {
+    Game* game = Game::Instance();
+    if (steps.phase == 0) {
+        while (!game->AreLogosOver()) game->UpdateLogos(6.0f);
+        if (game->GetIntroVideo()) game->GetIntroVideo()->Stop();
+        steps.next();
+        return false;
+    }
+    if (steps.phase == 1) {
+        if (game->GetMainMenu() && steps.since() > 5) {
+            game->RequestPlay();
+            steps.next();
+        }
+        return false;
+    }
+    return true;
+}
+
 // The x of a point over bar slot 1 while the bar is open.
 int SlotOneX() {
     for (int x = 0; x < 1024; ++x) {
@@ -49,18 +111,9 @@ int SlotOneX() {
 // on the curtain: the house's second stage, saved; the pause window resumes.
 TEST(AdventureWalkthrough, ANewPlayerExaminesPicksAndUsesTheScissorsInTheHouse) {
     ScratchFolder scratch;
-    ASSERT_TRUE(DemoData::Generate(scratch / "game").ok);
-    ASSERT_TRUE(scratch.Write("game/GameSequence.msf", "LEVEL_BEGIN File 01_House 1 LEVEL_END\r\n"));
     char cwd[4096];
     const std::string oldCwd = getcwd(cwd, sizeof cwd) ? cwd : ".";
-    {
-        WorkingFolder working(scratch / "game", scratch / "user");
-        ASSERT_TRUE(working.Entered());
-        ProfileManager players;
-        players.Init();
-        ASSERT_TRUE(players.SelectOrCreate("Ann"));
-        players.SaveList();
-    }
+    MakeGame(scratch, "LEVEL_BEGIN File 01_House 1 LEVEL_END\r\n");
     Game::DeleteGame();
 
     HeadlessOptions options;
@@ -72,7 +125,8 @@ TEST(AdventureWalkthrough, ANewPlayerExaminesPicksAndUsesTheScissorsInTheHouse) 
     options.soundLog = scratch / "sounds.log";
     HeadlessRunner runner(options);
 
-    int phase = 0, phaseFrame = 0;
+    Steps steps;
+    int& phase = steps.phase;
     bool done = false;
     std::vector<std::string> failures;
     auto expect = [&](bool ok, const std::string& what) {
@@ -87,23 +141,11 @@ TEST(AdventureWalkthrough, ANewPlayerExaminesPicksAndUsesTheScissorsInTheHouse) 
         Game* game = Game::Instance();
         LevelManager* levels = game->GetLevelManager();
         Window* window = game->GetWindow();
-        auto next = [&] {
-            ++phase;
-            phaseFrame = frame;
-        };
-        auto since = [&] { return frame - phaseFrame; };
-        // The pointer's move reaches the scene before the mouse stores the new
-        // place, so what hovers follows one move late: a second small move
-        // settles it, as a player's hand would.
-        auto moveTo = [&](int at, int x, int y) {
-            if (since() == at) window->InjectPointer(x - 1, y);
-            if (since() == at + 1) window->InjectPointer(x, y);
-        };
-        auto clickAt = [&](int at, int x, int y) {
-            moveTo(at - 3, x, y);
-            if (since() == at) window->InjectButton(0, true);
-            if (since() == at + 2) window->InjectButton(0, false);
-        };
+        steps.At(frame);
+        auto next = [&] { steps.next(); };
+        auto since = [&] { return steps.since(); };
+        auto moveTo = [&](int at, int x, int y) { steps.moveTo(window, at, x, y); };
+        auto clickAt = [&](int at, int x, int y) { steps.clickAt(window, at, x, y); };
         auto scene = [&]() -> LevelAdventure* {
             return levels ? dynamic_cast<LevelAdventure*>(levels->GetCurrentLevel()) : nullptr;
         };
@@ -112,18 +154,8 @@ TEST(AdventureWalkthrough, ANewPlayerExaminesPicksAndUsesTheScissorsInTheHouse) 
         };
         InventoryHUD* bar = levels ? levels->GetInventoryHUD() : nullptr;
         InventoryItem* scissors = bar ? bar->FindItem("Scissors") : nullptr;
+        if (!PastTheMenu(steps)) return;
         switch (phase) {
-        case 0:
-            while (!game->AreLogosOver()) game->UpdateLogos(6.0f);
-            if (game->GetIntroVideo()) game->GetIntroVideo()->Stop();
-            next();
-            break;
-        case 1:
-            if (game->GetMainMenu() && since() > 5) {
-                game->RequestPlay();
-                next();
-            }
-            break;
         case 2:  // the arrival movie: a click on the clock does nothing
             if (settled("01_HouseV1") && scene()->IsMovieRunning()) {
                 next();
@@ -217,6 +249,130 @@ TEST(AdventureWalkthrough, ANewPlayerExaminesPicksAndUsesTheScissorsInTheHouse) 
     const std::string state = scratch.Read("state.json");
     EXPECT_NE(state.find("01_HouseV2"), std::string::npos) << state;
     EXPECT_TRUE(FileSystem::Exists(scratch / "arrow.png"));
+}
+
+// The golden rings: one in the street, one in the lounge; the second joins
+// the first in the bar ("2/2"), and the pair on the mantelpiece's hollows
+// raises the lounge to its second stage. Then the end scene (reached by the
+// level manager, the chain's travel refusals lying between): "ChapterEnd"
+// plays once however often it is pressed, and the main menu returns.
+TEST(AdventureWalkthrough, TheRingsOpenTheLoungesSecondStageAndChapterEndReturnsToTheMenu) {
+    ScratchFolder scratch;
+    char cwd[4096];
+    const std::string oldCwd = getcwd(cwd, sizeof cwd) ? cwd : ".";
+    MakeGame(scratch, "LEVEL_BEGIN File 02_Street 1 LEVEL_END\r\n");
+    Game::DeleteGame();
+
+    HeadlessOptions options;
+    options.gameDir = scratch / "game";
+    options.userDir = scratch / "user";
+    options.frameMs = 16;
+    options.frames = 6000;
+    options.stateFile = scratch / "state.json";
+    options.soundLog = scratch / "sounds.log";
+    HeadlessRunner runner(options);
+
+    Steps steps;
+    bool done = false;
+    std::vector<std::string> failures;
+    auto expect = [&](bool ok, const std::string& what) {
+        if (!ok) failures.push_back(what + " (phase " + std::to_string(steps.phase) + ")");
+    };
+    const Layout::Placement& ring1 = Layout::kPlacements[1];
+    const Layout::Placement& ring2 = Layout::kPlacements[2];
+    const Layout::Spot& hollows = Layout::kRingsSpot;
+    const int slotX = SlotOneX();
+    runner.SetFrameHook([&](int frame) {
+        steps.At(frame);
+        Game* game = Game::Instance();
+        LevelManager* levels = game->GetLevelManager();
+        Window* window = game->GetWindow();
+        auto scene = [&]() -> LevelAdventure* {
+            return levels ? dynamic_cast<LevelAdventure*>(levels->GetCurrentLevel()) : nullptr;
+        };
+        auto settled = [&](const char* name) {
+            return scene() && scene()->GetName() == name && !levels->IsTransitionRunning();
+        };
+        auto timeout = [&](int frames) {
+            if (steps.since() <= frames) return;
+            expect(false, "timed out");
+            runner.EndAfterThisFrame();
+        };
+        InventoryHUD* bar = levels ? levels->GetInventoryHUD() : nullptr;
+        InventoryItem* first = bar ? bar->FindItem("GoldenRing1") : nullptr;
+        InventoryItem* second = bar ? bar->FindItem("GoldenRing2") : nullptr;
+        if (!PastTheMenu(steps)) return;
+        switch (steps.phase) {
+        case 2:
+            if (settled("02_StreetV1")) steps.next();
+            timeout(600);
+            break;
+        case 3:  // the street's ring, alone in its group
+            steps.clickAt(window, 3, ring1.InkX(), ring1.InkY());
+            if (steps.since() > 6 && first && first->state == 4 && !bar->IsItemFlying()) {
+                expect(first->groupCount == 1 && first->groupTotal == 2, "one ring of two");
+                steps.next();
+            }
+            timeout(900);
+            break;
+        case 4:  // on to the lounge by the street's right-hand link
+            steps.clickAt(window, 10, 964, 400);
+            if (settled("03_MayorLoungeV1")) steps.next();
+            timeout(900);
+            break;
+        case 5:  // the second ring joins the first
+            steps.clickAt(window, 3, ring2.InkX(), ring2.InkY());
+            if (steps.since() > 6 && second && second->state == 6 && !bar->IsItemFlying()) {
+                expect(first && first->groupCount == 2 && first->groupTotal == 2, "both rings: 2/2");
+                steps.moveTo(window, steps.since(), 300, 740);
+                steps.next();
+            }
+            timeout(900);
+            break;
+        case 6:  // the pair taken from the bar onto the hollows
+            if (steps.since() == 50) runner.ShotAfterThisFrame(scratch / "rings.png");
+            steps.clickAt(window, 60, slotX, 720);
+            steps.clickAt(window, 80, hollows.rect.CentreX(), hollows.rect.CentreY());
+            if (steps.since() > 86 && settled("03_MayorLoungeV2")) {
+                Profile* profile = game->GetProfileManager()->GetCurrentProfile();
+                expect(profile && profile->GetLevelStage("03_MayorLounge") == 2, "the lounge at stage 2");
+                expect(first && first->state == 6, "the rings used");
+                steps.next();
+            }
+            timeout(900);
+            break;
+        case 7:
+            if (steps.since() == 5) levels->GoToLevel("EndLevel", "03_MayorLoungeV2", LevelManager::kFadeMode);
+            if (steps.since() > 5 && settled("EndLevelV1")) steps.next();
+            timeout(600);
+            break;
+        case 8:  // pressed twice, played once; the menu when it has played
+            steps.clickAt(window, 10, 212, 360);
+            steps.clickAt(window, 20, 212, 360);
+            if (steps.since() > 20 && game->GetMainMenu()) {
+                done = true;
+                runner.EndAfterThisFrame();
+            }
+            timeout(1500);
+            break;
+        default: break;
+        }
+    });
+    ASSERT_EQ(runner.Run(), 0);
+    ASSERT_EQ(chdir(oldCwd.c_str()), 0);
+    UserFolders::SetBaseOverride("");
+    for (const std::string& failure : failures) ADD_FAILURE() << failure;
+    ASSERT_TRUE(done) << "stopped in phase " << steps.phase;
+
+    const std::string sounds = scratch.Read("sounds.log");
+    const std::string play = " play ./data/sfx/Common/ChapterEnd.ogg ";
+    size_t plays = 0;
+    for (size_t at = sounds.find(play); at != std::string::npos; at = sounds.find(play, at + 1)) ++plays;
+    EXPECT_EQ(plays, 1u) << sounds;
+    EXPECT_NE(sounds.find("./data/Inventory/sfx/GoldenRingsGroup.ogg"), std::string::npos) << sounds;
+    const std::string state = scratch.Read("state.json");
+    EXPECT_NE(state.find("GoldenRing1"), std::string::npos) << state;
+    EXPECT_TRUE(FileSystem::Exists(scratch / "rings.png"));
 }
 
 }  // namespace
