@@ -378,15 +378,18 @@ std::unique_ptr<Texture> Layer::LoadTexture(const std::string& file) {
         }
         fallback = true;
     }
-    uint32_t* texels = texture->LockTexels();
-    const int copyWidth = std::min(image.width, texture->Width());
-    const int copyHeight = std::min(image.height, texture->Height());
-    for (int y = 0; y < copyHeight; ++y) {
-        std::memcpy(texels + static_cast<size_t>(y) * texture->Width(),
-                    image.texels.data() + static_cast<size_t>(y) * image.width,
-                    static_cast<size_t>(copyWidth) * sizeof(uint32_t));
+    // At its own size the decoded picture becomes the texture's texels as it is.
+    if (fallback || !texture->SwapTexels(image.texels)) {
+        uint32_t* texels = texture->LockTexels();
+        const int copyWidth = std::min(image.width, texture->Width());
+        const int copyHeight = std::min(image.height, texture->Height());
+        for (int y = 0; y < copyHeight; ++y) {
+            std::memcpy(texels + static_cast<size_t>(y) * texture->Width(),
+                        image.texels.data() + static_cast<size_t>(y) * image.width,
+                        static_cast<size_t>(copyWidth) * sizeof(uint32_t));
+        }
+        texture->UnlockTexels();
     }
-    texture->UnlockTexels();
     textureWidth_ = texture->Width();
     textureHeight_ = texture->Height();
     if (fallback) {

@@ -209,7 +209,7 @@ void HardwareRenderDevice::DrawTriangles(const Texture& texture, const ScreenVer
         to.tex_coord.x = from.u;
         to.tex_coord.y = from.v;
     }
-    SDL_RenderGeometry(renderer_, hardware->Handle(), vertices_.data(), count, nullptr, 0);
+    SDL_RenderGeometry(renderer_, hardware->DrawHandle(), vertices_.data(), count, nullptr, 0);
     ++stats_.drawCalls;
 }
 

@@ -22,7 +22,7 @@ bool HardwareTexture::CreateHandle(SDL_Renderer* renderer, int blendMode) {
     }
     SDL_SetTextureBlendMode(handle_, static_cast<SDL_BlendMode>(blendMode));
     SDL_SetTextureScaleMode(handle_, SDL_ScaleModeLinear);
-    Upload();
+    pending_ = true;
     return true;
 }
 
@@ -41,5 +41,14 @@ void HardwareTexture::Detach() {
 void HardwareTexture::Upload() {
     if (handle_) {
         SDL_UpdateTexture(handle_, nullptr, texels_.data(), width_ * 4);
+        pending_ = false;
     }
+}
+
+SDL_Texture* HardwareTexture::DrawHandle() const {
+    if (pending_ && handle_) {
+        SDL_UpdateTexture(handle_, nullptr, texels_.data(), width_ * 4);
+        pending_ = false;
+    }
+    return handle_;
 }

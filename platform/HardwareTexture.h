@@ -15,8 +15,12 @@ public:
     ~HardwareTexture() override;
 
     SDL_Texture* Handle() const { return handle_; }
+    // The handle to draw with: texels not sent since it was made go now.
+    SDL_Texture* DrawHandle() const;
     const HardwareRenderDevice* Device() const { return device_; }
-    // Makes the SDL texture on the renderer and uploads the texels.
+    // Makes the SDL texture on the renderer. Its texels are sent at the next
+    // upload or, at the latest, when it is first drawn: a new texture is
+    // mostly filled at once, and sending its zeros first would double that.
     bool CreateHandle(SDL_Renderer* renderer, int blendMode);
     void DestroyHandle();
     // The device is going away: forget it and drop the SDL side.
@@ -28,4 +32,5 @@ protected:
 private:
     HardwareRenderDevice* device_;
     SDL_Texture* handle_ = nullptr;
+    mutable bool pending_ = false;
 };

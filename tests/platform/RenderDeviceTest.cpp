@@ -222,6 +222,17 @@ TEST_P(HardwareDevice, UnlockingUploadsNewTexels) {
     EXPECT_EQ(Pixel(DrawFrame(*texture, Quad(0, 0, 4, 4)), 1, 1), 0xFF00FF00u);
 }
 
+// A new texture's texels go to the renderer with its first upload or, when
+// nothing was written, when it is first drawn: never undefined.
+TEST_P(HardwareDevice, ATextureDrawnBeforeItsTexelsAreWrittenShowsItsClearTexels) {
+    auto texture = device_->CreateTexture(4, 4);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(Pixel(DrawFrame(*texture, Quad(0, 0, 4, 4)), 1, 1), kClearColour);
+    std::vector<uint32_t> red(16, 0xFFFF0000u);
+    ASSERT_TRUE(texture->SwapTexels(red));
+    EXPECT_EQ(Pixel(DrawFrame(*texture, Quad(0, 0, 4, 4)), 1, 1), 0xFFFF0000u);
+}
+
 TEST_P(HardwareDevice, ReadBackGivesTheFramePresentedLast) {
     auto texture = SolidTexture(4, 4, 0xFFFF0000u);
     DrawFrame(*texture, Quad(0, 0, 4, 4));
