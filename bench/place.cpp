@@ -1,0 +1,234 @@
+// The place scene on the demo folder: switching into "PotionPuzzleV1"
+// (construction, Enter and the first update, as the level manager does it)
+// against decoding the pictures its layers show by the platform alone, in
+// the same run (limit 1.25 x); and the main thread's CPU time of a frame with
+// a potion carried about, and of one with the order test's video playing
+// (limit 2 ms median each, hardware). The scene refuses every press while
+// its test runs, so the two frames are timed in turn.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/Layer.h"
+#include "engine/LayerManager.h"
+#include "engine/Mouse.h"
+#include "engine/VideoLayer.h"
+#include "game/Application.h"
+#include "game/Game.h"
+#include "game/LevelManager.h"
+#include "game/Profile.h"
+#include "game/ProfileManager.h"
+#include "platform/FileSystem.h"
+#include "platform/Image.h"
+#include "platform/ImageDecoder.h"
+#include "scenes/LevelPlace.h"
+#include "tests/support/BenchTiming.h"
+#include "tests/support/GameDriver.h"
+#include "tests/support/ProbeLevel.h"
+#include "tests/support/ScratchFolder.h"
+#include "tools/demodata/DemoData.h"
+
+namespace {
+
+constexpr const char* kScene = "PotionPuzzle";
+constexpr const char* kStored = "PotionPuzzleV1";
+constexpr const char* kEntry = "12_CarnivalWagon";
+
+double NowMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+LevelManager& Levels() { return GameDriver::Levels(); }
+
+LevelPlace* Current() { return dynamic_cast<LevelPlace*>(Levels().GetCurrentLevel()); }
+
+// Stage 1 and no flags, so every visit starts the same scene afresh.
+void ResetScene() {
+    Profile* profile = Game::Instance()->GetProfileManager()->GetCurrentProfile();
+    profile->SetLevelStage(kScene, 1);
+    profile->SetLevelFlags(kScene, std::string(31, '0'));
+}
+
+// The pictures of the scene's image layers, as it ends up with them.
+std::vector<std::string> ScenePictures() {
+    std::vector<std::string> pictures;
+    LayerManager* layers = Game::Instance()->GetLayerManager();
+    for (int i = 0; i < LevelPlace::kLayerCount; ++i) {
+        const Layer* layer = layers->FindLayer(kStored, LevelPlace::kLayerNames[i]);
+        if (layer) pictures.push_back(layer->GetImagePath());
+    }
+    return pictures;
+}
+
+double PlatformAlone(const std::vector<std::string>& pictures) {
+    const double start = NowMs();
+    for (const std::string& picture : pictures) {
+        std::vector<uint8_t> bytes;
+        Image image;
+        if (FileSystem::ReadBinary(FileSystem::Resolve(picture), bytes)) {
+            ImageDecoder::Decode(bytes.data(), bytes.size(), image);
+        }
+    }
+    return NowMs() - start;
+}
+
+void Frame(LayerManager* layers) {
+    Levels().Update(1.0f);
+    layers->BeginFrame();
+    layers->DrawLayers();
+    layers->EndFrame();
+    layers->Present();
+}
+
+void Press() {
+    Mouse* mouse = Game::Instance()->GetMouse();
+    Levels().OnLeftButton(mouse, 1);
+    Levels().OnLeftButton(mouse, 0);
+}
+
+// Takes the potion at bar position p: a press on its bar cell.
+void Take(const LevelPlace& place, int p) {
+    GameDriver::Click(static_cast<int>(place.GetBarX0() + place.GetBarStep() * (static_cast<float>(p) + 0.5f)),
+                      static_cast<int>(place.GetBarY0() + place.GetBarStep() / 2));
+}
+
+// Carries potion p onto its place and presses there: the copy lies centred
+// on the pointer after an update with dt 0.
+void Pour(const LevelPlace& place, int p) {
+    Take(place, p);
+    const LevelObject& target = place.GetObject(p);
+    const int half = static_cast<int>(LevelPlace::kCarriedSize / 2);
+    GameDriver::PointerAt(static_cast<int>(target.x) + half, static_cast<int>(target.y) + half);
+    Levels().Update(0.0f);
+    Press();
+}
+
+struct Figures {
+    double median = 0, p90 = 0;
+};
+
+Figures Of(std::vector<double> times) {
+    if (times.empty()) return {};
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times[times.size() * 9 / 10]};
+}
+
+int Run() {
+    LevelManager& levels = Levels();
+    LayerManager* layers = Game::Instance()->GetLayerManager();
+
+    std::vector<double> switches, alone;
+    std::vector<std::string> pictures;
+    for (int i = 0; i < 15; ++i) {
+        ResetScene();
+        const double start = NowMs();
+        levels.GoToLevel(kScene, kEntry, LevelManager::kAtOnceMode);
+        levels.Update(1.0f);
+        switches.push_back(NowMs() - start);
+        LevelPlace* place = Current();
+        if (!place || place->GetName() != kStored || place->GetSlotCount() != 4) {
+            std::printf("the potion scene did not open\n");
+            return 1;
+        }
+        if (pictures.empty()) pictures = ScenePictures();
+        levels.UnloadLevel();
+        levels.Update(1.0f);
+        alone.push_back(PlatformAlone(pictures));
+    }
+    const double ratio = BenchTiming::Median(switches) / BenchTiming::Median(alone);
+    std::printf("switch into %s: median %.2f ms; its %zu layer pictures by the platform: median %.2f ms; "
+                "ratio %.3f (limit 1.25) %s\n",
+                kStored, BenchTiming::Median(switches), pictures.size(), BenchTiming::Median(alone), ratio,
+                ratio <= 1.25 ? "ok" : "OVER");
+
+    // A potion carried about the room.
+    ResetScene();
+    levels.GoToLevel(kScene, kEntry, LevelManager::kAtOnceMode);
+    levels.Update(1.0f);
+    LevelPlace* place = Current();
+    if (!place) return 1;
+    Take(*place, 0);
+    if (!place->GetCarried()) {
+        std::printf("no potion was taken\n");
+        return 1;
+    }
+    std::vector<double> carried;
+    for (int i = 0; i < 600 && place->GetCarried(); ++i) {
+        const float a = 0.05f * static_cast<float>(i);
+        GameDriver::PointerAt(512 + static_cast<int>(250.0f * std::cos(a)), 400 + static_cast<int>(150.0f * std::sin(a)));
+        const double before = BenchTiming::ThreadCpuMs();
+        Frame(layers);
+        carried.push_back(BenchTiming::ThreadCpuMs() - before);
+        usleep(16000);
+    }
+
+    // The order test: all four poured (in the wrong order, so the scene goes
+    // to its second stage afterwards), its video timed while it plays.
+    std::vector<double> testing;
+    int rounds = 0;
+    while (testing.size() < 600 && rounds < 12) {
+        ++rounds;
+        ResetScene();
+        levels.GoToLevel(kScene, kEntry, LevelManager::kAtOnceMode);
+        levels.Update(1.0f);
+        place = Current();
+        if (!place) return 1;
+        for (int p = 0; p < place->GetSlotCount(); ++p) Pour(*place, p);
+        if (!place->IsTesting() || !place->GetTestVideo() || !place->GetTestVideo()->HasFrame()) {
+            std::printf("the test video did not start (%d placed)\n", place->GetPlacedCount());
+            return 1;
+        }
+        while (testing.size() < 600) {
+            VideoLayer* video = place->GetTestVideo();
+            if (!place->IsTesting() || !video || video->IsFinished()) break;
+            GameDriver::PointerAt(300 + static_cast<int>(testing.size() % 400), 400);
+            const double before = BenchTiming::ThreadCpuMs();
+            Frame(layers);
+            const double spent = BenchTiming::ThreadCpuMs() - before;
+            // The frame that ends the test switches scenes: not a frame of the video.
+            if (Current() != place || !place->IsTesting()) break;
+            testing.push_back(spent);
+            usleep(16000);
+        }
+        levels.Update(1.0f);
+    }
+    const Figures c = Of(carried), t = Of(testing);
+    std::printf("frame with a potion carried (%zu frames), main thread cpu on the %s device: median %.3f ms, "
+                "90th %.3f ms (limit 2 ms) %s\n",
+                carried.size(), layers->IsHardware() ? "hardware" : "software", c.median, c.p90,
+                c.median < 2.0 ? "ok" : "OVER");
+    std::printf("frame with the test video playing (%zu frames over %d tests), main thread cpu on the %s device: "
+                "median %.3f ms, 90th %.3f ms (limit 2 ms) %s\n",
+                testing.size(), rounds, layers->IsHardware() ? "hardware" : "software", t.median, t.p90,
+                t.median < 2.0 ? "ok" : "OVER");
+    return 0;
+}
+
+}  // namespace
+
+int main() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    ScratchFolder scratch;
+    if (!DemoData::Generate(scratch / "game").ok) {
+        std::printf("demo folder could not be written\n");
+        return 1;
+    }
+    ProbeLevel::Log log;
+    int result = 1;
+    {
+        GameDriver game;
+        if (!game.Start(scratch / "game", scratch / "user", &log)) {
+            std::printf("the game did not start\n");
+            return 1;
+        }
+        result = Run();
+    }
+    return result;
+}

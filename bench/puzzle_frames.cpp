@@ -1,0 +1,179 @@
+// Two puzzles on the demo folder: the main thread's CPU time of a carnival
+// stall frame at its busiest (every target on the belt, a swing, a tumble
+// and the banana; limit 2 ms median on the hardware device), and switching
+// into the windmill's flower bed (construction, Enter and the first update
+// with its first-frame wait) against decoding its four pictures and its
+// video's first frame by the platform alone, in the same run (limit 1.25 x).
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/LayerManager.h"
+#include "game/Application.h"
+#include "game/Game.h"
+#include "game/LevelManager.h"
+#include "platform/FileSystem.h"
+#include "platform/Image.h"
+#include "platform/ImageDecoder.h"
+#include "platform/VideoDecoder.h"
+#include "platform/VideoSink.h"
+#include "scenes/puzzles/DuckSmash.h"
+#include "scenes/puzzles/WindmillFlowerCutting.h"
+#include "scenes/puzzles/WindmillFlowerTables.h"
+#include "tests/support/BenchTiming.h"
+#include "tests/support/GameDriver.h"
+#include "tests/support/ProbeLevel.h"
+#include "tests/support/ScratchFolder.h"
+#include "tools/demodata/DemoData.h"
+
+namespace {
+
+double NowMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+class FirstFrame : public VideoSink {
+public:
+    void OnFrame(uint32_t*, int, int) override {}
+};
+
+double PlatformAlone() {
+    const double start = NowMs();
+    for (const WindmillFlowerLayer& layer : WindmillFlowerTables::Layers()) {
+        std::vector<uint8_t> bytes;
+        Image image;
+        if (FileSystem::ReadBinary(FileSystem::Resolve(layer.image), bytes)) {
+            ImageDecoder::Decode(bytes.data(), bytes.size(), image);
+        }
+    }
+    FirstFrame sink;
+    VideoDecoder video;
+    // The first frame as the game takes it: presented at time 0.
+    if (video.Open(FileSystem::Resolve(WindmillFlowerTables::kHeadVideo)) && video.Run(&sink, true)) {
+        std::vector<uint32_t> texels;
+        video.Present(0, texels);
+    }
+    const double ms = NowMs() - start;
+    video.Stop();
+    return ms;
+}
+
+struct Figures {
+    double median = 0, p90 = 0;
+};
+
+Figures Of(std::vector<double> times) {
+    if (times.empty()) return {};
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times[times.size() * 9 / 10]};
+}
+
+// Every target on the belt, 66 pixels apart, with the one under the hammer
+// a banana until the eighth would solve the stall; then an orange.
+void FillBelt(DuckSmash& stall) {
+    const int under = stall.GetBananaCount() < DuckSmash::kWinningBananas - 1 ? 6 : 3;
+    int slot = 0;
+    for (int i = 0; i < DuckSmashTables::kTargets; ++i) {
+        if (i == under) continue;
+        const int at = slot < 6 ? slot : slot + 1;  // slot 6 lies in the hit window
+        stall.SetTarget(i, 10.0f + 66.0f * static_cast<float>(at), true);
+        ++slot;
+    }
+    stall.SetTarget(under, 10.0f + 66.0f * 6.0f, true);
+}
+
+int Run() {
+    LevelManager& levels = GameDriver::Levels();
+    LayerManager* layers = Game::Instance()->GetLayerManager();
+
+    levels.GoToLevel("DuckSmash", "10_CarnivalStalls", LevelManager::kAtOnceMode);
+    levels.Update(1.0f);
+    auto* stall = dynamic_cast<DuckSmash*>(levels.GetCurrentLevel());
+    if (!stall || !stall->GetBanana()) {
+        std::printf("the stall did not open\n");
+        return 1;
+    }
+    std::vector<double> all, busiest;
+    int tumbles = 0, swings = 0;
+    for (int i = 0; i < 1500 && busiest.size() < 400; ++i) {
+        if (levels.GetCurrentLevel() != stall) {
+            std::printf("the stall was left\n");
+            return 1;
+        }
+        FillBelt(*stall);
+        if (!stall->IsSwinging()) {
+            GameDriver::Click(556, 380);
+            ++swings;
+        }
+        const bool busy = stall->IsSwinging() && stall->GetTumble() != nullptr;
+        const double before = BenchTiming::ThreadCpuMs();
+        levels.Update(1.0f);
+        layers->BeginFrame();
+        layers->DrawLayers();
+        layers->EndFrame();
+        layers->Present();
+        const double spent = BenchTiming::ThreadCpuMs() - before;
+        all.push_back(spent);
+        if (busy) {
+            busiest.push_back(spent);
+            ++tumbles;
+        }
+    }
+    const Figures b = Of(busiest), a = Of(all);
+    std::printf("stall frame at its busiest (15 targets, swing, tumble, banana; %zu of %zu frames, %d swings), main "
+                "thread cpu on the %s device: median %.3f ms, 90th %.3f ms (limit 2 ms) %s; every frame median "
+                "%.3f ms, 90th %.3f ms\n",
+                busiest.size(), all.size(), swings, layers->IsHardware() ? "hardware" : "software", b.median, b.p90,
+                !busiest.empty() && b.median < 2.0 ? "ok" : "OVER", a.median, a.p90);
+    (void)tumbles;
+
+    std::vector<double> switches, alone;
+    for (int i = 0; i < 15; ++i) {
+        levels.UnloadLevel();
+        levels.Update(1.0f);
+        const double start = NowMs();
+        levels.GoToLevel("WindmillFlowerCutting", "20_WindmillOutside", LevelManager::kAtOnceMode);
+        levels.Update(1.0f);
+        switches.push_back(NowMs() - start);
+        if (!dynamic_cast<WindmillFlowerCutting*>(levels.GetCurrentLevel())) {
+            std::printf("the flower bed did not open\n");
+            return 1;
+        }
+        levels.UnloadLevel();
+        levels.Update(1.0f);
+        alone.push_back(PlatformAlone());
+    }
+    const double ratio = BenchTiming::Median(switches) / BenchTiming::Median(alone);
+    std::printf("switch into WindmillFlowerCutting: median %.2f ms; its pictures and first video frame by the "
+                "platform: median %.2f ms; ratio %.3f (limit 1.25) %s\n",
+                BenchTiming::Median(switches), BenchTiming::Median(alone), ratio, ratio <= 1.25 ? "ok" : "OVER");
+    return 0;
+}
+
+}  // namespace
+
+int main() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    ScratchFolder scratch;
+    if (!DemoData::Generate(scratch / "game").ok) {
+        std::printf("demo folder could not be written\n");
+        return 1;
+    }
+    ProbeLevel::Log log;
+    int result = 1;
+    {
+        GameDriver game;
+        if (!game.Start(scratch / "game", scratch / "user", &log)) {
+            std::printf("the game did not start\n");
+            return 1;
+        }
+        result = Run();
+    }
+    return result;
+}
