@@ -1,0 +1,309 @@
+// The adventure scene on the demo folder, hardware device. Switching into
+// "01_HouseV1", the demo's heaviest scene (two full-screen pictures, the
+// clouds strip, the scissors it places and the initial movie whose first
+// frame it waits for), against decoding those four pictures and the movie's
+// first frame by the platform alone in the same run (limit 1.25 x); the main
+// thread's CPU time of its busiest frame: an arrow under the pointer, the bar
+// raised for an item flying into it, the sparkles and the clouds (limit 2 ms
+// median); and entering "03_MayorLoungeV1" with its pendulum and idle mayor,
+// both first frames waited for (limit 200 ms).
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/EmitterManager.h"
+#include "engine/LayerManager.h"
+#include "engine/Mouse.h"
+#include "engine/VideoLayer.h"
+#include "game/Application.h"
+#include "game/Game.h"
+#include "game/LevelManager.h"
+#include "game/Profile.h"
+#include "game/ProfileManager.h"
+#include "game/ui/InventoryHUD.h"
+#include "game/ui/InventoryItem.h"
+#include "platform/Clock.h"
+#include "platform/FileSystem.h"
+#include "platform/Image.h"
+#include "platform/ImageDecoder.h"
+#include "platform/UserFolders.h"
+#include "platform/VideoDecoder.h"
+#include "platform/VideoSink.h"
+#include "platform/Window.h"
+#include "scenes/LevelAdventure.h"
+#include "tools/demodata/DemoData.h"
+#include "tools/demodata/DemoDataSound.h"
+#include "tools/demodata/DemoDataWriter.h"
+#include "tools/demodata/DemoFlowSection.h"
+#include "tests/support/BenchTiming.h"
+#include "tests/support/ScratchFolder.h"
+
+namespace {
+
+constexpr const char* kHouseFolder = "./data/levels/01_House/01_HouseV1/";
+constexpr const char* kHousePictures[] = {"Background.jpg", "Hiding.png", "Clouds.png"};
+constexpr const char* kHouseMovie = "Arrival.avi";
+// The lounge's two videos, as its scripts name them.
+constexpr const char* kPendulum = "./data/levels/03_MayorLounge/Animations/Pendulum.AVI";
+constexpr const char* kMayorIdle = "./data/gfx/Videos/Characters/Idle_Mayor.AVI";
+// Inside the house's travel hotspot to the lounge (160, 120, 120 x 80).
+constexpr int kArrowX = 220, kArrowY = 160;
+constexpr int kSwitches = 15;
+constexpr int kFrames = 600;
+
+double NowMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+class FirstFrame : public VideoSink {
+public:
+    void OnFrame(uint32_t*, int, int) override {}
+};
+
+double DecodePicture(const std::string& path) {
+    const double start = NowMs();
+    std::vector<uint8_t> bytes;
+    Image image;
+    if (FileSystem::ReadBinary(FileSystem::Resolve(path), bytes)) ImageDecoder::Decode(bytes.data(), bytes.size(), image);
+    return NowMs() - start;
+}
+
+// The scene's pictures and its movie's first frame; itemMs gets the share of
+// the placed item's sheet (the last picture).
+double PlatformAlone(const std::vector<std::string>& pictures, double& itemMs) {
+    const double start = NowMs();
+    for (const std::string& picture : pictures) itemMs = DecodePicture(picture);
+    FirstFrame sink;
+    VideoDecoder video;
+    // The first frame as the game takes it: presented at time 0.
+    if (video.Open(FileSystem::Resolve(std::string(kHouseFolder) + kHouseMovie)) && video.Run(&sink, false)) {
+        std::vector<uint32_t> texels;
+        video.Present(0, texels);
+    }
+    const double ms = NowMs() - start;
+    video.Stop();
+    return ms;
+}
+
+// The demo leaves the lounge's videos out: ours, of a plausible size, with
+// the pendulum's tick track.
+bool WriteLoungeVideos(const std::string& game) {
+    DemoDataWriter out(game);
+    auto write = [&](const char* path, int w, int h, const char* caption) {
+        if (FileSystem::Exists(out.HostPath(path))) return;
+        VideoWriter::Options options;
+        options.width = w;
+        options.height = h;
+        options.fps = 10;
+        options.frames = 30;
+        out.Avi(path, options, [caption](int index, Image& frame) {
+            DemoFlowSection::DrawVideoFrame(frame, index, 0xFF604830u, 0xFF181008u, caption);
+        });
+    };
+    write(kPendulum, 320, 480, "PENDULUM");
+    write(kMayorIdle, 480, 704, "MAYOR");
+    if (!FileSystem::Exists(out.HostPath(std::string(kPendulum) + ".ogg"))) {
+        out.Ogg(std::string(kPendulum) + ".ogg", DemoDataSound(2.0).Tone(0, 0.05, 1800).Tone(1.0, 0.05, 1500).Pcm());
+    }
+    return out.Ok();
+}
+
+LevelAdventure* Current(LevelManager* levels) { return dynamic_cast<LevelAdventure*>(levels->GetCurrentLevel()); }
+
+int Run() {
+    {
+        ProfileManager players;
+        players.Init();
+        if (!players.SelectOrCreate("Ann")) return 1;
+        players.SaveList();
+    }
+    Game::DeleteGame();
+    Application app;
+    if (!app.CreateGameWindow(1024, 768)) {
+        std::printf("the game did not start\n");
+        return 1;
+    }
+    Game* game = Game::Instance();
+    LevelManager* levels = game->GetLevelManager();
+    LayerManager* layers = game->GetLayerManager();
+    Window* window = game->GetWindow();
+    while (!game->AreLogosOver()) game->UpdateLogos(6.0f);
+    if (game->GetIntroVideo()) game->GetIntroVideo()->Stop();
+    ManualClock clock(100000);
+    Clock::SetSource(&clock);
+    // One window message a frame, as the main loop takes them.
+    auto frame = [&] {
+        WindowMessage message;
+        window->PeekMessage(message);
+        clock.Advance(17);
+        game->Frame();
+    };
+    for (int i = 0; i < 200 && !game->GetMainMenu(); ++i) frame();
+    game->RequestPlay();
+    // The chapter loads, its video plays on real time, then its first scene,
+    // the house, plays its movie.
+    for (int i = 0; i < 2000; ++i) {
+        const LevelAdventure* house = Current(levels);
+        if (house && house->GetName() == "01_HouseV1" && !house->GetMovieLayer() && house->GetMovieEndings() > 0 &&
+            !levels->IsTransitionRunning() && !game->IsTransitionActive()) {
+            break;
+        }
+        frame();
+        usleep(16000);
+    }
+    Clock::SetSource(nullptr);
+    if (!Current(levels) || Current(levels)->GetName() != "01_HouseV1") {
+        std::printf("the chapter did not reach the house (current: %s)\n",
+                    levels->GetCurrentLevel() ? levels->GetCurrentLevel()->GetName().c_str() : "none");
+        game->Shutdown();
+        return 1;
+    }
+    Profile* player = game->GetProfileManager()->GetCurrentProfile();
+    // Each switch is a first visit: the movie mark goes back to '0'.
+    std::string firstVisit = player->GetLevelFlags("01_House");
+    if (firstVisit.size() > LevelAdventure::kMovieFlag) firstVisit[LevelAdventure::kMovieFlag] = '0';
+
+    // 1. Switching into the house, against its pictures by the platform: its
+    // own three and the sheet of the scissors it places.
+    const InventoryItem* scissors = levels->GetInventoryHUD()->FindItem("Scissors");
+    if (!scissors || scissors->state != 2) {
+        std::printf("the house placed no scissors\n");
+        game->Shutdown();
+        return 1;
+    }
+    std::vector<std::string> pictures;
+    for (const char* picture : kHousePictures) pictures.push_back(std::string(kHouseFolder) + picture);
+    pictures.push_back(scissors->imageFile);
+    levels->UnloadLevel();
+    levels->Update(1.0f);
+    std::vector<double> switches, alone, sheet;
+    int withMovie = 0;
+    for (int i = 0; i < kSwitches; ++i) {
+        player->SetLevelFlags("01_House", firstVisit);
+        const double start = NowMs();
+        levels->GoToLevel("01_House", "02_Street", LevelManager::kAtOnceMode);
+        levels->Update(1.0f);
+        switches.push_back(NowMs() - start);
+        if (const LevelAdventure* house = Current(levels)) {
+            if (house->GetName() == "01_HouseV1" && house->GetMovieLayer() && house->GetMovieLayer()->HasFrame()) {
+                ++withMovie;
+            }
+        }
+        levels->UnloadLevel();
+        levels->Update(1.0f);
+        double itemMs = 0;
+        alone.push_back(PlatformAlone(pictures, itemMs));
+        sheet.push_back(itemMs);
+    }
+    const double ratio = BenchTiming::Median(switches) / BenchTiming::Median(alone);
+    std::printf("switch into 01_HouseV1 (%d of %d with the movie's first frame): median %.2f ms; its four "
+                "pictures and the movie's first frame by the platform: median %.2f ms (the scissors' sheet %.2f ms); "
+                "ratio %.3f (limit 1.25) %s\n",
+                withMovie, kSwitches, BenchTiming::Median(switches), BenchTiming::Median(alone),
+                BenchTiming::Median(sheet), ratio,
+                ratio <= 1.25 && withMovie == kSwitches ? "ok" : "OVER");
+
+    // 3. Entering the lounge, both videos' first frames waited for.
+    std::vector<double> lounge;
+    int bothVideos = 0;
+    for (int i = 0; i < kSwitches; ++i) {
+        const double start = NowMs();
+        levels->GoToLevel("03_MayorLounge", "01_House", LevelManager::kAtOnceMode);
+        levels->Update(1.0f);
+        lounge.push_back(NowMs() - start);
+        const LevelAdventure* scene = Current(levels);
+        if (scene && scene->GetName() == "03_MayorLoungeV1" && scene->GetVideoCount() == 2) ++bothVideos;
+        levels->UnloadLevel();
+        levels->Update(1.0f);
+    }
+    const double slowest = *std::max_element(lounge.begin(), lounge.end());
+    std::printf("entering 03_MayorLoungeV1 (%d of %d with both videos showing): median %.2f ms, slowest %.2f ms "
+                "(limit 200 ms) %s\n",
+                bothVideos, kSwitches, BenchTiming::Median(lounge), slowest,
+                slowest < 200.0 && bothVideos == kSwitches ? "ok" : "OVER");
+
+    // 2. The house's busiest frame, entered as a return visit with the music on.
+    Clock::SetSource(&clock);
+    levels->LoadMusic();
+    levels->LoadAmbience();
+    levels->StartMusic();
+    levels->GoToLevel("01_House", "02_Street", LevelManager::kAtOnceMode);
+    LevelAdventure* house = Current(levels);
+    InventoryHUD* bar = levels->GetInventoryHUD();
+    InventoryItem* flying = bar ? bar->FindItem("Banana") : nullptr;
+    if (!house || !flying) {
+        std::printf("busiest frame: %s\n", house ? "no item to fly" : "the house was not entered");
+        Clock::SetSource(nullptr);
+        game->Shutdown();
+        return 1;
+    }
+    // The scene reads the pointer inside the move callback, before the mouse
+    // takes the new position: the arrow shows from the second step inside.
+    window->InjectPointer(kArrowX - 4, kArrowY);
+    frame();
+    window->InjectPointer(kArrowX, kArrowY);
+    // A new flight before the last one lands keeps the bar raised throughout.
+    int flightAge = 0;
+    auto keepFlying = [&] {
+        if (flying->state != 3 || ++flightAge >= 40) {
+            flying->SetState(2);
+            house->HandOverItem(*flying);
+            flightAge = 0;
+        }
+    };
+    for (int i = 0; i < 90; ++i) {
+        keepFlying();
+        frame();
+        usleep(16000);
+    }
+    std::vector<double> frames;
+    int busy = 0;
+    for (int i = 0; i < kFrames; ++i) {
+        keepFlying();
+        const double before = BenchTiming::ThreadCpuMs();
+        frame();
+        frames.push_back(BenchTiming::ThreadCpuMs() - before);
+        const int barState = bar->GetBarState();
+        const bool raised = (barState == InventoryHUD::kOpen || barState == InventoryHUD::kOpening) &&
+                            bar->GetBarOffset() >= InventoryHUD::kOpenOffset;
+        if (raised && flying->state == 3 && house->GetIndicatorAlpha() > 0.0f) ++busy;
+        usleep(16000);  // the clouds and the music keep real time
+    }
+    Clock::SetSource(nullptr);
+    const double median = BenchTiming::Median(frames);
+    std::sort(frames.begin(), frames.end());
+    std::printf("busiest house frame (%d of %d with the arrow shown, the bar raised and the item flying; %d "
+                "sparkle sprites, %d emitters, back animation %s), main thread cpu on the %s device: median %.3f ms, "
+                "90th %.3f ms (limit 2 ms) %s\n",
+                busy, kFrames, house->GetSpriteCount(), game->GetEmitterManager()->GetEmitterCount(),
+                house->IsBackAnimationOn() ? "scrolling" : "OFF", layers->IsHardware() ? "hardware" : "software",
+                median, frames[frames.size() * 9 / 10], median < 2.0 && busy == kFrames ? "ok" : "OVER");
+    game->Shutdown();
+    return 0;
+}
+
+}  // namespace
+
+int main() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    ScratchFolder scratch;
+    if (!DemoData::Generate(scratch / "game").ok || !WriteLoungeVideos(scratch / "game")) {
+        std::printf("demo folder could not be written\n");
+        return 1;
+    }
+    char buf[4096];
+    const std::string old = getcwd(buf, sizeof buf) ? buf : ".";
+    if (chdir((scratch / "game").c_str()) != 0) return 1;
+    UserFolders::SetBaseOverride(scratch / "user");
+    const int result = Run();
+    Game::DeleteGame();
+    UserFolders::SetBaseOverride("");
+    if (chdir(old.c_str()) != 0) return 1;
+    return result;
+}
