@@ -23,6 +23,7 @@
 #include "platform/UserFolders.h"
 #include "platform/FileSystem.h"
 #include "tools/demodata/DemoDataWriter.h"
+#include "tools/demodata/DemoBoxesSection.h"
 #include "tools/demodata/DemoCollectSection.h"
 #include "tools/demodata/DemoLevelsSection.h"
 #include "tools/demodata/DemoMatchSection.h"
@@ -596,16 +597,14 @@ TEST_F(LevelManagerTest, DemoLevelFilesMakeTheirScenes) {
     DemoCollectSection().Write(out);
     DemoMatchSection().Write(out);
     DemoPlaceSection().Write(out);
+    DemoBoxesSection().Write(out);
     ASSERT_TRUE(out.Ok()) << out.Error();
     ProbeLevel::RegisterAll(*manager_, nullptr, true);
     ASSERT_TRUE(FileSystem::Exists("./data/levels/01_House/01_HouseV1/01_HouseV1.lvl"));
     std::vector<DemoLevelsSection::Level> levels = DemoLevelsSection::Levels();
     for (const DemoLevelsSection::Level& level : DemoLevelsSection::AllLevels()) {
         // The factory reads the stage the profile holds: 1 here.
-        if (level.stage == 1 && level.layout != LevelFileLayout::Adventure &&
-            level.layout != LevelFileLayout::BoxAndKeys) {
-            levels.push_back(level);
-        }
+        if (level.stage == 1 && level.layout != LevelFileLayout::Adventure) levels.push_back(level);
     }
     int kinds[7] = {};
     for (const DemoLevelsSection::Level& level : levels) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <map>
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "scenes/LevelFileReader.h"
 #include "tools/demodata/DemoAdventureLayout.h"
 #include "tools/demodata/DemoAdventureSection.h"
+#include "tools/demodata/DemoBoxesSection.h"
 #include "tools/demodata/DemoCommonSection.h"
 #include "tools/demodata/DemoInventorySection.h"
 #include "game/SceneTitles.h"
@@ -327,6 +329,110 @@ TEST_F(DemoDataTest, SharedLayerPicturesHoldWhatTheirQuadsShow) {
     EXPECT_EQ(inkIn(bars, 0, 0, 1024, 96), 1024 * 96);
     EXPECT_EQ(inkIn(bars, 0, 96, 1024, 672), 0);
     EXPECT_EQ(inkIn(bars, 0, 672, 1024, 768), 1024 * 96);
+}
+
+// The six boxes-and-keys files read back with their layout, each with a box
+// per lock word and one that opens nothing; every box shows on its objects
+// picture at the texel the scene's hit test reads, and nowhere else. Their
+// picture folders differ by more than case.
+TEST_F(DemoDataTest, BoxesAndKeysFilesHoldEveryWordWhereTheirPicturesShowIt) {
+    const std::vector<std::string> words = {"Amen", "Gold", "King", "Mage", "Salt", "Seal"};
+    std::set<std::string> folders;
+    for (int n = 1; n <= 6; ++n) {
+        const std::string path = "./data/levels/BoxesAndKeys0" + std::to_string(n) + ".lvl";
+        SCOPED_TRACE(path);
+        LevelFile file;
+        ASSERT_EQ(LevelFileReader::Read(Host(path), LevelFileLayout::BoxAndKeys, file), LevelFileStatus::Ok);
+        EXPECT_TRUE(file == DemoBoxesSection::File(n));
+        if (n == 1) {
+            EXPECT_EQ(file.sceneName, "Level01");
+        }
+        EXPECT_FALSE(file.introTextKey.empty());
+        EXPECT_FALSE(file.completionTextKey.empty());
+        std::string lower = file.sceneName;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        EXPECT_TRUE(folders.insert(lower).second) << file.sceneName;
+
+        const std::string folder = "./data/gfx/" + file.sceneName + "/";
+        for (const std::string& name : {file.backgroundImage, file.hidingImage, std::string("Hint.png")}) {
+            const Image image = Picture(folder + name);
+            EXPECT_EQ(image.width, 800) << name;
+            EXPECT_EQ(image.height, 600) << name;
+        }
+        const Image objects = Picture(folder + file.objectsImage);
+        ASSERT_EQ(objects.width, 800);
+        ASSERT_EQ(objects.height, 600);
+        auto alpha = [&](int x, int y) { return objects.texels[static_cast<size_t>(y) * 800 + x] >> 24; };
+
+        std::vector<std::string> found;
+        std::vector<bool> covered(800 * 600, false);
+        for (const LevelObject& box : file.objects) {
+            SCOPED_TRACE(box.idName);
+            found.push_back(box.idName);
+            int px = 0, py = 0;
+            ASSERT_TRUE(DemoBoxesSection::BoxPoint(n, box.idName, px, py));
+            EXPECT_TRUE(box.x < px && px < box.x + box.w && box.y < py && py < box.y + box.h);
+            // The texel the scene tests for the pointer.
+            const int tx = px - static_cast<int>(box.x) + static_cast<int>(800.0f * box.leftU);
+            const int ty = py - static_cast<int>(box.y) + static_cast<int>(600.0f * box.topV);
+            ASSERT_TRUE(tx >= 0 && tx < 800 && ty >= 0 && ty < 600) << tx << "," << ty;
+            EXPECT_GT(alpha(tx, ty), 0u) << tx << "," << ty;
+            for (int y = static_cast<int>(box.y); y < static_cast<int>(box.y + box.h); ++y) {
+                for (int x = static_cast<int>(box.x); x < static_cast<int>(box.x + box.w); ++x) {
+                    covered[static_cast<size_t>(y) * 800 + x] = true;
+                }
+            }
+        }
+        int stray = 0;
+        for (int y = 0; y < 600; ++y) {
+            for (int x = 0; x < 800; ++x) stray += !covered[static_cast<size_t>(y) * 800 + x] && alpha(x, y) ? 1 : 0;
+        }
+        EXPECT_EQ(stray, 0) << "ink outside the boxes";
+        std::sort(found.begin(), found.end());
+        std::vector<std::string> expected = words;
+        expected.push_back(DemoBoxesSection::kOtherWord);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(found, expected);
+        int x = 0, y = 0;
+        EXPECT_FALSE(DemoBoxesSection::BoxPoint(n, "gold", x, y)) << "words match exactly";
+    }
+    // The box view's pictures, cut as the scene cuts them.
+    for (const char* path : {"./data/gfx/Special/BoxesAndKeysClosedBox.png",
+                             "./data/gfx/Special/BoxesAndKeysOpenedBox.png"}) {
+        const Image image = Picture(path);
+        EXPECT_EQ(image.width, 800) << path;
+        EXPECT_EQ(image.height, 600) << path;
+    }
+    for (const char* path : {"./data/gfx/Special/KeysStraight.png", "./data/gfx/Special/KeysInserted.png",
+                             "./data/gfx/Special/KeysPicked.png"}) {
+        const Image sheet = Picture(path);
+        ASSERT_GT(sheet.width, 0) << path;
+        for (int i = 0; i < 12; ++i) {
+            const int w = sheet.width / 4, h = sheet.height / 3, x0 = (i % 4) * w, y0 = (i / 4) * h;
+            int ink = 0;
+            for (int y = y0; y < y0 + h; ++y) {
+                for (int x = x0; x < x0 + w; ++x) ink += (sheet.texels[static_cast<size_t>(y) * sheet.width + x] >> 24) ? 1 : 0;
+            }
+            EXPECT_GT(ink, w * h / 20) << path << " key " << i;
+        }
+    }
+    const Image pictures = Picture("./data/gfx/Special/BoxesAndKeysImages.png");
+    ASSERT_GT(pictures.width, 0);
+    for (auto [u, v] : {std::pair{0.0f, 0.0f}, {0.3125f, 0.0f}, {0.625f, 0.0f}, {0.0f, 0.5f}, {0.3125f, 0.5f},
+                        {0.625f, 0.5f}}) {
+        const int x = static_cast<int>((u + 0.15625f) * static_cast<float>(pictures.width));
+        const int y = static_cast<int>((v + 0.25f) * static_cast<float>(pictures.height));
+        EXPECT_GT(pictures.texels[static_cast<size_t>(y) * pictures.width + x] >> 24, 0u) << u << "," << v;
+    }
+    for (const char* path : {"./data/sfx/Ambient/SlowPiano.ogg", "./data/sfx/Garden/Drop.ogg",
+                             "./data/gfx/Anim/WaterDrop.png", "./data/gfx/Anim/Butterfly.png",
+                             "./data/sfx/Common/ItemSuccess1.ogg", "./data/sfx/Common/ItemSuccess2.ogg",
+                             "./data/sfx/Common/ItemSuccess3.ogg", "./data/sfx/Common/WrongClick.ogg",
+                             "./data/sfx/Common/Welldone.ogg"}) {
+        EXPECT_TRUE(Written(path)) << path;
+    }
+    // The key's click, as the scene names it, is the common one found case-blind.
+    EXPECT_TRUE(FileSystem::Exists(FileSystem::Resolve(Host("./data/sfx/Common/buttonClick.ogg"))));
 }
 
 // Every glyph of the layout has ink, and the ink ends before the next
@@ -639,6 +745,11 @@ TEST_F(DemoAdventureData, HotspotsLeadToScenesTheGameLoadsAndNameWrittenSoundsAn
             if (travels) {
                 int x = 0, y = 0;
                 if (IsCommand(h.target) || DemoPuzzleSection::HotspotCentre(level.name, h.target, x, y)) continue;
+                // A boxes-and-keys file is named by its fixed path.
+                if (LevelFile::IsBoxAndKeysPath(h.target)) {
+                    EXPECT_TRUE(Written(h.target)) << h.target;
+                    continue;
+                }
                 const int stage = blank.GetLevelStage(h.target);
                 // A link is on only while its scene is open (and then glows).
                 if (h.type == static_cast<int32_t>(HotspotType::Link)) {
@@ -690,6 +801,42 @@ TEST_F(DemoAdventureData, HotspotsLeadToScenesTheGameLoadsAndNameWrittenSoundsAn
     for (const std::string& task : DemoAdventureSection::HintTasks()) {
         EXPECT_GT(Picture("./data/gfx/Common/Hints/" + task + ".png").width, 0) << task;
     }
+}
+
+// The street's travel into the first boxes-and-keys file lies clear of every
+// other hotspot and placed item of the street, so no click meant for them
+// takes the player away.
+TEST_F(DemoAdventureData, TheStreetTravelsIntoTheFirstBoxesFileClearOfItsOtherSpots) {
+    const LevelFile street = Read("02_StreetV1");
+    struct Box {
+        float x, y, w, h;
+    };
+    auto overlap = [](const Box& a, const Box& b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
+    std::vector<Box> others;
+    const Hotspot* travel = nullptr;
+    for (const Hotspot& h : street.hotspots) {
+        if (h.target == "./data/levels/BoxesAndKeys01.lvl") {
+            EXPECT_EQ(travel, nullptr) << "one travel";
+            travel = &h;
+        } else {
+            others.push_back({h.x, h.y, h.w, h.h});
+        }
+    }
+    ASSERT_NE(travel, nullptr);
+    EXPECT_EQ(travel->type, static_cast<int32_t>(HotspotType::Travel));
+    EXPECT_EQ(travel->subtype, 1);
+    EXPECT_EQ(travel->active, 1);
+    EXPECT_GE(others.size(), 4u);
+    for (const ItemPlacement& p : street.itemPlacements) others.push_back({p.x, p.y, p.w, p.h});
+    const Box rect{travel->x, travel->y, travel->w, travel->h};
+    for (const Box& other : others) {
+        EXPECT_FALSE(overlap(rect, other)) << other.x << "," << other.y << " " << other.w << "x" << other.h;
+    }
+    // Below the message banner, above the bars.
+    EXPECT_GE(rect.y, 110.0f);
+    EXPECT_LE(rect.y + rect.h, 640.0f);
 }
 
 TEST_F(DemoAdventureData, PlacedItemsLoadAsItemsAndShowInkWhereTheLayoutSays) {

@@ -4,6 +4,7 @@
 
 #include "platform/FileSystem.h"
 #include "tools/demodata/DemoAdventureSection.h"
+#include "tools/demodata/DemoBoxesSection.h"
 #include "tools/demodata/DemoCaseFileSection.h"
 #include "tools/demodata/DemoChapterSection.h"
 #include "tools/demodata/DemoCinematicSection.h"
@@ -60,6 +61,7 @@ DemoData::Result DemoData::Generate(const std::string& folder) {
     sections.push_back(std::make_unique<DemoAdventureSection>());
     sections.push_back(std::make_unique<DemoCollectSection>());
     sections.push_back(std::make_unique<DemoProfileSection>());
+    sections.push_back(std::make_unique<DemoBoxesSection>());
     // Last: the bank holds the keys every other section named.
     sections.push_back(std::make_unique<DemoStringSection>());
 

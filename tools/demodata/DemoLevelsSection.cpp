@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tools/demodata/DemoAdventureSection.h"
+#include "tools/demodata/DemoBoxesSection.h"
 #include "tools/demodata/DemoCollectSection.h"
 #include "tools/demodata/DemoMatchSection.h"
 #include "tools/demodata/DemoPlaceSection.h"
@@ -35,12 +36,8 @@ std::string StoredName(const DemoLevelsSection::Level& level) {
     return level.path.substr(slash, level.path.size() - slash - 4);
 }
 
-// Where the pictures go: beside the level file, or for the boxes-and-keys
-// files in "./data/gfx/" under the scene name.
-std::string Folder(const DemoLevelsSection::Level& level) {
-    if (level.layout == LevelFileLayout::BoxAndKeys) return "./data/gfx/" + StoredName(level) + "/";
-    return level.path.substr(0, level.path.rfind('/') + 1);
-}
+// Where the pictures go: beside the level file.
+std::string Folder(const DemoLevelsSection::Level& level) { return level.path.substr(0, level.path.rfind('/') + 1); }
 
 LevelObject Object(int i, float x, float y, float size, const std::string& key) {
     LevelObject o;
@@ -82,10 +79,6 @@ std::vector<DemoLevelsSection::Level> DemoLevelsSection::Levels() {
     std::vector<Level> levels;
     auto add = [&](const std::string& base, LevelFileLayout layout) { levels.push_back(At(base, 1, layout)); };
     for (const std::string& scene : DemoSoundSection::SceneNames()) add(scene, LevelFileLayout::Adventure);
-    for (int i = 1; i <= 6; ++i) {
-        const std::string path = "./data/levels/BoxesAndKeys0" + std::to_string(i) + ".lvl";
-        levels.push_back({path, 1, LevelFileLayout::BoxAndKeys, path});
-    }
     return levels;
 }
 
@@ -115,6 +108,7 @@ std::vector<DemoLevelsSection::Level> DemoLevelsSection::AllLevels() {
     for (const Level& search : DemoCollectSection::Levels()) levels.push_back(search);
     levels.push_back({"Level02", 1, LevelFileLayout::Match, DemoMatchSection::kPath});
     for (const Level& place : DemoPlaceSection::Levels()) levels.push_back(place);
+    for (const Level& boxes : DemoBoxesSection::Levels()) levels.push_back(boxes);
     return levels;
 }
 
@@ -140,8 +134,15 @@ LevelFile DemoLevelsSection::File(const Level& level) {
     }
     if (level.layout == LevelFileLayout::Match && level.path == DemoMatchSection::kPath) return DemoMatchSection::File();
     if (level.layout == LevelFileLayout::Place) return DemoPlaceSection::File(level);
+    if (level.layout == LevelFileLayout::BoxAndKeys) {
+        const std::vector<Level> boxes = DemoBoxesSection::Levels();
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            if (boxes[i].path == level.path) return DemoBoxesSection::File(static_cast<int>(i) + 1);
+        }
+        return LevelFile{};
+    }
     LevelFile f;
-    f.kind = level.layout == LevelFileLayout::BoxAndKeys ? 0 : static_cast<int32_t>(level.layout);
+    f.kind = static_cast<int32_t>(level.layout);
     f.sceneName = StoredName(level);
     f.backgroundImage = kBackground;
     switch (level.layout) {
@@ -158,6 +159,9 @@ LevelFile DemoLevelsSection::File(const Level& level) {
                 if (at > 0) f.hotspots.push_back(Link(scenes[at - 1], 0, 120, 1));
                 for (const Hotspot& puzzle : DemoPuzzleSection::Hotspots(level.name)) f.hotspots.push_back(puzzle);
                 f.hotspots.push_back(MakeHotspot(HotspotType::Examine, 0, "Nothing unusual here", 412, 300, 200, 150));
+                for (const Hotspot& travel : DemoBoxesSection::Hotspots(Version(level.name, level.stage))) {
+                    f.hotspots.push_back(travel);
+                }
             }
             DemoAdventureSection::AddContent(level, f);
             break;
@@ -189,13 +193,7 @@ LevelFile DemoLevelsSection::File(const Level& level) {
                 }
             }
             break;
-        case LevelFileLayout::BoxAndKeys:
-            f.introTextKey = "Open every box";
-            f.completionTextKey = "Well done";
-            f.objectsImage = kObjects;
-            for (int i = 0; i < 6; ++i) {
-                f.objects.push_back(Object(i, 60.0f + 120.0f * static_cast<float>(i), 300, 96, "Box"));
-            }
+        case LevelFileLayout::BoxAndKeys:  // returned above
             break;
     }
     return f;

@@ -10,7 +10,7 @@
 // The scenes' level files, one of every kind, with their pictures: the
 // adventure scenes of the sound groups (a chain, each linked to its
 // neighbours, the last on to "EndLevel"), a hidden-object, a place and a
-// match scene, and the six boxes-and-keys files.
+// match scene.
 class DemoLevelsSection : public DemoSection {
 public:
     struct Level {
@@ -23,8 +23,8 @@ public:
     const char* Name() const override { return "levels"; }
     void Write(DemoDataWriter& out) const override;
     static std::vector<Level> Levels();
-    // Every level file of the demo: these, the puzzles' later stages and the
-    // adventure section's.
+    // Every level file of the demo: these, the puzzles' later stages, the
+    // adventure section's and the other scene sections' (boxes and keys too).
     static std::vector<Level> AllLevels();
     // The level at "./data/levels/%s/%sV%d/%sV%d.lvl".
     static Level At(const std::string& base, int stage, LevelFileLayout layout = LevelFileLayout::Adventure);

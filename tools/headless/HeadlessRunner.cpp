@@ -25,31 +25,16 @@
 #include "platform/RenderDevice.h"
 #include "platform/UserFolders.h"
 #include "platform/Window.h"
+#include "scenes/LevelBoxAndKeys.h"
+#include "scenes/LevelCollect.h"
+#include "scenes/LevelMatch.h"
 #include "tools/demodata/ImageWriter.h"
+#include "tools/headless/SceneStateJson.h"
 
 namespace {
-std::string JsonString(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
+std::string JsonString(const std::string& s) { return SceneStateJson::String(s); }
 
-std::string Number(float value) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.6g", static_cast<double>(value));
-    return buf;
-}
+std::string Number(float value) { return SceneStateJson::Number(value); }
 
 // The bar's figures and every listed item's key, state, slot and rectangle.
 std::string InventoryJson(const InventoryHUD& bar) {
@@ -297,6 +282,9 @@ std::string HeadlessRunner::StateJson() const {
     } else {
         json += ",\n  \"scene\": null";
     }
+    if (const auto* boxes = dynamic_cast<const LevelBoxAndKeys*>(scene)) json += SceneStateJson::Boxes(*boxes);
+    if (const auto* search = dynamic_cast<const LevelCollect*>(scene)) json += SceneStateJson::Collect(*search);
+    if (const auto* match = dynamic_cast<const LevelMatch*>(scene)) json += SceneStateJson::Match(*match);
     if (const InventoryHUD* bar = levels ? levels->GetInventoryHUD() : nullptr) json += InventoryJson(*bar);
     if (levels) {
         json += ",\n  \"tutorial\": {\"mode\": ";

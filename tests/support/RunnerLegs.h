@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// Walkthrough legs through the headless runner at 100 ms frames: each leg a
+// folder of its own below a root, with a player "Ann" made from the game
+// folder's template, its input script, sound log, state dump and
+// screenshots; all legs run at once.
+class RunnerLegs {
+public:
+    struct Leg {
+        Leg(std::string name, std::string game, std::string input, int frames, std::vector<int> shots = {})
+            : name(std::move(name)), game(std::move(game)), input(std::move(input)), frames(frames),
+              shots(std::move(shots)) {}
+
+        std::string name;
+        std::string game;  // the game folder; legs may share one
+        std::string input;
+        int frames = 0;
+        std::vector<int> shots;  // written as "<frame>.png" in the leg's folder
+        int status = -1;
+        std::string output;
+    };
+
+    explicit RunnerLegs(std::string root) : root_(std::move(root)) {}
+
+    // The players made, then every leg run; false when a player could not be
+    // made (the legs are not run then).
+    bool Run(std::vector<Leg>& legs) const;
+
+    // A file of a leg's folder ("sounds.log", "state.json", "user/...").
+    std::string At(const std::string& leg, const std::string& name) const;
+    // Its bytes, or "<missing>".
+    std::string Read(const std::string& leg, const std::string& name) const;
+    bool Has(const std::string& leg, const std::string& name, const std::string& text) const;
+    // The frames of the sound log's lines with this event and path, in order.
+    std::vector<int> SoundFrames(const std::string& leg, const std::string& event, const std::string& path) const;
+    // Ann's stage of a scene and its state text in the saved profile; -1 and
+    // "" when the profile cannot be read.
+    int Stage(const std::string& leg, const std::string& scene) const;
+    std::string Flags(const std::string& leg, const std::string& scene) const;
+
+    // Script lines. The move comes a frame before the press: buttons take a
+    // press only once hovered; the release follows a frame after it.
+    static std::string Move(int frame, int x, int y);
+    static std::string Press(int frame);
+    static std::string Click(int frame, int x, int y);
+
+private:
+    std::string root_;
+};

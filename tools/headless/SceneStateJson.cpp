@@ -1,0 +1,95 @@
+#include "tools/headless/SceneStateJson.h"
+
+#include <cstdio>
+
+#include "scenes/LevelBoxAndKeys.h"
+#include "scenes/LevelCollect.h"
+#include "scenes/LevelMatch.h"
+
+namespace {
+
+const char* WindowName(LevelCollect::Window window) {
+    switch (window) {
+        case LevelCollect::Window::Intro: return "intro";
+        case LevelCollect::Window::Pause: return "pause";
+        case LevelCollect::Window::Hint: return "hint";
+        case LevelCollect::Window::Completion: return "completion";
+        case LevelCollect::Window::None: break;
+    }
+    return "none";
+}
+
+}  // namespace
+
+std::string SceneStateJson::Flag(bool on) { return on ? "true" : "false"; }
+
+std::string SceneStateJson::String(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+std::string SceneStateJson::Number(float value) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6g", static_cast<double>(value));
+    return buf;
+}
+
+std::string SceneStateJson::Boxes(const LevelBoxAndKeys& boxes) {
+    const BoxKey* held = boxes.GetHeldKey();
+    std::string json = ",\n  \"boxes\": {\"word\": " + String(boxes.GetWord()) +
+                       ", \"boxViewOpen\": " + Flag(boxes.IsBoxViewOpen()) +
+                       ", \"boxPicked\": " + Flag(boxes.IsBoxPicked()) +
+                       ", \"flights\": " + std::to_string(boxes.GetFlightCount()) +
+                       ", \"inserted\": " + std::to_string(boxes.GetInsertedCount()) + ", \"heldKey\": ";
+    json += held && held->picture ? String(std::string(1, held->picture->letter)) : std::string("null");
+    json += ", \"heldReturning\": " + Flag(held && held->returning);
+    int keys = 0;
+    for (int i = 0; i < boxes.GetKeyCount(); ++i) keys += boxes.GetKey(i) ? 1 : 0;
+    json += ", \"keysInRow\": " + std::to_string(keys) + ", \"opening\": " + Flag(boxes.IsOpening()) +
+            ", \"openValue\": " + Number(boxes.GetOpenValue()) + ", \"windowOpen\": " + Flag(boxes.IsWindowOpen()) +
+            ", \"finished\": " + Flag(boxes.IsFinished()) + "}";
+    return json;
+}
+
+std::string SceneStateJson::Collect(const LevelCollect& scene) {
+    // A find is a '1' of the state text at the object's list position: an
+    // object stored inactive (never listed) is not one.
+    const std::string& text = scene.GetStateText();
+    std::string found;
+    int foundCount = 0, left = 0;
+    for (int i = 0; i < scene.GetObjectCount(); ++i) {
+        const LevelObject& object = scene.GetObject(i);
+        if (object.active) ++left;
+        if (static_cast<size_t>(i) < text.size() && text[static_cast<size_t>(i)] == '1') {
+            found += (foundCount++ ? ", " : "") + String(object.idName);
+        }
+    }
+    return ",\n  \"collect\": {\"found\": " + std::to_string(foundCount) + ", \"foundObjects\": [" + found +
+           "], \"left\": " + std::to_string(left) + ", \"flights\": " + std::to_string(scene.GetFlightCount()) +
+           ", \"penaltyOn\": " + Flag(scene.IsPenaltyOn()) + ", \"penaltyTimer\": " + Number(scene.GetPenaltyTimer()) +
+           ", \"window\": " + String(WindowName(scene.GetWindow())) +
+           ", \"windowOpen\": " + Flag(scene.IsWindowOpen()) +
+           ", \"hintQuad\": " + Flag(scene.GetHintQuad() != -1) + ", \"completed\": " + Flag(scene.IsCompleted()) +
+           ", \"finished\": " + Flag(scene.IsFinished()) + "}";
+}
+
+std::string SceneStateJson::Match(const LevelMatch& scene) {
+    const LevelObject* carried = scene.GetCarried();
+    return ",\n  \"match\": {\"matched\": " + std::to_string(scene.GetMatchedCount()) +
+           ", \"objects\": " + std::to_string(scene.GetObjectCount()) +
+           ", \"carried\": " + (carried ? String(carried->idName) : std::string("null")) +
+           ", \"misses\": " + std::to_string(scene.GetMissCount()) +
+           ", \"windowOpen\": " + Flag(scene.IsWindowOpen()) + ", \"finished\": " + Flag(scene.IsFinished()) + "}";
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+class LevelBoxAndKeys;
+class LevelCollect;
+class LevelMatch;
+
+// The play state of the object scenes for the runner's state dump: each a
+// ",\n  \"name\": {...}" member to append to the object; and the JSON text
+// of the values the whole dump is made of.
+class SceneStateJson {
+public:
+    // A quoted string, quotes, backslashes and control characters escaped.
+    static std::string String(const std::string& text);
+    // "%.6g"
+    static std::string Number(float value);
+    static std::string Flag(bool on);
+
+    // Finds (by the scene's state text), the objects left, flights, the
+    // penalty, the window up and whether the reward was handed over.
+    static std::string Collect(const LevelCollect& scene);
+    // Matches, the carried object, wrong drops in a row and the window.
+    static std::string Match(const LevelMatch& scene);
+    // The box view, its lock and the key held.
+    static std::string Boxes(const LevelBoxAndKeys& scene);
+};
