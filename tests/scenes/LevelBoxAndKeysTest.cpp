@@ -431,12 +431,15 @@ TEST_F(BoxesTest, DeletedInEveryStateLeavesNothing) {
 TEST(BoxesSoftwareTest, NoAmbienceAndRowQuadsStayPut) {
     BoxesScene boxes(false);
     ASSERT_TRUE(boxes.Ready());
-    ASSERT_TRUE(boxes.WriteLevel(1, BoxesFile("Level01", {Box("Gold", 100, 100)})));
+    ASSERT_TRUE(boxes.WriteLevel(1, BoxesFile("Level01", {Box("Gold", 100, 100), Box("Seal", 680, 20)})));
     auto level = std::make_unique<LevelBoxAndKeys>(BoxesPath(1));
     EXPECT_EQ(level->GetClickAnimCount(), 0);
     EXPECT_EQ(level->GetAmbientMusic(), -1);
     EXPECT_EQ(level->FindLayer("LevelAnimation1"), nullptr);
     level->CloseWindow();
+    boxes.Game().PointerAt(720, 50);  // a clear texel
+    level->OnLeftButton(Pointer(), 1);
+    EXPECT_EQ(level->GetFlightCount(), 0);
     boxes.Game().PointerAt(150, 150);
     level->OnLeftButton(Pointer(), 1);
     for (int i = 0; i < 100 && !level->IsBoxViewOpen(); ++i) level->Update(1.0f);
