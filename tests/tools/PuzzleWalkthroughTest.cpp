@@ -189,10 +189,12 @@ TEST_F(PuzzleWalkthrough, EachPuzzleIsPlayedLeftSkippedAndSolvedThroughTheRunner
     // The board solved; the video plays inside the tiles on both devices.
     EXPECT_EQ(Stage("zulaikha", "10_CarnivalStalls"), 2);
     EXPECT_EQ(Stage("zulaikha", "12_CarnivalWagon"), 2);
-    // Until the video decoder keeps the game's clock, shots a second of game
-    // time apart may show one video frame: only the laid tiles are checked.
+    // Shots a second of game time apart, before any swap: the video moves
+    // inside the top-left tile.
     for (const char* leg : {"zulaikha", "zulaikhasw"}) {
-        EXPECT_TRUE(FileSystem::Exists(At(leg, "a.png")) && FileSystem::Exists(At(leg, "b.png"))) << leg;
+        const Image a = HeadlessRun::Picture(At(leg, "a.png")), b = HeadlessRun::Picture(At(leg, "b.png"));
+        ASSERT_EQ(a.width, 1024) << leg;
+        EXPECT_GT(HeadlessRun::DifferingTexels(a, b, 220, 135, 310, 225), 100) << leg;
     }
     EXPECT_NE(File("zulaikhasw", "state.json").find("\"name\": \"ImaginariumZulaikha_BoxPicture_IZ\", \"depth\": 1498, "
                                                    "\"visible\": true, \"quads\": 30"),
@@ -203,7 +205,12 @@ TEST_F(PuzzleWalkthrough, EachPuzzleIsPlayedLeftSkippedAndSolvedThroughTheRunner
     // where the level entry came from, which is no scene.
     EXPECT_NE(File("clubs", "state.json").find("\"scene\": null"), std::string::npos) << File("clubs", "state.json");
 
-    // The canvas solved into its conversation (not built yet: no scene).
+    // The canvas solved into its conversation, whose movie the demo leaves
+    // out: it ends at once, its end script run, back in the magic room at
+    // the stage the completion gave it.
+    EXPECT_NE(File("canvas", "state.json").find("\"scene\": {\"name\": \"05_MagicRoomV2\""), std::string::npos)
+        << File("canvas", "state.json");
+    EXPECT_NE(File("canvas", "state.json").find("Get a ticket to the carnival"), std::string::npos);
     EXPECT_NE(File("canvas", "sounds.log").find(" play ./data/gfx/Puzzles/CanvasFlip/PictureAppear.ogg"),
               std::string::npos);
     EXPECT_EQ(Stage("canvas", "07_Shop"), 2);
