@@ -159,9 +159,14 @@ void LevelPlace::LoadLevelFile(const std::string& path) {
             backgroundQuad_ = layer->AddQuad(0, 0, 1024, 768, 0, 0, 1, 1, 0);
         }
     }
+    // A scene that carries its pieces from the slot picture does not load
+    // them from the objects picture first.
+    std::string slotImage;
+    const bool pickedFromSlots =
+        script_->pickedFromSlotImage && LevelFile::JoinFolder(folder, file.fourthImage, slotImage);
     if (LevelFile::JoinFolder(folder, file.objectsImage, image)) {
         AddSceneLayer("LevelObjectLayer", image, 200);
-        AddSceneLayer("LevelObjectPickedLayer", image, PlaceScripts::kPickedDepth);
+        if (!pickedFromSlots) AddSceneLayer("LevelObjectPickedLayer", image, PlaceScripts::kPickedDepth);
     }
     if (LevelFile::JoinFolder(folder, file.hidingImage, image)) {
         if (Layer* layer = AddSceneLayer("LevelHidingLayer", image, 300)) {
@@ -170,9 +175,7 @@ void LevelPlace::LoadLevelFile(const std::string& path) {
     }
     if (LevelFile::JoinFolder(folder, file.fourthImage, image)) {
         AddSceneLayer("LevelObjectSlotLayer", image, 600);
-        if (script_->pickedFromSlotImage) {
-            AddSceneLayer("LevelObjectPickedLayer", image, PlaceScripts::kPickedFromSlotDepth);
-        }
+        if (pickedFromSlots) AddSceneLayer("LevelObjectPickedLayer", image, PlaceScripts::kPickedFromSlotDepth);
     }
     backAnimOn_ = false;
     if (LevelFile::JoinFolder(folder, file.backAnimationImage, image)) {
