@@ -28,6 +28,7 @@
 #include "scenes/LevelBoxAndKeys.h"
 #include "scenes/LevelCollect.h"
 #include "scenes/LevelMatch.h"
+#include "scenes/LevelPlace.h"
 #include "tools/demodata/ImageWriter.h"
 #include "tools/headless/SceneStateJson.h"
 
@@ -285,6 +286,7 @@ std::string HeadlessRunner::StateJson() const {
     if (const auto* boxes = dynamic_cast<const LevelBoxAndKeys*>(scene)) json += SceneStateJson::Boxes(*boxes);
     if (const auto* search = dynamic_cast<const LevelCollect*>(scene)) json += SceneStateJson::Collect(*search);
     if (const auto* match = dynamic_cast<const LevelMatch*>(scene)) json += SceneStateJson::Match(*match);
+    if (const auto* place = dynamic_cast<const LevelPlace*>(scene)) json += SceneStateJson::Place(*place);
     if (const InventoryHUD* bar = levels ? levels->GetInventoryHUD() : nullptr) json += InventoryJson(*bar);
     if (levels) {
         json += ",\n  \"tutorial\": {\"mode\": ";

@@ -5,6 +5,8 @@
 #include "scenes/LevelBoxAndKeys.h"
 #include "scenes/LevelCollect.h"
 #include "scenes/LevelMatch.h"
+#include "scenes/LevelPlace.h"
+#include "scenes/PlaceSlot.h"
 
 namespace {
 
@@ -15,6 +17,16 @@ const char* WindowName(LevelCollect::Window window) {
         case LevelCollect::Window::Hint: return "hint";
         case LevelCollect::Window::Completion: return "completion";
         case LevelCollect::Window::None: break;
+    }
+    return "none";
+}
+
+const char* WindowName(LevelPlace::WindowKind window) {
+    switch (window) {
+        case LevelPlace::WindowKind::Intro: return "intro";
+        case LevelPlace::WindowKind::Pause: return "pause";
+        case LevelPlace::WindowKind::Skip: return "skip";
+        case LevelPlace::WindowKind::None: break;
     }
     return "none";
 }
@@ -92,4 +104,41 @@ std::string SceneStateJson::Match(const LevelMatch& scene) {
            ", \"carried\": " + (carried ? String(carried->idName) : std::string("null")) +
            ", \"misses\": " + std::to_string(scene.GetMissCount()) +
            ", \"windowOpen\": " + Flag(scene.IsWindowOpen()) + ", \"finished\": " + Flag(scene.IsFinished()) + "}";
+}
+
+std::string SceneStateJson::Place(const LevelPlace& scene) {
+    // The bar lists the objects not yet placed, by bar position.
+    std::string bar;
+    for (int i = 0; i < scene.GetSlotCount(); ++i) {
+        const PlaceSlot* slot = scene.GetSlot(i);
+        bar += (i ? ", " : "") + (slot && slot->target ? String(slot->target->idName) : std::string("null"));
+    }
+    std::string order;
+    for (int k = 0; k < scene.GetPlacedCount(); ++k) {
+        order += (k ? ", " : "") + std::to_string(scene.GetPlacementOrder(k));
+    }
+    const PlaceSlot* carried = scene.GetCarried();
+    std::string json = ",\n  \"place\": {\"bar\": [" + bar + "], \"hover\": ";
+    int hover = -1;
+    for (int i = 0; i < scene.GetSlotCount(); ++i) {
+        if (scene.GetSlot(i) && scene.GetSlot(i)->hover) hover = i;
+    }
+    json += std::to_string(hover) + ", \"carried\": ";
+    json += carried && carried->target ? String(carried->target->idName) : std::string("null");
+    const LevelObject* copy = carried ? carried->barCopy.get() : nullptr;
+    json += ", \"carriedAngle\": " + (copy ? Number(copy->angle) : std::string("null")) +
+            ", \"returning\": " + Flag(carried && carried->returning) +
+            ", \"misses\": " + std::to_string(scene.GetMissCount()) +
+            ", \"placed\": " + std::to_string(scene.GetPlacedCount()) + ", \"order\": [" + order +
+            "], \"testing\": " + Flag(scene.IsTesting()) +
+            ", \"testVideo\": " + Flag(scene.GetTestVideo() != nullptr) +
+            ", \"testVideoPath\": " + String(scene.GetTestVideoPath()) +
+            ", \"testSuccess\": " + Flag(scene.IsTestSuccess()) +
+            ", \"completing\": " + Flag(scene.IsCompleting()) +
+            ", \"completionTimer\": " + Number(scene.GetCompletionTimer()) +
+            ", \"window\": " + String(WindowName(scene.GetWindowKind())) +
+            ", \"windowOpen\": " + Flag(scene.IsWindowUp()) +
+            ", \"finished\": " + Flag(scene.GetSlotCount() > 0 && scene.GetPlacedCount() == scene.GetSlotCount()) +
+            "}";
+    return json;
 }

@@ -5,6 +5,7 @@
 class LevelBoxAndKeys;
 class LevelCollect;
 class LevelMatch;
+class LevelPlace;
 
 // The play state of the object scenes for the runner's state dump: each a
 // ",\n  \"name\": {...}" member to append to the object; and the JSON text
@@ -24,4 +25,7 @@ public:
     static std::string Match(const LevelMatch& scene);
     // The box view, its lock and the key held.
     static std::string Boxes(const LevelBoxAndKeys& scene);
+    // The bar, the carried object, the placements in order, the order test's
+    // video, the completion and the window up.
+    static std::string Place(const LevelPlace& scene);
 };
