@@ -112,7 +112,8 @@ int Sound::LoadOgg(const char* path)
     std::vector<uint8_t> bytes;
     if (!path || !FileSystem::ReadBinary(path, bytes)) return -1;
     DecodedSound decoded;
-    if (!OggDecoder::Decode(bytes.data(), bytes.size(), decoded)) return -1;
+    const bool ok = owner_ ? owner_->DecodeOgg(bytes, decoded) : OggDecoder::Decode(bytes.data(), bytes.size(), decoded);
+    if (!ok) return -1;
     return MakeBuffer(decoded.format, decoded.pcm);
 }
 

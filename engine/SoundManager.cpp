@@ -54,6 +54,25 @@ int SoundManager::Load(const char* path, int channel)
     return lastId_;
 }
 
+bool SoundManager::DecodeOgg(const std::vector<uint8_t>& bytes, DecodedSound& out)
+{
+    for (auto it = decoded_.begin(); it != decoded_.end(); ++it) {
+        if (it->bytes != bytes) continue;
+        out = it->sound;
+        std::rotate(decoded_.begin(), it, it + 1);
+        return true;
+    }
+    if (!OggDecoder::Decode(bytes.data(), bytes.size(), out)) return false;
+    if (out.pcm.size() > kDecodeCacheLargest) return true;
+    decoded_.insert(decoded_.begin(), DecodedFile{bytes, out});
+    decodedBytes_ += out.pcm.size();
+    while (decodedBytes_ > kDecodeCacheBytes && !decoded_.empty()) {
+        decodedBytes_ -= decoded_.back().sound.pcm.size();
+        decoded_.pop_back();
+    }
+    return true;
+}
+
 void SoundManager::Report(const char* event, const Sound* sound) const
 {
     if (listener_ && sound) {

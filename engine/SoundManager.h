@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/OggDecoder.h"
 #include "engine/Sound.h"
 #include "platform/AudioDevice.h"
 
@@ -70,7 +71,19 @@ public:
     // Not owned; nullptr stops the reports.
     void SetListener(SoundListener* listener) { listener_ = listener; }
 
+    // An Ogg Vorbis file's bytes decoded. The last few short sounds decoded
+    // are kept by their bytes: a scene loads one effect under several ids,
+    // and the next scene the common ones again. False when it is no stream.
+    bool DecodeOgg(const std::vector<uint8_t>& bytes, DecodedSound& out);
+    static constexpr size_t kDecodeCacheBytes = 16u << 20;
+    static constexpr size_t kDecodeCacheLargest = 2u << 20;
+
 private:
+    struct DecodedFile {
+        std::vector<uint8_t> bytes;
+        DecodedSound sound;
+    };
+
     Sound* Find(int id) const;
     void Report(const char* event, const Sound* sound) const;
     // Volume of a sound on the channel: its percent / 100 x master.
@@ -84,4 +97,7 @@ private:
     float masterVolume_ = 1.0f;
     bool ready_ = false;
     SoundListener* listener_ = nullptr;
+    // Newest first; the PCM they hold stays within kDecodeCacheBytes.
+    std::vector<DecodedFile> decoded_;
+    size_t decodedBytes_ = 0;
 };

@@ -59,6 +59,26 @@ TEST_F(SoundManagerTest, IdsStartAtTwoAndFailedLoadsUseOneUp)
     EXPECT_EQ(manager_->Load(nullptr, 3), 0);
 }
 
+// Decodes are shared by the file's bytes, never by its name: a file written
+// anew under the same name is decoded again.
+TEST_F(SoundManagerTest, OneOggLoadedTwiceGivesTheSamePcmAndARewrittenOneItsNewPcm)
+{
+    const std::string path = dir_ / "effect.ogg";
+    ASSERT_TRUE(SoundWriter::WriteFile(path, SoundWriter::EncodeOgg(SoundWriter::Tone(440, 0.1, 22050, 1))));
+    ASSERT_GT(manager_->Load(path.c_str(), 3), 0);
+    const std::vector<uint8_t> first = device_->LastBuffer().bytes;
+    ASSERT_GT(manager_->Load(path.c_str(), 3), 0);
+    EXPECT_EQ(device_->LastBuffer().bytes, first);
+    EXPECT_EQ(device_->BufferCount(), 2u) << "a buffer of its own for each id";
+    ASSERT_TRUE(SoundWriter::WriteFile(path, SoundWriter::EncodeOgg(SoundWriter::Tone(880, 0.2, 22050, 1))));
+    ASSERT_GT(manager_->Load(path.c_str(), 3), 0);
+    EXPECT_NE(device_->LastBuffer().bytes, first);
+    EXPECT_GT(device_->LastBuffer().bytes.size(), first.size());
+    // Bytes that are no stream stay refused, cached or not.
+    ASSERT_TRUE(SoundWriter::WriteFile(path, std::vector<uint8_t>(64, 7)));
+    EXPECT_EQ(manager_->Load(path.c_str(), 3), 0);
+}
+
 TEST_F(SoundManagerTest, DecoderFollowsTheLastThreeCharactersExactly)
 {
     const auto ogg = SoundWriter::EncodeOgg(SoundWriter::Tone(440, 0.1, 22050, 1));
