@@ -13,6 +13,7 @@
 #include "game/ProfileManager.h"
 #include "platform/Window.h"
 #include "scenes/LevelPlace.h"
+#include "tests/support/GameDriver.h"
 #include "tools/demodata/DemoCursorSection.h"
 #include "tools/demodata/DemoDataSound.h"
 #include "tools/demodata/DemoDataWriter.h"
@@ -158,23 +159,9 @@ void PlaceScene::Update(int updates, float dt) {
     for (int i = 0; i < updates; ++i) Levels().Update(dt);
 }
 
-void PlaceScene::PointerAt(int x, int y) {
-    Window* window = Game::Instance()->GetWindow();
-    window->InjectPointer(x, y);
-    WindowMessage message;
-    while (window->PeekMessage(message)) {
-    }
-    Mouse* mouse = Game::Instance()->GetMouse();
-    mouse->Update();
-    Levels().OnMouseMove(mouse, 0, 0);
-}
+void PlaceScene::PointerAt(int x, int y) { GameDriver::PointerAt(x, y); }
 
-void PlaceScene::Click(int x, int y) {
-    PointerAt(x, y);
-    Mouse* mouse = Game::Instance()->GetMouse();
-    Levels().OnLeftButton(mouse, 1);
-    Levels().OnLeftButton(mouse, 0);
-}
+void PlaceScene::Click(int x, int y) { GameDriver::Click(x, y); }
 
 void PlaceScene::Right(int pressed) { Levels().OnRightButton(Game::Instance()->GetMouse(), pressed); }
 
