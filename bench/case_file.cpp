@@ -24,15 +24,7 @@
 
 namespace {
 
-struct Figures {
-    double median = 0, p90 = 0;
-};
-
-Figures Of(std::vector<double> times) {
-    if (times.empty()) return {};
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times[times.size() * 9 / 10]};
-}
+using Figures = BenchTiming::Figures;
 
 // 600 frames, the pointer sweeping across the tab and page buttons.
 Figures Frames(LayerManager* layers) {
@@ -47,7 +39,7 @@ Figures Frames(LayerManager* layers) {
         layers->Present();
         times.push_back(BenchTiming::ThreadCpuMs() - before);
     }
-    return Of(times);
+    return BenchTiming::Spread(times);
 }
 
 int Run() {
@@ -101,23 +93,4 @@ int Run() {
 
 }  // namespace
 
-int main() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    ScratchFolder scratch;
-    if (!DemoData::Generate(scratch / "game").ok) {
-        std::printf("demo folder could not be written\n");
-        return 1;
-    }
-    ProbeLevel::Log log;
-    int result = 1;
-    {
-        GameDriver game;
-        if (!game.Start(scratch / "game", scratch / "user", &log)) {
-            std::printf("the game did not start\n");
-            return 1;
-        }
-        result = Run();
-    }
-    return result;
-}
+int main() { return BenchTiming::OnDemoGame(&Run); }

@@ -109,15 +109,7 @@ void Pour(const LevelPlace& place, int p) {
     Press();
 }
 
-struct Figures {
-    double median = 0, p90 = 0;
-};
-
-Figures Of(std::vector<double> times) {
-    if (times.empty()) return {};
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times[times.size() * 9 / 10]};
-}
+using Figures = BenchTiming::Figures;
 
 int Run() {
     LevelManager& levels = Levels();
@@ -198,7 +190,7 @@ int Run() {
         }
         levels.Update(1.0f);
     }
-    const Figures c = Of(carried), t = Of(testing);
+    const Figures c = BenchTiming::Spread(carried), t = BenchTiming::Spread(testing);
     std::printf("frame with a potion carried (%zu frames), main thread cpu on the %s device: median %.3f ms, "
                 "90th %.3f ms (limit 2 ms) %s\n",
                 carried.size(), layers->IsHardware() ? "hardware" : "software", c.median, c.p90,
@@ -212,23 +204,4 @@ int Run() {
 
 }  // namespace
 
-int main() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    ScratchFolder scratch;
-    if (!DemoData::Generate(scratch / "game").ok) {
-        std::printf("demo folder could not be written\n");
-        return 1;
-    }
-    ProbeLevel::Log log;
-    int result = 1;
-    {
-        GameDriver game;
-        if (!game.Start(scratch / "game", scratch / "user", &log)) {
-            std::printf("the game did not start\n");
-            return 1;
-        }
-        result = Run();
-    }
-    return result;
-}
+int main() { return BenchTiming::OnDemoGame(&Run); }

@@ -63,15 +63,7 @@ double PlatformAlone() {
     return ms;
 }
 
-struct Figures {
-    double median = 0, p90 = 0;
-};
-
-Figures Of(std::vector<double> times) {
-    if (times.empty()) return {};
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times[times.size() * 9 / 10]};
-}
+using Figures = BenchTiming::Figures;
 
 // Every target on the belt, 66 pixels apart, with the one under the hammer
 // a banana until the eighth would solve the stall; then an orange.
@@ -124,7 +116,7 @@ int Run() {
             ++tumbles;
         }
     }
-    const Figures b = Of(busiest), a = Of(all);
+    const Figures b = BenchTiming::Spread(busiest), a = BenchTiming::Spread(all);
     std::printf("stall frame at its busiest (15 targets, swing, tumble, banana; %zu of %zu frames, %d swings), main "
                 "thread cpu on the %s device: median %.3f ms, 90th %.3f ms (limit 2 ms) %s; every frame median "
                 "%.3f ms, 90th %.3f ms\n",
@@ -157,23 +149,4 @@ int Run() {
 
 }  // namespace
 
-int main() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    ScratchFolder scratch;
-    if (!DemoData::Generate(scratch / "game").ok) {
-        std::printf("demo folder could not be written\n");
-        return 1;
-    }
-    ProbeLevel::Log log;
-    int result = 1;
-    {
-        GameDriver game;
-        if (!game.Start(scratch / "game", scratch / "user", &log)) {
-            std::printf("the game did not start\n");
-            return 1;
-        }
-        result = Run();
-    }
-    return result;
-}
+int main() { return BenchTiming::OnDemoGame(&Run); }
