@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
 
 #include "game/Profile.h"
@@ -10,21 +8,16 @@
 #include "platform/ImageDecoder.h"
 #include "tools/demodata/DemoCinematicSection.h"
 #include "tools/demodata/DemoData.h"
+#include "tests/support/HeadlessRun.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
 
 int RunRunner(const std::string& args, std::string* output = nullptr) {
-    const std::string command =
-        std::string(MORVALENE_BUILD_DIR) + "/tools/morvalene-headless " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return -1;
-    char buf[512];
     std::string text;
-    while (size_t n = fread(buf, 1, sizeof buf, pipe)) text.append(buf, n);
+    const int status = HeadlessRun::Run(args, text);
     if (output) *output = text;
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return status;
 }
 
 // The demo folder played as a new player would: logos, the intro skipped by a

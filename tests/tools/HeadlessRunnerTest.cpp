@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -9,6 +7,7 @@
 #include "platform/Image.h"
 #include "platform/ImageDecoder.h"
 #include "tools/demodata/DemoData.h"
+#include "tests/support/HeadlessRun.h"
 #include "tests/support/ScratchFolder.h"
 #include "tools/headless/HeadlessOptions.h"
 #include "tools/headless/InputScript.h"
@@ -21,15 +20,8 @@ struct RunResult {
 };
 
 RunResult RunRunner(const std::string& args) {
-    const std::string command =
-        std::string(MORVALENE_BUILD_DIR) + "/tools/morvalene-headless " + args + " 2>&1";
     RunResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    char buf[512];
-    while (size_t n = fread(buf, 1, sizeof buf, pipe)) result.output.append(buf, n);
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.status = HeadlessRun::Run(args, result.output);
     return result;
 }
 
