@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,19 +59,32 @@ int Run(const ScratchFolder& scratch) {
         game->Frame();
     };
     for (int i = 0; i < 200 && !game->GetMainMenu(); ++i) frame();
-    game->RequestPlay();
-    for (int i = 0; i < 200 && (game->GetMainMenu() || game->IsTransitionActive()); ++i) frame();
     Clock::SetSource(nullptr);
 
-    // The first level-manager update makes the HUD and waits for the clouds'
-    // first frame on the real clock.
-    const auto start = std::chrono::steady_clock::now();
-    levels->Update(0.0f);
-    const double made = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    GameHUD* hud = levels->GetGameHUD();
-    std::printf("game HUD construction with the demo's clouds: %.2f ms (limit 100 ms), %d polls, %d re-creations %s\n",
-                made, hud ? hud->GetCloudsPolls() : -1, hud ? hud->GetCloudsRecreations() : -1,
+    // At the main menu no HUD exists yet: one made on its own, as the level
+    // manager makes it at its first update, waiting for the clouds' first
+    // frame on the real clock. Five of them, each released before the next.
+    std::vector<double> makes;
+    int polls = -1, recreations = -1;
+    for (int i = 0; i < 5; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        auto made = std::make_unique<GameHUD>();
+        makes.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        polls = made->GetCloudsPolls();
+        recreations = made->GetCloudsRecreations();
+    }
+    // The game makes its HUD once: the first, cold figure is the one that counts.
+    const double made = makes.front();
+    std::printf("game HUD construction with the demo's clouds: %.2f ms (limit 100 ms), then %.2f ms median of 4 more, "
+                "%d polls, %d re-creations %s\n",
+                made, BenchTiming::Median({makes.begin() + 1, makes.end()}), polls, recreations,
                 made < 100.0 ? "ok" : "OVER");
+
+    Clock::SetSource(&clock);
+    game->RequestPlay();
+    for (int i = 0; i < 200 && (game->GetMainMenu() || game->IsTransitionActive()); ++i) frame();
+    levels->Update(0.0f);
+    GameHUD* hud = levels->GetGameHUD();
     if (!hud) return 1;
 
     Clock::SetSource(&clock);

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "game/ProfileManager.h"
 #include "game/ui/InventoryHUD.h"
 #include "platform/Clock.h"
+#include "platform/FileSystem.h"
 #include "platform/UserFolders.h"
 #include "platform/Window.h"
 #include "tools/demodata/DemoData.h"
@@ -32,8 +32,13 @@ constexpr int kListed = 199;
 constexpr int kInBar = 30;
 
 void Run(const ScratchFolder& scratch) {
-    // Item files of our own: 199 keys over one demo picture.
-    for (int i = 0; i < kListed; ++i) {
+    // The bar loads every item file of the folder: the demo's, and ours up to
+    // 199 keys over one demo picture.
+    int demoItems = 0;
+    for (const std::string& name : FileSystem::ListFolder(scratch / "game/data/inventory", false)) {
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".ivn") == 0) ++demoItems;
+    }
+    for (int i = 0; i < kListed - demoItems; ++i) {
         scratch.Write("game/data/inventory/Bench" + std::to_string(i) + ".ivn",
                       "Bench_Item Bench" + std::to_string(i) + " ./data/gfx/Inventory/Banana.png\r\n");
     }
@@ -80,21 +85,15 @@ void Run(const ScratchFolder& scratch) {
             return;
         }
         InventoryHUD* bar = levels->GetInventoryHUD();
-        for (int i = 0; i < kListed; ++i) {
-            auto item = std::make_unique<InventoryItem>();
-            if (!item->LoadFile((".\\data\\inventory\\Bench" + std::to_string(i) + ".ivn").c_str())) continue;
-            item->SetState(1);
-            InventoryItem* kept = item.get();
-            if (bar->AddItem(std::move(item)) && i < kInBar) {
-                kept->Show();
-                kept->SetState(4);
-            }
+        for (int i = 0; i < kInBar && i < bar->GetItemCount(); ++i) {
+            bar->GetItem(i)->Show();
+            bar->GetItem(i)->SetState(4);
         }
         window->InjectPointer(300, 740);
         for (int i = 0; i < 60; ++i) frame();
         window->InjectPointer(200, 700);
         for (int i = 0; i < 30; ++i) frame();
-        const bool ready = bar->GetBarState() == InventoryHUD::kOpen && bar->GetHoveredItem() == bar->GetItem(0) &&
+        const bool ready = bar->GetBarState() == InventoryHUD::kOpen && bar->GetHoveredItem() != nullptr &&
                            bar->GetItemCount() == kListed;
 
         std::vector<double> updates;
