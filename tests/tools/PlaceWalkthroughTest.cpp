@@ -137,8 +137,8 @@ TEST_F(PlaceWalkthrough, ANewPlayerPlaysTheTurningPictureThePotionsSkipsLeavesAn
     // pause window.
     const std::string quit = Started() + Legs::Click(220, 60, 750) + Legs::Click(240, 512, 430);
     // The potions' reverse test skipped: the hint button refused at 300 while
-    // it recharges (80 time units a cell, 48 cells, from the game's start:
-    // ready near frame 815), taken at 825; "Yes" at 835.
+    // it recharges (48 cells of 80 time units, 6.02 a frame, from the first
+    // scene near frame 180: ready near 818), taken at 825; "Yes" at 835.
     const std::string skipped = Started() + Legs::Click(300, kHintX, kHintY) + Legs::Click(825, kHintX, kHintY) +
                                 Legs::Click(835, kYesX, kYesY);
     // The way out with a potion in the hand, and out of the picture.
@@ -313,7 +313,8 @@ TEST_F(PlaceWalkthrough, ANewPlayerPlaysTheTurningPictureThePotionsSkipsLeavesAn
     EXPECT_EQ(legs_.Stage("noVideoWrong", "PotionPuzzle"), 2);
     EXPECT_EQ(legs_.SoundFrames("noVideoRight", "play", "./data/gfx/Videos/PotionPuzzleSuccess.avi.ogg"),
               std::vector<int>{255});
-    EXPECT_EQ(legs_.SoundFrames("noVideoRight", "play", talk), std::vector<int>{255}) << File("noVideoRight", "sounds.log");
+    EXPECT_EQ(legs_.SoundFrames("noVideoRight", "play", talk), std::vector<int>{255})
+        << File("noVideoRight", "sounds.log");
     EXPECT_EQ(scene("noVideoRight"), "\"scene\": {\"name\": \"12_CarnivalWagonV3\", \"kind\": 4},");
     EXPECT_EQ(legs_.Stage("noVideoRight", "12_CarnivalWagon"), 3);
     EXPECT_EQ(legs_.Stage("noVideoRight", "PotionPuzzle"), 1);
