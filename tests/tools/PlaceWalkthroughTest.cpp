@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/FileSystem.h"
 #include "platform/Image.h"
 #include "tests/support/HeadlessRun.h"
 #include "tests/support/RunnerLegs.h"
@@ -61,13 +64,36 @@ std::string Poured(const std::vector<int>& order) {
     return input;
 }
 
+// The game HUD's hint button lies at the bottom right; the skip offer's
+// "Yes" below its text; the way out is the bottom strip from x 201 to 824.
+constexpr int kHintX = 950, kHintY = 745;
+constexpr int kYesX = 400, kYesY = 460;
+constexpr int kExitX = 512, kExitY = 700;
+
+// The place scenes' videos, the order tests' and the success's conversation.
+const char* const kPlaceVideos[] = {"data/gfx/Videos/PotionPuzzleSuccess.avi", "data/gfx/Videos/PotionPuzzleFailed.avi",
+                                    "data/gfx/Videos/InvPotionPuzzleSuccess.avi",
+                                    "data/gfx/Videos/InvPotionPuzzleFailed.avi",
+                                    "data/gfx/Videos/Characters/avi_Zulaikha3.AVI"};
+
 class PlaceWalkthrough : public ::testing::Test {
 protected:
-    // A demo folder for each scene the legs start in.
+    // A demo folder for each scene the legs start in, copied from one made
+    // once; the potions once more without any of the videos.
     void SetUp() override {
-        for (const char* scene : {"MagicPicture", "PotionPuzzle"}) {
-            ASSERT_TRUE(DemoData::Generate(scratch_ / scene).ok);
-            ASSERT_TRUE(scratch_.Write(std::string(scene) + "/GameSequence.msf", Sequence(scene)));
+        ASSERT_TRUE(DemoData::Generate(scratch_ / "demo").ok);
+        const std::pair<const char*, const char*> folders[] = {{"MagicPicture", "MagicPicture"},
+                                                                {"PotionPuzzle", "PotionPuzzle"},
+                                                                {"InvPotionPuzzle", "InvPotionPuzzle"},
+                                                                {"NoVideos", "PotionPuzzle"}};
+        for (const auto& [folder, scene] : folders) {
+            std::error_code ec;
+            std::filesystem::copy(scratch_ / "demo", scratch_ / folder, std::filesystem::copy_options::recursive, ec);
+            ASSERT_FALSE(ec) << ec.message();
+            ASSERT_TRUE(scratch_.Write(std::string(folder) + "/GameSequence.msf", Sequence(scene)));
+        }
+        for (const char* video : kPlaceVideos) {
+            ASSERT_TRUE(FileSystem::Remove(scratch_ / ("NoVideos/" + std::string(video)))) << video;
         }
     }
 
@@ -82,7 +108,7 @@ protected:
     RunnerLegs legs_{scratch_ / "legs"};
 };
 
-TEST_F(PlaceWalkthrough, ANewPlayerPlaysTheTurningPictureThePotionsAndQuits) {
+TEST_F(PlaceWalkthrough, ANewPlayerPlaysTheTurningPictureThePotionsSkipsLeavesAndQuits) {
     // The picture: position 0 hovered from 210 (zoomed by 215), taken at 220
     // and dropped off its place at 225, so it glides back to the bar. The
     // scene reads the pointer where the move started: the pointer creeps a
@@ -110,6 +136,15 @@ TEST_F(PlaceWalkthrough, ANewPlayerPlaysTheTurningPictureThePotionsAndQuits) {
     // The HUD's MENU button (bottom left), then "Quit to Main Menu" in the
     // pause window.
     const std::string quit = Started() + Legs::Click(220, 60, 750) + Legs::Click(240, 512, 430);
+    // The potions' reverse test skipped: the hint button refused at 300 while
+    // it recharges (48 cells of 80 time units, 6.02 a frame, from the first
+    // scene near frame 180: ready near 818), taken at 825; "Yes" at 835.
+    const std::string skipped = Started() + Legs::Click(300, kHintX, kHintY) + Legs::Click(825, kHintX, kHintY) +
+                                Legs::Click(835, kYesX, kYesY);
+    // The way out with a potion in the hand, and out of the picture.
+    const std::string leftCarrying =
+        Started() + Legs::Click(220, PotionBarX(0), kPotionBarY) + Legs::Click(230, kExitX, kExitY);
+    const std::string leftPicture = Started() + Legs::Click(220, kExitX, kExitY);
     std::vector<Leg> legs = {
         {"hovered", Game("MagicPicture"), hovered, 216},
         {"taken", Game("MagicPicture"), taken, 222, {209, 215}},
@@ -123,6 +158,12 @@ TEST_F(PlaceWalkthrough, ANewPlayerPlaysTheTurningPictureThePotionsAndQuits) {
         {"wrong2", Game("PotionPuzzle"), wrong, 320},
         {"right", Game("PotionPuzzle"), right, 320},
         {"quit", Game("PotionPuzzle"), quit, 260},
+        {"skipped", Game("InvPotionPuzzle"), skipped, 845},
+        {"leftCarrying", Game("PotionPuzzle"), leftCarrying, 250},
+        {"leftPicture", Game("MagicPicture"), leftPicture, 240},
+        {"noVideoWrong", Game("NoVideos"), wrong, 258},
+        {"noVideoWrong2", Game("NoVideos"), wrong, 258},
+        {"noVideoRight", Game("NoVideos"), right, 300},
     };
     ASSERT_TRUE(legs_.Run(legs));
     for (const Leg& leg : legs) ASSERT_EQ(leg.status, 0) << leg.name << ": " << leg.output;
@@ -226,10 +267,70 @@ TEST_F(PlaceWalkthrough, ANewPlayerPlaysTheTurningPictureThePotionsAndQuits) {
     EXPECT_TRUE(Has("quit", "state.json", "\"mainMenu\": true")) << File("quit", "state.json");
     EXPECT_EQ(scene("quit"), "\"scene\": null,");
 
+    // The success's talk: its voice once the success video has ended.
+    const std::string talk = "./data/gfx/Videos/Characters/avi_Zulaikha3.AVI.ogg";
+    EXPECT_EQ(legs_.SoundFrames("right", "play", talk), std::vector<int>{275}) << File("right", "sounds.log");
+
+    // The skip offer: refused while the hint recharges, then up with its
+    // window sound; "Yes" completes the reverse test with nothing placed and
+    // no test video, and its story goes on.
+    const std::string window = "./data/sfx/Common/WindowOpen.ogg";
+    EXPECT_EQ(legs_.SoundFrames("skipped", "play", window), (std::vector<int>{182, 827}))
+        << File("skipped", "sounds.log");
+    EXPECT_EQ(legs_.SoundFrames("skipped", "play", "./data/sfx/Common/ButtonClick.ogg"),
+              (std::vector<int>{171, 200, 300, 825, 835}));
+    EXPECT_FALSE(heard("skipped", "InvPotionPuzzleSuccess"));
+    EXPECT_EQ(scene("skipped"), "\"scene\": {\"name\": \"17_Crossroad2V2\", \"kind\": 4},");
+    EXPECT_EQ(legs_.Stage("leftCarrying", "17_Crossroad2"), 1);
+    EXPECT_EQ(legs_.Stage("leftCarrying", "GraveyardGateHOL"), 0);
+    EXPECT_EQ(legs_.Stage("skipped", "17_Crossroad2"), 2);
+    EXPECT_EQ(legs_.Stage("skipped", "GraveyardGateHOL"), 1);
+    EXPECT_EQ(legs_.Stage("skipped", "InvPotionPuzzle"), 1);
+
+    // The way out leads to the scene's forced entry; with a potion in the
+    // hand the exit comes before the placement test (no miss).
+    EXPECT_EQ(scene("leftCarrying"), "\"scene\": {\"name\": \"12_CarnivalWagonV1\", \"kind\": 4},");
+    EXPECT_FALSE(heard("leftCarrying", "play ./data/sfx/Common/WrongClick.ogg")) << File("leftCarrying", "sounds.log");
+    EXPECT_EQ(legs_.Stage("leftCarrying", "PotionPuzzle"), 1);
+    EXPECT_EQ(legs_.Stage("leftCarrying", "12_CarnivalWagon"), 1);
+    EXPECT_EQ(scene("leftPicture"), "\"scene\": {\"name\": \"04_MayorHallwayV1\", \"kind\": 4},");
+
+    // Without the videos each branch goes on in the frame of the last pour:
+    // the second stage's intro window opens at 255, where with the videos it
+    // waits for the failure video's end; the failure's track goes with the
+    // old scene. The success's talk starts at 255 too and, without its
+    // picture, fades out into the wagon.
+    const std::string failed = "./data/gfx/Videos/PotionPuzzleFailed.avi.ogg";
+    EXPECT_EQ(legs_.SoundFrames("noVideoWrong", "play", window), (std::vector<int>{182, 255}))
+        << File("noVideoWrong", "sounds.log");
+    EXPECT_EQ(legs_.SoundFrames("wrong", "play", window), (std::vector<int>{182, 275}));
+    EXPECT_EQ(legs_.SoundFrames("noVideoWrong", "play", failed), std::vector<int>{255});
+    EXPECT_EQ(legs_.SoundFrames("noVideoWrong", "remove", failed), std::vector<int>{256});
+    EXPECT_EQ(scene("noVideoWrong"), "\"scene\": {\"name\": \"PotionPuzzleV2\", \"kind\": 2},");
+    EXPECT_NE(place("noVideoWrong").find("\"placed\": 0, \"order\": [], \"testing\": false, \"testVideo\": false"),
+              std::string::npos)
+        << place("noVideoWrong");
+    EXPECT_EQ(legs_.Stage("noVideoWrong", "PotionPuzzle"), 2);
+    EXPECT_EQ(legs_.SoundFrames("noVideoRight", "play", "./data/gfx/Videos/PotionPuzzleSuccess.avi.ogg"),
+              std::vector<int>{255});
+    EXPECT_EQ(legs_.SoundFrames("noVideoRight", "play", talk), std::vector<int>{255})
+        << File("noVideoRight", "sounds.log");
+    EXPECT_EQ(scene("noVideoRight"), "\"scene\": {\"name\": \"12_CarnivalWagonV3\", \"kind\": 4},");
+    EXPECT_EQ(legs_.Stage("noVideoRight", "12_CarnivalWagon"), 3);
+    EXPECT_EQ(legs_.Stage("noVideoRight", "PotionPuzzle"), 1);
+
     // The same input gives the same run.
     EXPECT_EQ(File("next", "sounds.log"), File("next2", "sounds.log"));
     EXPECT_EQ(File("wrong", "sounds.log"), File("wrong2", "sounds.log"));
     EXPECT_EQ(place("wrong"), place("wrong2"));
+    EXPECT_EQ(File("noVideoWrong", "sounds.log"), File("noVideoWrong2", "sounds.log"));
+    // The state, but for the leg's own profile folder.
+    const auto played = [this](const std::string& leg) {
+        std::string state = File(leg, "state.json");
+        const size_t at = state.find("  \"profileFolder\"");
+        return at == std::string::npos ? state : state.erase(at, state.find('\n', at) - at);
+    };
+    EXPECT_EQ(played("noVideoWrong"), played("noVideoWrong2"));
 
 }
 

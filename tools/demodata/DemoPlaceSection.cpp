@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "tools/demodata/DemoConversationSection.h"
 #include "tools/demodata/DemoDataSound.h"
 #include "tools/demodata/DemoFlowSection.h"
 #include "tools/demodata/LevelFileWriter.h"
@@ -105,6 +106,17 @@ DemoDataPicture PictureBackground() {
     return p;
 }
 
+// A video showing its file name, with its sound track beside it.
+void WriteMovie(DemoDataWriter& out, const std::string& path, const VideoWriter::Options& options, uint32_t top,
+                uint32_t bottom, double pitch) {
+    const std::string caption = path.substr(path.rfind('/') + 1);
+    out.Avi(path, options, [caption, top, bottom](int index, Image& frame) {
+        DemoFlowSection::DrawVideoFrame(frame, index, top, bottom, caption);
+    });
+    const double seconds = static_cast<double>(options.frames) / options.fps;
+    out.Ogg(PlaceScripts::TrackOf(path.c_str()), DemoDataSound(seconds).Tone(0, seconds * 0.9, pitch, 0.2).Pcm());
+}
+
 }  // namespace
 
 std::vector<DemoLevelsSection::Level> DemoPlaceSection::Levels() {
@@ -164,20 +176,25 @@ void DemoPlaceSection::Write(DemoDataWriter& out) const {
     const char* const videos[] = {"./data/gfx/Videos/PotionPuzzleSuccess.avi", "./data/gfx/Videos/PotionPuzzleFailed.avi",
                                   "./data/gfx/Videos/InvPotionPuzzleSuccess.avi",
                                   "./data/gfx/Videos/InvPotionPuzzleFailed.avi"};
+    VideoWriter::Options test;
+    test.width = kVideoWidth;
+    test.height = kVideoHeight;
+    test.frames = kVideoFrames;
     double pitch = 300;
     for (const char* video : videos) {
-        VideoWriter::Options options;
-        options.width = kVideoWidth;
-        options.height = kVideoHeight;
-        options.frames = kVideoFrames;
-        const std::string path = video;
-        const std::string caption = path.substr(path.rfind('/') + 1);
-        out.Avi(path, options, [caption](int index, Image& frame) {
-            DemoFlowSection::DrawVideoFrame(frame, index, 0xFF206040u, 0xFF081810u, caption);
-        });
-        out.Ogg(PlaceScripts::TrackOf(video), DemoDataSound(2.0).Tone(0, 1.8, pitch, 0.2).Pcm());
+        WriteMovie(out, video, test, 0xFF206040u, 0xFF081810u, pitch);
         pitch += 60;
     }
+
+    // The talk the potions' success leads to: a short voice and one subtitle.
+    VideoWriter::Options talk;
+    talk.width = DemoConversationSection::kWidth;
+    talk.height = DemoConversationSection::kHeight;
+    talk.fps = DemoConversationSection::kFps;
+    talk.frames = kTalkFrames;
+    const std::string zulaikha = std::string(DemoConversationSection::kFolder) + kTalk;
+    WriteMovie(out, zulaikha, talk, 0xFF603048u, 0xFF180810u, 220);
+    out.Text(zulaikha + ".txt", {"5", "The potion worked. Now cross the bridge."});
 
     // The find sounds ("ItemSuccess1" to "3") come with the house's search.
 
