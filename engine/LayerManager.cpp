@@ -338,7 +338,15 @@ int LayerManager::CreateSoftwareDevice() {
     params_.vsync = false;
     params_.lockableBackBuffer = true;
     device_ = RenderDevice::Create(window_, RenderDevice::Kind::Software, params_);
-    return device_ == nullptr ? -1 : 0;
+    if (device_ == nullptr) {
+        return -1;
+    }
+    // A full-screen device takes the whole screen whichever device it is; the
+    // mouse maps the pointer by that.
+    if (fullScreen_) {
+        window_.SetPopupStyle(true);
+    }
+    return 0;
 }
 
 void LayerManager::ResetMasks() {

@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,6 +7,7 @@
 #include "engine/Keyboard.h"
 #include "engine/LayerManager.h"
 #include "engine/Mouse.h"
+#include "platform/RenderDevice.h"
 #include "platform/Window.h"
 #include "tests/support/LayerTestScene.h"
 
@@ -173,6 +175,27 @@ TEST_F(InputTest, LetterboxedEventsMapPastTheBars) {
         previousX = s.x;
         previousY = s.y;
     }
+}
+
+// A full-screen software device takes the whole screen as the hardware one
+// does, so the pointer maps by the full-screen rule: a framed window left
+// where it was would shift every press by its position and frame.
+TEST_F(InputTest, AFullScreenSoftwareDeviceCoversTheScreen) {
+    LayerTestScene::Options options;
+    options.fullScreen = true;
+    Start(options);
+    ASSERT_EQ(scene_->Manager().GetDevice()->GetKind(), RenderDevice::Kind::Software);
+    const Uint32 flags = SDL_GetWindowFlags(static_cast<SDL_Window*>(GetWindow().NativeHandle()));
+    EXPECT_EQ(flags & SDL_WINDOW_FULLSCREEN_DESKTOP, static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP));
+    const WindowRect outer = GetWindow().GetWindowRect();
+    EXPECT_EQ(outer.left, 0);
+    EXPECT_EQ(outer.top, 0);
+    std::unique_ptr<Mouse> mouse = MakeMouse();
+    GetWindow().InjectPointer(400, 462);
+    Pump();
+    ASSERT_EQ(mouse->Update(), 0);
+    EXPECT_EQ(mouse->GetX(), 400);
+    EXPECT_EQ(mouse->GetY(), 462);
 }
 
 // A window with no client area gives the mouse a scale of 0: the pointer
