@@ -366,20 +366,17 @@ std::unique_ptr<Texture> Layer::LoadTexture(const std::string& file) {
         image.height <= 0) {
         return nullptr;
     }
-    // At the image's own size; when the device refuses that, at the sizes
-    // rounded up to powers of two with the image in the top-left corner, and
-    // then the picture is taken to be 800 x 600 (a rule the artwork relies on).
-    std::unique_ptr<Texture> texture = device->CreateTexture(image.width, image.height);
-    bool fallback = false;
-    if (texture == nullptr) {
+    // At the image's own size, taking the decoded texels as they are; when
+    // the device refuses that, at the sizes rounded up to powers of two with
+    // the image in the top-left corner, and then the picture is taken to be
+    // 800 x 600 (a rule the artwork relies on).
+    std::unique_ptr<Texture> texture = device->CreateTexture(image);
+    const bool fallback = texture == nullptr;
+    if (fallback) {
         texture = device->CreateTexture(NextPowerOfTwo(image.width), NextPowerOfTwo(image.height));
         if (texture == nullptr) {
             return nullptr;
         }
-        fallback = true;
-    }
-    // At its own size the decoded picture becomes the texture's texels as it is.
-    if (fallback || !texture->SwapTexels(image.texels)) {
         uint32_t* texels = texture->LockTexels();
         const int copyWidth = std::min(image.width, texture->Width());
         const int copyHeight = std::min(image.height, texture->Height());

@@ -1,10 +1,12 @@
 #include "platform/HardwareRenderDevice.h"
 
 #include <SDL.h>
+#include <SDL_opengl.h>
 
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "platform/HardwareTexture.h"
 #include "platform/RenderSupport.h"
@@ -43,6 +45,16 @@ SDL_BlendMode LayerBlendMode() {
                                       SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
 }
 
+// SDL's GL renderer binds its textures as GL_TEXTURE_2D when sizes need not
+// be powers of two; swizzling needs GL 3.3 or the extension.
+void* SwizzleEntry(const SDL_RendererInfo& info) {
+    if (SDL_strcmp(info.name, "opengl") != 0 || !SDL_GL_ExtensionSupported("GL_ARB_texture_non_power_of_two") ||
+        (!SDL_GL_ExtensionSupported("GL_ARB_texture_swizzle") && !SDL_GL_ExtensionSupported("GL_EXT_texture_swizzle"))) {
+        return nullptr;
+    }
+    return SDL_GL_GetProcAddress("glTexParameteri");
+}
+
 }  // namespace
 
 std::unique_ptr<HardwareRenderDevice> HardwareRenderDevice::Create(Window& window, const PresentParameters& params) {
@@ -62,11 +74,11 @@ std::unique_ptr<HardwareRenderDevice> HardwareRenderDevice::Create(Window& windo
 HardwareRenderDevice::HardwareRenderDevice(Window& window) : window_(window) {}
 
 HardwareRenderDevice::~HardwareRenderDevice() {
+    Release();
     for (HardwareTexture* texture : live_) {
         texture->Detach();
     }
     live_.clear();
-    Release();
 }
 
 bool HardwareRenderDevice::Build(const PresentParameters& params) {
@@ -89,6 +101,7 @@ bool HardwareRenderDevice::Build(const PresentParameters& params) {
         Release();
         return false;
     }
+    texParameteri_ = reinterpret_cast<TexParameteri>(SwizzleEntry(info));
     maxTextureWidth_ = info.max_texture_width;
     maxTextureHeight_ = info.max_texture_height;
     if ((maxTextureWidth_ > 0 && params.backBufferWidth > maxTextureWidth_) ||
@@ -118,8 +131,14 @@ bool HardwareRenderDevice::Build(const PresentParameters& params) {
 
 void HardwareRenderDevice::Release() {
     for (HardwareTexture* texture : live_) {
-        texture->DestroyHandle();
+        if (SDL_Texture* handle = texture->ReleaseHandle()) {
+            SDL_DestroyTexture(handle);
+        }
     }
+    for (const Spare& spare : spares_) {
+        SDL_DestroyTexture(spare.handle);
+    }
+    spares_.clear();
     for (SDL_Texture*& target : targets_) {
         if (target) {
             SDL_DestroyTexture(target);
@@ -140,23 +159,107 @@ void HardwareRenderDevice::NoteReset() {
 
 void HardwareRenderDevice::Unregister(HardwareTexture* texture) { std::erase(live_, texture); }
 
-std::unique_ptr<Texture> HardwareRenderDevice::CreateTexture(int width, int height) {
+void HardwareRenderDevice::RecycleHandle(SDL_Texture* handle, int width, int height) {
+    if (!handle) {
+        return;
+    }
+    if (spares_.size() == kMaxSpares) {
+        SDL_DestroyTexture(spares_.front().handle);
+        spares_.erase(spares_.begin());
+    }
+    spares_.push_back({handle, width, height});
+}
+
+SDL_Texture* HardwareRenderDevice::AcquireHandle(int width, int height) {
+    for (auto spare = spares_.rbegin(); spare != spares_.rend(); ++spare) {
+        if (spare->width == width && spare->height == height) {
+            SDL_Texture* handle = spare->handle;
+            spares_.erase(std::next(spare).base());
+            return handle;
+        }
+    }
+    return NewHandle(width, height);
+}
+
+SDL_Texture* HardwareRenderDevice::NewHandle(int width, int height) {
+    if (texParameteri_) {
+        // The texels' bytes (B, G, R, A) land in GL's R, G, B, A as they are.
+        SDL_Texture* handle =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, width, height);
+        if (handle && SDL_GL_BindTexture(handle, nullptr, nullptr) == 0) {
+            texParameteri_(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_BLUE);
+            texParameteri_(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_RED);
+            SDL_GL_UnbindTexture(handle);
+            SDL_SetTextureBlendMode(handle, static_cast<SDL_BlendMode>(blendMode_));
+            SDL_SetTextureScaleMode(handle, SDL_ScaleModeLinear);
+            return handle;
+        }
+        if (handle) {
+            SDL_DestroyTexture(handle);
+        }
+    }
+    SDL_Texture* handle =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (handle) {
+        SDL_SetTextureBlendMode(handle, static_cast<SDL_BlendMode>(blendMode_));
+        SDL_SetTextureScaleMode(handle, SDL_ScaleModeLinear);
+    }
+    return handle;
+}
+
+bool HardwareRenderDevice::Prepare(int width, int height, SDL_Texture*& handle) {
+    handle = nullptr;
     if (!render_support::ValidSize(width, height) || (maxTextureWidth_ > 0 && width > maxTextureWidth_) ||
         (maxTextureHeight_ > 0 && height > maxTextureHeight_)) {
-        return nullptr;
+        return false;
     }
-    std::unique_ptr<HardwareTexture> texture;
     try {
-        texture = std::make_unique<HardwareTexture>(this, width, height);
         live_.reserve(live_.size() + 1);
     } catch (const std::bad_alloc&) {
-        return nullptr;
+        return false;
     }
     // While lost the SDL side comes with the reset.
-    if (renderer_ && !texture->CreateHandle(renderer_, blendMode_) && !lost_) {
+    if (renderer_) {
+        handle = AcquireHandle(width, height);
+        return handle || lost_;
+    }
+    return true;
+}
+
+std::unique_ptr<Texture> HardwareRenderDevice::Admit(std::unique_ptr<HardwareTexture> texture, SDL_Texture* handle) {
+    texture->SetHandle(handle);
+    live_.push_back(texture.get());
+    return texture;
+}
+
+std::unique_ptr<Texture> HardwareRenderDevice::CreateTexture(int width, int height) {
+    SDL_Texture* handle = nullptr;
+    if (!Prepare(width, height, handle)) {
         return nullptr;
     }
-    live_.push_back(texture.get());
+    try {
+        return Admit(std::make_unique<HardwareTexture>(this, width, height), handle);
+    } catch (const std::bad_alloc&) {
+        RecycleHandle(handle, width, height);
+        return nullptr;
+    }
+}
+
+std::unique_ptr<Texture> HardwareRenderDevice::CreateTexture(Image& image) {
+    SDL_Texture* handle = nullptr;
+    if (!render_support::ValidImage(image) || !Prepare(image.width, image.height, handle)) {
+        return nullptr;
+    }
+    std::unique_ptr<Texture> texture;
+    try {
+        // Allocated before the texels move: a failure leaves them in the image.
+        texture = Admit(std::make_unique<HardwareTexture>(this, image.width, image.height, std::move(image.texels)),
+                        handle);
+    } catch (const std::bad_alloc&) {
+        RecycleHandle(handle, image.width, image.height);
+        return nullptr;
+    }
+    texture->UnlockTexels();
     return texture;
 }
 
@@ -243,7 +346,7 @@ bool HardwareRenderDevice::Reset(const PresentParameters& params) {
         return false;
     }
     for (HardwareTexture* texture : live_) {
-        texture->CreateHandle(renderer_, blendMode_);
+        texture->SetHandle(AcquireHandle(texture->Width(), texture->Height()));
     }
     lost_ = false;
     return true;

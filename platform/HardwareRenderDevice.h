@@ -24,6 +24,7 @@ public:
 
     Kind GetKind() const override { return Kind::Hardware; }
     std::unique_ptr<Texture> CreateTexture(int width, int height) override;
+    std::unique_ptr<Texture> CreateTexture(Image& image) override;
     void BeginScene() override;
     void EndScene() override {}
     void Clear(uint32_t argb) override;
@@ -41,12 +42,29 @@ public:
 
     // Called by a texture's destructor.
     void Unregister(HardwareTexture* texture);
+    // Keeps a texture's SDL side for the next texture of its size.
+    void RecycleHandle(SDL_Texture* handle, int width, int height);
 
 private:
+    // An SDL texture kept for reuse: scenes load pictures of the sizes the
+    // last one freed.
+    struct Spare {
+        SDL_Texture* handle;
+        int width;
+        int height;
+    };
+    static constexpr size_t kMaxSpares = 8;
+    using TexParameteri = void (*)(unsigned, unsigned, int);
+
     explicit HardwareRenderDevice(Window& window);
     bool Build(const PresentParameters& params);
     void Release();
     void NoteReset();
+    // Room in the registry and the SDL side for a texture of the size.
+    bool Prepare(int width, int height, SDL_Texture*& handle);
+    std::unique_ptr<Texture> Admit(std::unique_ptr<HardwareTexture> texture, SDL_Texture* handle);
+    SDL_Texture* AcquireHandle(int width, int height);
+    SDL_Texture* NewHandle(int width, int height);
 
     Window& window_;
     PresentParameters params_;
@@ -57,6 +75,11 @@ private:
     int maxTextureWidth_ = 0;
     int maxTextureHeight_ = 0;
     bool lost_ = false;
+    // Set on GL renderers that swizzle: textures take the texels in GL's own
+    // byte order, red and blue swapped back when sampled, which spares the
+    // driver a conversion pass on every upload.
+    TexParameteri texParameteri_ = nullptr;
     std::vector<HardwareTexture*> live_;
+    std::vector<Spare> spares_;  // oldest first
     std::vector<SDL_Vertex> vertices_;
 };

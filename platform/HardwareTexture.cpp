@@ -2,41 +2,30 @@
 
 #include <SDL.h>
 
+#include <utility>
+
 #include "platform/HardwareRenderDevice.h"
 
 HardwareTexture::HardwareTexture(HardwareRenderDevice* device, int width, int height)
     : Texture(width, height), device_(device) {}
 
+HardwareTexture::HardwareTexture(HardwareRenderDevice* device, int width, int height,
+                                 std::vector<uint32_t>&& texels)
+    : Texture(width, height, std::move(texels)), device_(device) {}
+
 HardwareTexture::~HardwareTexture() {
     if (device_) {
         device_->Unregister(this);
-    }
-    DestroyHandle();
-}
-
-bool HardwareTexture::CreateHandle(SDL_Renderer* renderer, int blendMode) {
-    DestroyHandle();
-    handle_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width_, height_);
-    if (!handle_) {
-        return false;
-    }
-    SDL_SetTextureBlendMode(handle_, static_cast<SDL_BlendMode>(blendMode));
-    SDL_SetTextureScaleMode(handle_, SDL_ScaleModeLinear);
-    pending_ = true;
-    return true;
-}
-
-void HardwareTexture::DestroyHandle() {
-    if (handle_) {
-        SDL_DestroyTexture(handle_);
-        handle_ = nullptr;
+        device_->RecycleHandle(ReleaseHandle(), width_, height_);
     }
 }
 
-void HardwareTexture::Detach() {
-    DestroyHandle();
-    device_ = nullptr;
+void HardwareTexture::SetHandle(SDL_Texture* handle) {
+    handle_ = handle;
+    pending_ = handle_ != nullptr;
 }
+
+SDL_Texture* HardwareTexture::ReleaseHandle() { return std::exchange(handle_, nullptr); }
 
 void HardwareTexture::Upload() {
     if (handle_) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/Texture.h"
 
-struct SDL_Renderer;
 struct SDL_Texture;
 class HardwareRenderDevice;
 
@@ -12,19 +14,22 @@ class HardwareRenderDevice;
 class HardwareTexture final : public Texture {
 public:
     HardwareTexture(HardwareRenderDevice* device, int width, int height);
+    // Takes the texels (width x height of them) as its own.
+    HardwareTexture(HardwareRenderDevice* device, int width, int height, std::vector<uint32_t>&& texels);
     ~HardwareTexture() override;
 
     SDL_Texture* Handle() const { return handle_; }
     // The handle to draw with: texels not sent since it was made go now.
     SDL_Texture* DrawHandle() const;
     const HardwareRenderDevice* Device() const { return device_; }
-    // Makes the SDL texture on the renderer. Its texels are sent at the next
+    // Takes an SDL texture of its size. Its texels are sent at the next
     // upload or, at the latest, when it is first drawn: a new texture is
     // mostly filled at once, and sending its zeros first would double that.
-    bool CreateHandle(SDL_Renderer* renderer, int blendMode);
-    void DestroyHandle();
-    // The device is going away: forget it and drop the SDL side.
-    void Detach();
+    void SetHandle(SDL_Texture* handle);
+    // Gives up the SDL texture, null when there is none.
+    SDL_Texture* ReleaseHandle();
+    // The device is going away and has taken the SDL side: forget it.
+    void Detach() { device_ = nullptr; }
 
 protected:
     void Upload() override;

@@ -60,6 +60,9 @@ public:
     virtual Kind GetKind() const = 0;
     // A texture of the given size with zeroed texels; null on failure.
     virtual std::unique_ptr<Texture> CreateTexture(int width, int height) = 0;
+    // A texture of the image's size taking its texels, which leaves the
+    // image without them; null on failure, the image as it was.
+    virtual std::unique_ptr<Texture> CreateTexture(Image& image) = 0;
 
     virtual void BeginScene() = 0;
     virtual void EndScene() = 0;

@@ -11,6 +11,11 @@ bool ValidSize(int width, int height) {
            static_cast<uint64_t>(width) * static_cast<uint64_t>(height) <= kMaxTexels;
 }
 
+bool ValidImage(const Image& image) {
+    return ValidSize(image.width, image.height) &&
+           image.texels.size() == static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
+}
+
 bool ClipRect(int& left, int& top, int& right, int& bottom, int width, int height) {
     left = std::clamp(left, 0, width);
     right = std::clamp(right, 0, width);

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/Image.h"
+
 struct SDL_Renderer;
 struct SDL_Texture;
 
@@ -13,6 +15,8 @@ constexpr uint64_t kMaxTexels = uint64_t{64} << 20;
 // Back buffers and textures: positive sizes up to 16384 a side and 64 M
 // texels.
 bool ValidSize(int width, int height);
+// An image of a valid size holding exactly its texels.
+bool ValidImage(const Image& image);
 // Clips (left, top)-(right, bottom) to a width x height surface; false when
 // nothing is left.
 bool ClipRect(int& left, int& top, int& right, int& bottom, int width, int height);

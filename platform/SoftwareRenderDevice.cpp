@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "platform/RenderSupport.h"
 #include "platform/SoftwareTexture.h"
@@ -66,6 +67,17 @@ std::unique_ptr<Texture> SoftwareRenderDevice::CreateTexture(int width, int heig
     }
     try {
         return std::make_unique<SoftwareTexture>(width, height);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+std::unique_ptr<Texture> SoftwareRenderDevice::CreateTexture(Image& image) {
+    if (!render_support::ValidImage(image)) {
+        return nullptr;
+    }
+    try {
+        return std::make_unique<SoftwareTexture>(image.width, image.height, std::move(image.texels));
     } catch (const std::bad_alloc&) {
         return nullptr;
     }

@@ -20,6 +20,7 @@ public:
 
     Kind GetKind() const override { return Kind::Software; }
     std::unique_ptr<Texture> CreateTexture(int width, int height) override;
+    std::unique_ptr<Texture> CreateTexture(Image& image) override;
     void BeginScene() override {}
     void EndScene() override {}
     void Clear(uint32_t argb) override;

@@ -6,4 +6,6 @@
 class SoftwareTexture final : public Texture {
 public:
     SoftwareTexture(int width, int height) : Texture(width, height) {}
+    SoftwareTexture(int width, int height, std::vector<uint32_t>&& texels)
+        : Texture(width, height, std::move(texels)) {}
 };

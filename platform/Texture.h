@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // A texture made by a RenderDevice. Its ARGB texels are always kept in memory
@@ -33,6 +34,9 @@ public:
 protected:
     Texture(int width, int height)
         : width_(width), height_(height), texels_(static_cast<size_t>(width) * height, 0u) {}
+    // Takes texels of the given size as they are.
+    Texture(int width, int height, std::vector<uint32_t>&& texels)
+        : width_(width), height_(height), texels_(std::move(texels)) {}
     // Copies the texels to the device side; the software device has none.
     virtual void Upload() {}
 

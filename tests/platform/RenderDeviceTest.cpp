@@ -233,6 +233,58 @@ TEST_P(HardwareDevice, ATextureDrawnBeforeItsTexelsAreWrittenShowsItsClearTexels
     EXPECT_EQ(Pixel(DrawFrame(*texture, Quad(0, 0, 4, 4)), 1, 1), 0xFFFF0000u);
 }
 
+// A decoded picture becomes a texture without a copy: its texels move over.
+TEST_P(HardwareDevice, ATextureMadeFromAnImageTakesAndDrawsItsTexels) {
+    Image picture;
+    picture.width = 3;
+    picture.height = 2;
+    picture.texels = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFF123456u, 0xFFFEDCBAu, 0x00000000u};
+    const std::vector<uint32_t> texels = picture.texels;
+    const uint32_t* buffer = picture.texels.data();
+    auto texture = device_->CreateTexture(picture);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->Texels(), buffer);
+    EXPECT_TRUE(picture.texels.empty());
+    const Image frame = DrawFrame(*texture, Quad(5, 6, 8, 8));
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(Pixel(frame, 5 + i % 3, 6 + i / 3), texels[static_cast<size_t>(i)]) << i;
+    }
+    EXPECT_EQ(Pixel(frame, 7, 7), kClearColour);
+}
+
+TEST_P(HardwareDevice, ImagesOfNoValidSizeMakeNoTextureAndKeepTheirTexels) {
+    struct Case {
+        int width;
+        int height;
+        size_t texels;
+    };
+    for (const Case c : {Case{4, 4, 15}, Case{4, 4, 17}, Case{0, 4, 0}, Case{100000, 1, 100000}}) {
+        Image picture;
+        picture.width = c.width;
+        picture.height = c.height;
+        picture.texels.assign(c.texels, 0xFFFF0000u);
+        EXPECT_EQ(device_->CreateTexture(picture), nullptr) << c.width << "x" << c.height << ", " << c.texels;
+        EXPECT_EQ(picture.texels.size(), c.texels);
+    }
+}
+
+// Textures freed leave their renderer side for the next of their size: what
+// they showed must not show through the new one.
+TEST_P(HardwareDevice, ATextureInPlaceOfAFreedOneShowsOnlyItsOwnTexels) {
+    for (int i = 0; i < 3; ++i) {
+        auto old = PatternTexture();
+        DrawFrame(*old, Quad(0, 0, 10, 10));
+    }
+    auto blank = device_->CreateTexture(10, 10);
+    ASSERT_NE(blank, nullptr);
+    EXPECT_EQ(Pixel(DrawFrame(*blank, Quad(0, 0, 10, 10)), 4, 4), kClearColour);
+    blank.reset();
+    auto red = SolidTexture(10, 10, 0xFFFF0000u);
+    auto green = SolidTexture(10, 10, 0xFF00FF00u);
+    EXPECT_EQ(Pixel(DrawFrame(*red, Quad(0, 0, 10, 10)), 4, 4), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(DrawFrame(*green, Quad(0, 0, 10, 10)), 4, 4), 0xFF00FF00u);
+}
+
 TEST_P(HardwareDevice, ReadBackGivesTheFramePresentedLast) {
     auto texture = SolidTexture(4, 4, 0xFFFF0000u);
     DrawFrame(*texture, Quad(0, 0, 4, 4));
@@ -381,6 +433,25 @@ TEST_P(SoftwareDevice, TrianglesAreLeftToTheLayers) {
     device_->DrawTriangles(*texture, quad.data(), 6);
     ASSERT_EQ(device_->Present(), DeviceResult::Ok);
     EXPECT_EQ(Pixel(Frame(), 1, 1), kClearColour);
+}
+
+TEST_P(SoftwareDevice, ATextureMadeFromAnImageTakesItsTexels) {
+    Image picture;
+    picture.width = 2;
+    picture.height = 2;
+    picture.texels = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0x80123456u};
+    const uint32_t* buffer = picture.texels.data();
+    auto texture = device_->CreateTexture(picture);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->Texels(), buffer);
+    EXPECT_EQ(texture->Texels()[3], 0x80123456u);
+    EXPECT_TRUE(picture.texels.empty());
+    Image wrong;
+    wrong.width = 2;
+    wrong.height = 2;
+    wrong.texels.assign(3, 1u);
+    EXPECT_EQ(device_->CreateTexture(wrong), nullptr);
+    EXPECT_EQ(wrong.texels.size(), 3u);
 }
 
 TEST_P(SoftwareDevice, LossAndResetFollowTheWindowsFlag) {
