@@ -22,7 +22,11 @@
 #include "game/Profile.h"
 #include "game/ProfileManager.h"
 #include "game/ui/GameHUD.h"
+#include "game/ui/UICanvas.h"
 #include "platform/Clock.h"
+#include "platform/FileSystem.h"
+#include "platform/Image.h"
+#include "platform/ImageDecoder.h"
 #include "platform/UserFolders.h"
 #include "tools/demodata/DemoData.h"
 #include "tests/support/ProbeLevel.h"
@@ -73,6 +77,21 @@ int Run(const ScratchFolder& scratch) {
         polls = made->GetCloudsPolls();
         recreations = made->GetCloudsRecreations();
     }
+    // What the platform alone spends on the same pictures: read and decoded.
+    std::vector<double> alone;
+    for (int i = 0; i < 5; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        for (const char* path : {UICanvas::kLevelSheet, UICanvas::kFontImage, "./data/gfx/Common/UI/Recharge.png",
+                                 "./data/gfx/Anim/HintAvailable.png", "./data/gfx/Anim/EntryAdded1.png",
+                                 "./data/gfx/Anim/EntryAdded2.png", "./data/gfx/Common/UI/FingerPrintCount.png",
+                                 GameHUD::kRainTexture}) {
+            std::vector<uint8_t> bytes;
+            Image image;
+            if (FileSystem::ReadBinary(path, bytes)) ImageDecoder::Decode(bytes.data(), bytes.size(), image);
+        }
+        alone.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::printf("the HUD's eight pictures read and decoded alone: %.2f ms median of 5\n", BenchTiming::Median(alone));
     // The game makes its HUD once: the first, cold figure is the one that counts.
     const double made = makes.front();
     std::printf("game HUD construction with the demo's clouds: %.2f ms (limit 100 ms), then %.2f ms median of 4 more, "
