@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,58 +12,27 @@
 #include "game/Profile.h"
 #include "game/ProfileManager.h"
 #include "game/ui/CaseFile.h"
+#include "game/ui/GameHUD.h"
 #include "game/ui/InventoryHUD.h"
 #include "game/ui/InventoryItem.h"
+#include "game/ui/UICanvas.h"
+#include "game/ui/UIMessage.h"
 #include "platform/FileSystem.h"
 #include "platform/UserFolders.h"
 #include "platform/Window.h"
+#include "scenes/AdventureItemRuleRows.h"
 #include "scenes/LevelAdventure.h"
 #include "tools/demodata/DemoAdventureLayout.h"
 #include "tools/demodata/DemoData.h"
 #include "tools/headless/HeadlessRunner.h"
+#include "tests/support/FrameSteps.h"
+#include "tests/support/RunnerLegs.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/WorkingFolder.h"
 
 namespace {
 
 using Layout = DemoAdventureLayout;
-
-const Layout::Spot& HouseSpot(const char* target) {
-    for (const Layout::Spot& spot : Layout::kHouseSpots) {
-        if (std::string(spot.target) == target) return spot;
-    }
-    return Layout::kHouseSpots[0];
-}
-
-// A walkthrough's phases counted in frames: each phase starts when the
-// previous one calls next(), and its moves and clicks fall at frames since.
-class Steps {
-public:
-    void At(int frame) { frame_ = frame; }
-    void next() {
-        ++phase;
-        phaseFrame_ = frame_;
-    }
-    int since() const { return frame_ - phaseFrame_; }
-    // The pointer's move reaches the scene before the mouse stores the new
-    // place, so what hovers follows one move late: a second small move
-    // settles it, as a player's hand would.
-    void moveTo(Window* window, int at, int x, int y) const {
-        if (since() == at) window->InjectPointer(x - 1, y);
-        if (since() == at + 1) window->InjectPointer(x, y);
-    }
-    void clickAt(Window* window, int at, int x, int y) const {
-        moveTo(window, at - 3, x, y);
-        if (since() == at) window->InjectButton(0, true);
-        if (since() == at + 2) window->InjectButton(0, false);
-    }
-
-    int phase = 0;
-
-private:
-    int frame_ = 0;
-    int phaseFrame_ = 0;
-};
 
 // A player "Ann" made in the user folder, and the demo game in "game" whose
 // sequence is the one level entry given.
@@ -77,38 +47,20 @@ void MakeGame(const ScratchFolder& scratch, const std::string& sequence) {
     players.SaveList();
 }
 
-// The logos run out and Start Game is asked for.
-bool PastTheMenu(Steps& steps) {
-    Game* game = Game::Instance();
-    if (steps.phase == 0) {
-        while (!game->AreLogosOver()) game->UpdateLogos(6.0f);
-        if (game->GetIntroVideo()) game->GetIntroVideo()->Stop();
-        steps.next();
-        return false;
-    }
-    if (steps.phase == 1) {
-        if (game->GetMainMenu() && steps.since() > 5) {
-            game->RequestPlay();
-            steps.next();
-        }
-        return false;
-    }
-    return true;
-}
-
-// The x of a point over bar slot 1 while the bar is open.
-int SlotOneX() {
-    for (int x = 0; x < 1024; ++x) {
-        if (InventoryHUD::SlotUnder(x, 720) == 1) return x + 20;
-    }
-    return -1;
+// The text of a message on the game HUD's canvas, or "" when none shows.
+std::string ShownMessage(int id) {
+    LevelManager* levels = Game::Instance()->GetLevelManager();
+    GameHUD* hud = levels ? levels->GetGameHUD() : nullptr;
+    const auto* message = hud && hud->GetCanvas() ? dynamic_cast<UIMessage*>(hud->GetCanvas()->Find(id)) : nullptr;
+    return message ? message->GetShownText() : "";
 }
 
 // A new player's first steps in the house with the runner's frame machinery
 // at 16 ms frames on the demo folder: the arrival movie (clicks ignored), an
 // arrow standing in for the pointer, an examine text with its sound, the
-// scissors picked, dropped where they do not fit and flying back, then used
-// on the curtain: the house's second stage, saved; the pause window resumes.
+// scissors picked, dropped where nothing takes them and flying back, dropped
+// on the sewing box (a key's) and refused, then used on the curtain: the
+// house's second stage, saved; the pause window resumes.
 TEST(AdventureWalkthrough, ANewPlayerExaminesPicksAndUsesTheScissorsInTheHouse) {
     ScratchFolder scratch;
     char cwd[4096];
@@ -125,18 +77,21 @@ TEST(AdventureWalkthrough, ANewPlayerExaminesPicksAndUsesTheScissorsInTheHouse) 
     options.soundLog = scratch / "sounds.log";
     HeadlessRunner runner(options);
 
-    Steps steps;
+    FrameSteps steps;
     int& phase = steps.phase;
     bool done = false;
     std::vector<std::string> failures;
     auto expect = [&](bool ok, const std::string& what) {
         if (!ok) failures.push_back(what + " (phase " + std::to_string(phase) + ")");
     };
-    const Layout::Spot& street = HouseSpot("02_Street");
-    const Layout::Spot& boutique = HouseSpot("This must be Mrs. Edwards's boutique. The door is locked!");
-    const Layout::Spot& curtain = HouseSpot("The curtain cord is tied in a tight knot");
+    const Layout::Spot& street = Layout::HouseSpot("02_Street");
+    const Layout::Spot& boutique = Layout::HouseSpot("This must be Mrs. Edwards's boutique. The door is locked!");
+    const Layout::Spot& curtain = Layout::HouseSpot("The curtain cord is tied in a tight knot");
+    const Layout::Spot& sewingBox = Layout::HouseSpot("The sewing box is locked");
     const Layout::Placement& scissorsAt = Layout::kPlacements[0];
-    const int slotX = SlotOneX();
+    const int slotX = FrameSteps::SlotOneX();
+    int refusedAt = -1;
+    std::string refusal;
     runner.SetFrameHook([&](int frame) {
         Game* game = Game::Instance();
         LevelManager* levels = game->GetLevelManager();
@@ -146,15 +101,11 @@ TEST(AdventureWalkthrough, ANewPlayerExaminesPicksAndUsesTheScissorsInTheHouse) 
         auto since = [&] { return steps.since(); };
         auto moveTo = [&](int at, int x, int y) { steps.moveTo(window, at, x, y); };
         auto clickAt = [&](int at, int x, int y) { steps.clickAt(window, at, x, y); };
-        auto scene = [&]() -> LevelAdventure* {
-            return levels ? dynamic_cast<LevelAdventure*>(levels->GetCurrentLevel()) : nullptr;
-        };
-        auto settled = [&](const char* name) {
-            return scene() && scene()->GetName() == name && !levels->IsTransitionRunning();
-        };
+        auto scene = &FrameSteps::Adventure;
+        auto settled = &FrameSteps::Settled;
         InventoryHUD* bar = levels ? levels->GetInventoryHUD() : nullptr;
         InventoryItem* scissors = bar ? bar->FindItem("Scissors") : nullptr;
-        if (!PastTheMenu(steps)) return;
+        if (!steps.PastTheMenu()) return;
         switch (phase) {
         case 2:  // the arrival movie: a click on the clock does nothing
             if (settled("01_HouseV1") && scene()->IsMovieRunning()) {
@@ -212,7 +163,19 @@ TEST(AdventureWalkthrough, ANewPlayerExaminesPicksAndUsesTheScissorsInTheHouse) 
             if (since() > 86 && scissors->state == 4 && !bar->IsItemFlying()) next();
             if (since() > 900) runner.EndAfterThisFrame();
             break;
-        case 8:  // used on the curtain: the house's next stage
+        case 8:  // dropped on the sewing box, which wants a key: refused, and back
+            moveTo(1, 300, 740);
+            clickAt(60, slotX, 720);
+            clickAt(80, sewingBox.rect.CentreX(), sewingBox.rect.CentreY());
+            if (since() == 80) refusedAt = frame;
+            if (since() == 86) {
+                expect(scissors->state == 7, "the refused scissors fly back");
+                refusal = ShownMessage(scene()->GetExamineMessage());
+            }
+            if (since() > 86 && scissors->state == 4 && !bar->IsItemFlying()) next();
+            if (since() > 900) runner.EndAfterThisFrame();
+            break;
+        case 9:  // used on the curtain: the house's next stage
             moveTo(1, 300, 740);
             clickAt(60, slotX, 720);
             clickAt(80, curtain.rect.CentreX(), curtain.rect.CentreY());
@@ -220,7 +183,7 @@ TEST(AdventureWalkthrough, ANewPlayerExaminesPicksAndUsesTheScissorsInTheHouse) 
             if (since() > 86 && settled("01_HouseV2")) next();
             if (since() > 900) runner.EndAfterThisFrame();
             break;
-        case 9: {  // the pause window, resumed
+        case 10: {  // the pause window, resumed
             if (since() == 5) scene()->ShowMenu();
             if (since() == 8) expect(scene()->GetPauseWindow() != 0, "the pause window");
             clickAt(20, 512, 347);  // "Resume Game": its shine runs out, then it acts
@@ -245,6 +208,14 @@ TEST(AdventureWalkthrough, ANewPlayerExaminesPicksAndUsesTheScissorsInTheHouse) 
     const std::string sounds = scratch.Read("sounds.log");
     EXPECT_NE(sounds.find("./data/sfx/Hotspots/DoorLocked.ogg"), std::string::npos) << sounds;
     EXPECT_NE(sounds.find("./data/Inventory/sfx/Scissors.ogg"), std::string::npos) << sounds;
+    // The sewing box's refusal: one of the six texts, and the bar's effect 11
+    // as the scissors turn back.
+    const auto& refusals = AdventureItemRuleRows::RefusalKeys();
+    EXPECT_TRUE(std::any_of(refusals.begin(), refusals.end(),
+                            [&](const char* key) { return refusal.rfind(key, 0) == 0; }))
+        << "'" << refusal << "'";
+    EXPECT_NE(sounds.find(std::to_string(refusedAt) + " play ./data/sfx/Common/ItemWrongDrop.ogg "), std::string::npos)
+        << refusedAt << "\n" << sounds;
     // The saved player holds the stage and the used scissors.
     const std::string state = scratch.Read("state.json");
     EXPECT_NE(state.find("01_HouseV2"), std::string::npos) << state;
@@ -272,36 +243,27 @@ TEST(AdventureWalkthrough, TheRingsOpenTheLoungesSecondStageAndChapterEndReturns
     options.soundLog = scratch / "sounds.log";
     HeadlessRunner runner(options);
 
-    Steps steps;
+    FrameSteps steps;
     bool done = false;
-    std::vector<std::string> failures;
-    auto expect = [&](bool ok, const std::string& what) {
-        if (!ok) failures.push_back(what + " (phase " + std::to_string(steps.phase) + ")");
-    };
+    auto expect = [&](bool ok, const std::string& what) { steps.Expect(ok, what); };
     const Layout::Placement& ring1 = Layout::kPlacements[1];
     const Layout::Placement& ring2 = Layout::kPlacements[2];
     const Layout::Spot& hollows = Layout::kRingsSpot;
-    const int slotX = SlotOneX();
+    const int slotX = FrameSteps::SlotOneX();
     runner.SetFrameHook([&](int frame) {
         steps.At(frame);
         Game* game = Game::Instance();
         LevelManager* levels = game->GetLevelManager();
         Window* window = game->GetWindow();
-        auto scene = [&]() -> LevelAdventure* {
-            return levels ? dynamic_cast<LevelAdventure*>(levels->GetCurrentLevel()) : nullptr;
-        };
-        auto settled = [&](const char* name) {
-            return scene() && scene()->GetName() == name && !levels->IsTransitionRunning();
-        };
+        auto scene = &FrameSteps::Adventure;
+        auto settled = &FrameSteps::Settled;
         auto timeout = [&](int frames) {
-            if (steps.since() <= frames) return;
-            expect(false, "timed out");
-            runner.EndAfterThisFrame();
+            if (steps.TimedOut(frames)) runner.EndAfterThisFrame();
         };
         InventoryHUD* bar = levels ? levels->GetInventoryHUD() : nullptr;
         InventoryItem* first = bar ? bar->FindItem("GoldenRing1") : nullptr;
         InventoryItem* second = bar ? bar->FindItem("GoldenRing2") : nullptr;
-        if (!PastTheMenu(steps)) return;
+        if (!steps.PastTheMenu()) return;
         switch (steps.phase) {
         case 2:
             if (settled("02_StreetV1")) steps.next();
@@ -361,7 +323,7 @@ TEST(AdventureWalkthrough, TheRingsOpenTheLoungesSecondStageAndChapterEndReturns
     ASSERT_EQ(runner.Run(), 0);
     ASSERT_EQ(chdir(oldCwd.c_str()), 0);
     UserFolders::SetBaseOverride("");
-    for (const std::string& failure : failures) ADD_FAILURE() << failure;
+    for (const std::string& failure : steps.failures) ADD_FAILURE() << failure;
     ASSERT_TRUE(done) << "stopped in phase " << steps.phase;
 
     const std::string sounds = scratch.Read("sounds.log");
@@ -373,6 +335,57 @@ TEST(AdventureWalkthrough, TheRingsOpenTheLoungesSecondStageAndChapterEndReturns
     const std::string state = scratch.Read("state.json");
     EXPECT_NE(state.find("GoldenRing1"), std::string::npos) << state;
     EXPECT_TRUE(FileSystem::Exists(scratch / "rings.png"));
+}
+
+// The pause window's other button, through the runner program at 100 ms
+// frames: the logos end near frame 135, the intro is skipped at 140 and
+// "Start Game" clicked at 171; the house's arrival movie has run by 230.
+// The HUD's MENU button opens the pause window, "Quit to Main Menu" leaves
+// the scene for the menu with its music and without the game's bars.
+TEST(AdventureWalkthrough, ThePauseWindowQuitsFromTheHouseToTheMainMenu) {
+    ScratchFolder scratch;
+    ASSERT_TRUE(DemoData::Generate(scratch / "game").ok);
+    ASSERT_TRUE(scratch.Write("game/GameSequence.msf", "LEVEL_BEGIN File 01_House 1 LEVEL_END\r\n"));
+    constexpr int kMenu = 240, kQuit = 260;
+    const std::string input = RunnerLegs::Press(140) + RunnerLegs::Click(171, 140, 730) +
+                              RunnerLegs::Move(173, 600, 300) + RunnerLegs::Click(kMenu, 60, 750) +
+                              RunnerLegs::Click(kQuit, 512, 430);
+    RunnerLegs legs(scratch / "legs");
+    std::vector<RunnerLegs::Leg> runs = {
+        {"paused", scratch / "game", input, kQuit - 2},
+        {"quit", scratch / "game", input, kQuit + 40},
+        {"again", scratch / "game", input, kQuit + 40},
+    };
+    ASSERT_TRUE(legs.Run(runs));
+    for (const RunnerLegs::Leg& run : runs) ASSERT_EQ(run.status, 0) << run.name << ": " << run.output;
+
+    const std::string paused = legs.Read("paused", "state.json");
+    EXPECT_NE(paused.find("\"scene\": {\"name\": \"01_HouseV1\""), std::string::npos) << paused;
+    EXPECT_NE(paused.find("\"hud\": {\"visible\": true"), std::string::npos) << paused;
+    // A button acts on the frame after its release.
+    EXPECT_EQ(legs.SoundFrames("paused", "play", "./data/sfx/Common/WindowOpen.ogg"), std::vector<int>{kMenu + 2})
+        << legs.Read("paused", "sounds.log");
+
+    const std::string quit = legs.Read("quit", "state.json");
+    for (const char* part : {"\"mainMenu\": true", "\"scene\": null", "\"hud\": {\"visible\": false",
+                             "\"inventory\": {\"visible\": false"}) {
+        EXPECT_NE(quit.find(part), std::string::npos) << part << "\n" << quit;
+    }
+    // The menu's music starts again after the quit.
+    const std::vector<int> music = legs.SoundFrames("quit", "loop", "./data/sfx/Background/MainMenu.ogg");
+    ASSERT_FALSE(music.empty()) << legs.Read("quit", "sounds.log");
+    EXPECT_GT(music.back(), kQuit);
+    EXPECT_LT(music.back(), kQuit + 40);
+
+    // The same input gives the same run; only the player's folder differs.
+    EXPECT_EQ(legs.Read("quit", "sounds.log"), legs.Read("again", "sounds.log"));
+    auto withoutFolder = [&](const std::string& leg) {
+        std::string state = legs.Read(leg, "state.json");
+        const size_t at = state.find("\"profileFolder\"");
+        if (at != std::string::npos) state.erase(at, state.find('\n', at) - at);
+        return state;
+    };
+    EXPECT_EQ(withoutFolder("quit"), withoutFolder("again"));
 }
 
 }  // namespace

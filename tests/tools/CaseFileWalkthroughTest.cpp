@@ -11,14 +11,19 @@
 #include "game/ProfileManager.h"
 #include "game/ui/CaseFile.h"
 #include "game/ui/GameHUD.h"
+#include "game/ui/InventoryHUD.h"
+#include "game/ui/InventoryItem.h"
 #include "game/ui/Map.h"
 #include "platform/FileSystem.h"
 #include "platform/ImageDecoder.h"
 #include "platform/UserFolders.h"
 #include "platform/Window.h"
+#include "scenes/LevelAdventure.h"
+#include "tools/demodata/DemoAdventureLayout.h"
 #include "tools/demodata/DemoCaseFileSection.h"
 #include "tools/demodata/DemoData.h"
 #include "tools/headless/HeadlessRunner.h"
+#include "tests/support/FrameSteps.h"
 #include "tests/support/ProbeLevel.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/WorkingFolder.h"
@@ -187,6 +192,208 @@ TEST(CaseFileWalkthrough, TheJournalAndTheMapOpenFromTheHouseAndCloseBackToIt) {
     };
     EXPECT_GT(redIn(18, 609, 218, 709), 50);
     EXPECT_EQ(redIn(400, 300, 600, 400), 0);
+}
+
+using Layout = DemoAdventureLayout;
+
+struct HouseRun {
+    std::string wheelState;     // the state once the list has closed again
+    std::string resumedState;   // the second run's, in the house
+    bool done = false, resumed = false;
+    int phase = 0, resumedPhase = 0;
+    std::vector<std::string> failures;
+};
+
+// A new player's first chapter through the runner's frame machinery at 16 ms
+// frames on the demo folder as it is: "Start Game", the "Garden" video
+// skipped, the house with its boutique task, the scissors on the curtain,
+// the raised house's calendar entry and its wheel: "Find Miller's wife" comes
+// in with its video and sound, the list peeks and closes by itself. Then the
+// same user folder again: "Start Game" resumes in the house without the
+// chapter's video, with the objective, tasks and entry as they were.
+class ChapterInTheHouse : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(DemoData::Generate(scratch_ / "game").ok);
+        WorkingFolder working(scratch_ / "game", scratch_ / "user");
+        ASSERT_TRUE(working.Entered());
+        ProfileManager players;
+        players.Init();
+        ASSERT_TRUE(players.SelectOrCreate("Ann"));
+        players.SaveList();
+    }
+
+    HeadlessOptions Options(const std::string& run) const {
+        HeadlessOptions options;
+        options.gameDir = scratch_ / "game";
+        options.userDir = scratch_ / "user";
+        options.frameMs = 16;
+        options.frames = 6000;  // a bound: the script ends the run well before
+        options.stateFile = scratch_ / (run + ".json");
+        options.soundLog = scratch_ / (run + ".log");
+        return options;
+    }
+
+    void FirstRun();
+    void SecondRun();
+
+    ScratchFolder scratch_;
+    HouseRun run_;
+};
+
+void ChapterInTheHouse::FirstRun() {
+    Game::DeleteGame();
+    HeadlessRunner runner(Options("first"));
+    FrameSteps steps;
+    auto expect = [&](bool ok, const std::string& what) { steps.Expect(ok, what); };
+    const Layout::Spot& boutique = Layout::HouseSpot("This must be Mrs. Edwards's boutique. The door is locked!");
+    const Layout::Spot& curtain = Layout::HouseSpot("The curtain cord is tied in a tight knot");
+    const Layout::Spot& calendar = Layout::HouseSpot(
+        "16th Feb, the date of the murder!! Why would Winston Mark mark this date on his calendar??");
+    const Layout::Placement& scissorsAt = Layout::PlacementOf("01_HouseV1", "Scissors");
+    const Layout::Placement& wheelAt = Layout::PlacementOf("01_HouseV2", "Wheel");
+    const int slotX = FrameSteps::SlotOneX();
+    bool peeked = false, videoShown = false;
+    runner.SetFrameHook([&](int frame) {
+        Game* game = Game::Instance();
+        LevelManager* levels = game->GetLevelManager();
+        Window* window = game->GetWindow();
+        steps.At(frame);
+        auto scene = &FrameSteps::Adventure;
+        auto settled = &FrameSteps::Settled;
+        auto timeout = [&](int frames) {
+            if (steps.TimedOut(frames)) runner.EndAfterThisFrame();
+        };
+        InventoryHUD* bar = levels ? levels->GetInventoryHUD() : nullptr;
+        InventoryItem* scissors = bar ? bar->FindItem("Scissors") : nullptr;
+        InventoryItem* wheel = bar ? bar->FindItem("Wheel") : nullptr;
+        CaseFile* caseFile = levels ? levels->GetCaseFile() : nullptr;
+        if (!steps.PastTheMenu()) return;
+        switch (steps.phase) {
+        case 2:  // the chapter loads and its video starts
+            if (levels->GetChapterVideoLayer() && levels->GetChapterVideoLayer()->HasFrame()) steps.next();
+            timeout(900);
+            break;
+        case 3:  // "Skip Story"; then the house's own arrival movie
+            steps.clickAt(window, 10, 899, 50);
+            if (settled("01_HouseV1") && !scene()->GetMovieLayer() && steps.since() > 20) steps.next();
+            timeout(1200);
+            break;
+        case 4:  // the boutique's text gives its task; a second click closes it
+            steps.clickAt(window, 5, boutique.rect.CentreX(), boutique.rect.CentreY());
+            steps.clickAt(window, 40, boutique.rect.CentreX(), boutique.rect.CentreY());
+            if (steps.since() == 50) {
+                expect(caseFile->HasTask("Open Boutique"), "the boutique's task");
+                expect(levels->IsTutorialMode(), "the Garden's tutorial");
+                steps.next();
+            }
+            break;
+        case 5:  // the scissors picked
+            steps.clickAt(window, 3, scissorsAt.InkX(), scissorsAt.InkY());
+            if (steps.since() > 6 && scissors && scissors->state == 4 && !bar->IsItemFlying()) steps.next();
+            timeout(900);
+            break;
+        case 6:  // and used on the curtain: the raised house
+            steps.moveTo(window, 1, 300, 740);
+            steps.clickAt(window, 60, slotX, 720);
+            steps.clickAt(window, 80, curtain.rect.CentreX(), curtain.rect.CentreY());
+            if (steps.since() > 86 && settled("01_HouseV2")) steps.next();
+            timeout(900);
+            break;
+        case 7:  // the calendar's entry
+            steps.moveTo(window, 1, 600, 600);
+            steps.clickAt(window, 20, calendar.rect.CentreX(), calendar.rect.CentreY());
+            steps.clickAt(window, 60, calendar.rect.CentreX(), calendar.rect.CentreY());
+            if (steps.since() == 70) {
+                expect(caseFile->FindTab("BUTLER") != nullptr, "the butler's tab");
+                runner.ShotAfterThisFrame(scratch_ / "wheel.png");
+                steps.next();
+            }
+            break;
+        case 8:  // the wheel picked: its arrival brings the objective in
+            steps.clickAt(window, 3, wheelAt.InkX(), wheelAt.InkY());
+            if (steps.since() == 6) expect(wheel && wheel->state == 3, "the wheel picked");
+            if (bar->HasObjective("Find Miller's wife")) {
+                videoShown |= bar->IsObjectiveVideoShowing() && bar->GetObjectiveVideo() != nullptr;
+                // A peek stays opening at its full height while the line comes in.
+                peeked |= bar->GetMode() == InventoryHUD::kObjectivesMode &&
+                          bar->GetBarOffset() == InventoryHUD::kOpenOffset && !bar->IsOpenedByHover();
+                if (peeked && videoShown && steps.since() > 30 && !bar->IsObjectiveVideoShowing() &&
+                    bar->GetBarState() == InventoryHUD::kCollapsed) {
+                    expect(wheel && wheel->state == 4, "the wheel in the bar");
+                    expect(caseFile->HasTask("Find Miller's wife"), "the objective's task");
+                    run_.wheelState = runner.StateJson();
+                    run_.done = true;
+                    runner.EndAfterThisFrame();
+                }
+            }
+            timeout(1500);
+            break;
+        default: break;
+        }
+        run_.phase = steps.phase;
+    });
+    ASSERT_EQ(runner.Run(), 0);
+    expect(peeked, "the list peeked");
+    expect(videoShown, "the objective's video");
+    run_.failures.insert(run_.failures.end(), steps.failures.begin(), steps.failures.end());
+}
+
+void ChapterInTheHouse::SecondRun() {
+    Game::DeleteGame();
+    HeadlessRunner runner(Options("second"));
+    FrameSteps steps;
+    runner.SetFrameHook([&](int frame) {
+        LevelManager* levels = Game::Instance()->GetLevelManager();
+        steps.At(frame);
+        if (!steps.PastTheMenu()) return;
+        if (levels->GetChapterVideoLayer()) run_.failures.push_back("the chapter's video again");
+        const Level* scene = levels->GetCurrentLevel();
+        if (steps.phase == 2 && scene && !levels->IsTransitionRunning() && !levels->IsLoading()) steps.next();
+        if (steps.phase == 3 && steps.since() == 30) {
+            run_.resumedState = runner.StateJson();
+            run_.resumed = true;
+            runner.EndAfterThisFrame();
+        }
+        if (steps.since() > 1200) runner.EndAfterThisFrame();
+        run_.resumedPhase = steps.phase;
+    });
+    ASSERT_EQ(runner.Run(), 0);
+}
+
+TEST_F(ChapterInTheHouse, TheWheelBringsTheMillersWifeInAndTheNextStartResumesInTheHouse) {
+    char cwd[4096];
+    const std::string oldCwd = getcwd(cwd, sizeof cwd) ? cwd : ".";
+    FirstRun();
+    SecondRun();
+    Game::DeleteGame();
+    ASSERT_EQ(chdir(oldCwd.c_str()), 0);
+    UserFolders::SetBaseOverride("");
+    for (const std::string& failure : run_.failures) ADD_FAILURE() << failure;
+    ASSERT_TRUE(run_.done) << "stopped in phase " << run_.phase;
+    ASSERT_TRUE(run_.resumed) << "stopped in phase " << run_.resumedPhase;
+
+    // The objective's video and its sound, and the story's own track once.
+    const std::string first = scratch_.Read("first.log");
+    EXPECT_NE(first.find(" play ./data/gfx/Videos/ObjectiveAdding.ogg "), std::string::npos) << first;
+    EXPECT_NE(first.find(" play ./data/gfx/Videos/GardenIntro.avi.ogg "), std::string::npos) << first;
+    for (const char* part : {"{\"key\": \"Find Miller's wife\"", "{\"key\": \"Wheel\", \"state\": 4",
+                             "\"BUTLER\": [{\"id\": \"08_ButlerCalendar\"", "{\"id\": \"Open Boutique\""}) {
+        EXPECT_NE(run_.wheelState.find(part), std::string::npos) << part << "\n" << run_.wheelState;
+    }
+
+    // Resumed: the raised house, no chapter video or its track, and the
+    // objective, the tasks and the entry restored.
+    const std::string second = scratch_.Read("second.log");
+    EXPECT_EQ(second.find("GardenIntro"), std::string::npos) << second;
+    EXPECT_EQ(second.find("ObjectiveAdding"), std::string::npos) << second;
+    const std::string& resumed = run_.resumedState;
+    for (const char* part : {"\"scene\": {\"name\": \"01_HouseV2\"", "\"video\": false",
+                             "{\"key\": \"Find Miller's wife\"", "{\"key\": \"Wheel\", \"state\": 4",
+                             "\"BUTLER\": [{\"id\": \"08_ButlerCalendar\"", "{\"id\": \"Open Boutique\"",
+                             "{\"id\": \"Find Miller's wife\""}) {
+        EXPECT_NE(resumed.find(part), std::string::npos) << part << "\n" << resumed;
+    }
 }
 
 }  // namespace

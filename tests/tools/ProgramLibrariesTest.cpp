@@ -65,6 +65,9 @@ std::string RunProgramUntil(const ScratchFolder& scratch, const char* renderDriv
         _exit(127);
     }
     if (pid < 0) return "<no process>";
+    // Until the exec the child is a copy of this test program, with whatever
+    // libraries earlier tests in it loaded.
+    const std::string program = std::string(MORVALENE_BUILD_DIR) + "/morvalene";
     std::string maps;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     bool done = false;
@@ -72,7 +75,7 @@ std::string RunProgramUntil(const ScratchFolder& scratch, const char* renderDriv
         int status = 0;
         if (waitpid(pid, &status, WNOHANG) == pid) return "<the program ended>";
         maps = ReadMaps(pid);
-        done = ready(maps);
+        done = maps.find(program) != std::string::npos && ready(maps);
         if (!done) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     kill(pid, SIGKILL);

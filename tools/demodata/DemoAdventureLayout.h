@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 // Where the demo's adventure scenes put what the player clicks, for the
 // walkthroughs to point at: hotspot rectangles (a point strictly inside is a
@@ -57,8 +58,18 @@ struct DemoAdventureLayout {
         {kStage2, 4, 10, "13_Bridge", "", "", "", {440, 470, 120, 100}},
         {kStage2, 2, 10, "16th Feb, the date of the murder!! Why would Winston Mark mark this date on his calendar??",
          "", "", "Calendar", {580, 470, 120, 100}},
+        // A second use hotspot, for a key the house never gives: the
+        // scissors dropped here are refused.
+        {kStage1, 3, 0, "The sewing box is locked", "Key4", "01_House", "", {300, 470, 120, 100}},
     };
     static constexpr int kMovieMarkHotspot = 10;
+    // The house's row with this target; the first row when none has it.
+    static const Spot& HouseSpot(const char* target) {
+        for (const Spot& spot : kHouseSpots) {
+            if (std::strcmp(spot.target, target) == 0) return spot;
+        }
+        return kHouseSpots[0];
+    }
 
     // Items lie in a rectangle as large as their picture's scene cell
     // (512 x 384): the ink, a disc, is at (x + 256, y + 190).
@@ -75,7 +86,17 @@ struct DemoAdventureLayout {
         {"02_StreetV1", "GoldenRing1", 0, 10},
         {"03_MayorLoungeV1", "GoldenRing2", 0, 10},
         {"03_MayorLoungeV2", "GoldenRing2", 0, 10},
+        // Clear of the raised house's hotspots and of its backdrop's title:
+        // the disc at (800, 230).
+        {"01_HouseV2", "Wheel", 544, 40},
     };
+    // The placement of an item in a scene (with its stage); the first when none.
+    static const Placement& PlacementOf(const char* scene, const char* item) {
+        for (const Placement& p : kPlacements) {
+            if (std::strcmp(p.scene, scene) == 0 && std::strcmp(p.item, item) == 0) return p;
+        }
+        return kPlacements[0];
+    }
 
     // In "03_MayorLoungeV1" and "V2", after the chain's hotspots and the
     // puzzle's entrance: the rings fit here and the lounge goes up a stage.

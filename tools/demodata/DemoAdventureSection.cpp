@@ -200,6 +200,7 @@ void DemoAdventureSection::Write(DemoDataWriter& out) const {
     }
     // The sounds of a fitting item: by key, or by group name for a group.
     out.Ogg("./data/Inventory/sfx/Scissors.ogg", DemoDataSound(0.3).Hiss(0, 0.08, 0.4).Hiss(0.15, 0.08, 0.4).Pcm());
+    out.Ogg("./data/Inventory/sfx/Key4.ogg", DemoDataSound(0.3).Tone(0, 0.1, 880, 0.3).Tone(0.12, 0.15, 660, 0.3).Pcm());
     out.Ogg("./data/Inventory/sfx/GoldenRingsGroup.ogg",
             DemoDataSound(0.6).Tone(0, 0.5, 1568, 0.25).Tone(0.1, 0.5, 2093, 0.2).Pcm());
     out.Ogg("./data/sfx/Common/ChapterEnd.ogg", DemoDataSound(0.8).Tone(0, 0.3, 392).Tone(0.3, 0.5, 523).Pcm());
