@@ -227,7 +227,7 @@ protected:
         HeadlessOptions options;
         options.gameDir = scratch_ / "game";
         options.userDir = scratch_ / "user";
-        options.frameMs = 16;
+        options.frameMs = 50;
         options.frames = 6000;  // a bound: the script ends the run well before
         options.stateFile = scratch_ / (run + ".json");
         options.soundLog = scratch_ / (run + ".log");
