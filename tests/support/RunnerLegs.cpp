@@ -12,33 +12,58 @@
 #include "tests/support/WorkingFolder.h"
 
 bool RunnerLegs::Run(std::vector<Leg>& legs) const {
-    // The players are made one after another: the working folder is the process's.
-    for (const Leg& leg : legs) {
-        std::error_code ec;
-        std::filesystem::create_directories(At(leg.name, "user"), ec);
-        std::ofstream(At(leg.name, "input.txt"), std::ios::binary) << leg.input;
-        if (ec || !FileSystem::Exists(At(leg.name, "input.txt"))) return false;
-        WorkingFolder working(leg.game, At(leg.name, "user"));
-        if (!working.Entered()) return false;
-        ProfileManager players;
-        players.Init();
-        if (!players.SelectOrCreate("Ann")) return false;
+    std::vector<bool> done(legs.size(), false);
+    for (size_t left = legs.size(); left > 0;) {
+        // The legs whose player is ready: new, or carried on from a leg that has run.
+        std::vector<Leg*> wave;
+        for (size_t i = 0; i < legs.size(); ++i) {
+            if (done[i]) continue;
+            bool ready = legs[i].from.empty();
+            for (size_t j = 0; j < i && !ready; ++j) ready = done[j] && legs[j].name == legs[i].from;
+            if (ready) wave.push_back(&legs[i]);
+        }
+        if (wave.empty()) return false;
+        // The players are made one after another: the working folder is the process's.
+        for (Leg* leg : wave) {
+            if (!MakePlayer(*leg)) return false;
+        }
+        std::vector<std::thread> threads;
+        for (Leg* leg : wave) {
+            threads.emplace_back([this, leg] {
+                std::string args = "--game " + leg->game + " --user-dir " + At(leg->name, "user") + " --frame-ms " +
+                                   std::to_string(leg->frameMs) + " --frames " + std::to_string(leg->frames) +
+                                   " --input " + At(leg->name, "input.txt") + " --sound-log " +
+                                   At(leg->name, "sounds.log") + " --state " + At(leg->name, "state.json") + " " +
+                                   leg->options;
+                for (int shot : leg->shots) {
+                    args += " --shot " + std::to_string(shot) + ":" + At(leg->name, std::to_string(shot) + ".png");
+                }
+                leg->status = HeadlessRun::Run(args, leg->output);
+            });
+        }
+        for (std::thread& thread : threads) thread.join();
+        for (Leg* leg : wave) done[static_cast<size_t>(leg - legs.data())] = true;
+        left -= wave.size();
     }
-    std::vector<std::thread> threads;
-    for (Leg& leg : legs) {
-        threads.emplace_back([this, &leg] {
-            std::string args = "--game " + leg.game + " --user-dir " + At(leg.name, "user") +
-                               " --frame-ms 100 --frames " + std::to_string(leg.frames) + " --input " +
-                               At(leg.name, "input.txt") + " --sound-log " + At(leg.name, "sounds.log") +
-                               " --state " + At(leg.name, "state.json");
-            for (int shot : leg.shots) {
-                args += " --shot " + std::to_string(shot) + ":" + At(leg.name, std::to_string(shot) + ".png");
-            }
-            leg.status = HeadlessRun::Run(args, leg.output);
-        });
-    }
-    for (std::thread& thread : threads) thread.join();
     return true;
+}
+
+bool RunnerLegs::MakePlayer(const Leg& leg) const {
+    std::error_code ec;
+    std::filesystem::create_directories(At(leg.name, "user"), ec);
+    std::ofstream(At(leg.name, "input.txt"), std::ios::binary) << leg.input;
+    if (ec || !FileSystem::Exists(At(leg.name, "input.txt"))) return false;
+    if (!leg.from.empty()) {
+        std::filesystem::copy(At(leg.from, "user"), At(leg.name, "user"),
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+                              ec);
+        return !ec;
+    }
+    WorkingFolder working(leg.game, At(leg.name, "user"));
+    if (!working.Entered()) return false;
+    ProfileManager players;
+    players.Init();
+    return players.SelectOrCreate("Ann");
 }
 
 std::string RunnerLegs::At(const std::string& leg, const std::string& name) const {

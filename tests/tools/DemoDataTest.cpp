@@ -17,6 +17,7 @@
 #include "platform/FileSystem.h"
 #include "platform/ImageDecoder.h"
 #include "platform/VideoDecoder.h"
+#include "scenes/ConversationEndScripts.h"
 #include "scenes/LevelFileReader.h"
 #include "tools/demodata/DemoAdventureLayout.h"
 #include "tools/demodata/DemoAdventureSection.h"
@@ -745,6 +746,11 @@ TEST_F(DemoAdventureData, HotspotsLeadToScenesTheGameLoadsAndNameWrittenSoundsAn
             if (travels) {
                 int x = 0, y = 0;
                 if (IsCommand(h.target) || DemoPuzzleSection::HotspotCentre(level.name, h.target, x, y)) continue;
+                // A talk or movie: a conversation whose end script leads on.
+                if (h.target.rfind("avi_", 0) == 0) {
+                    EXPECT_NE(ConversationEndScripts::Find("CONVERSATION_" + h.target), nullptr) << h.target;
+                    continue;
+                }
                 // A boxes-and-keys file is named by its fixed path.
                 if (LevelFile::IsBoxAndKeysPath(h.target)) {
                     EXPECT_TRUE(Written(h.target)) << h.target;
@@ -786,12 +792,16 @@ TEST_F(DemoAdventureData, HotspotsLeadToScenesTheGameLoadsAndNameWrittenSoundsAn
     // The street's arrow carries the title shown above it.
     EXPECT_STREQ(SceneTitles::Find("02_Street"), "Street");
     EXPECT_TRUE(keys.count("Street"));
-    // The chain ends in the last scene.
+    // The chain ends in the last scene, through the chapter's last movie.
     bool toTheEnd = false;
     for (const Hotspot& h : Read(DemoSoundSection::SceneNames().back() + "V1").hotspots) {
-        toTheEnd = toTheEnd || h.target == "EndLevel";
+        toTheEnd = toTheEnd || h.target == DemoLevelsSection::kLastMovie;
     }
     EXPECT_TRUE(toTheEnd);
+    const ConversationEndScript* last =
+        ConversationEndScripts::Find(std::string("CONVERSATION_") + DemoLevelsSection::kLastMovie);
+    ASSERT_NE(last, nullptr);
+    EXPECT_STREQ(last->next, "EndLevel");
     for (const char* key : {"This won't work here", "Maybe I should try something else", "This doesn't do the trick",
                             "I should find the right thing to use here", "This does not have the desired effect",
                             "I am unable to use it here", "Resume Game", "Quit to Main Menu", "Open boutique door"}) {

@@ -83,7 +83,7 @@ TEST_F(DemoProfile, EveryTemplateSceneHasALevelFileAtItsStage) {
 
 // An adventure scene switches off each hotspot whose character is '0', and
 // its character 10 marks the initial movie as played: every hotspot starts
-// on, and the house's movie is still to play. Other scenes start with
+// on, and the house's and the magic room's movies are still to play. Other scenes start with
 // nothing found.
 TEST_F(DemoProfile, AdventureScenesStartWithEveryHotspotOnAndTheHouseMovieToPlay) {
     std::string on(31, '1');
@@ -91,11 +91,15 @@ TEST_F(DemoProfile, AdventureScenesStartWithEveryHotspotOnAndTheHouseMovieToPlay
     movie[10] = '0';
     for (const SceneRecord& scene : blank_.GetScenes()) {
         SCOPED_TRACE(scene.name);
-        bool adventure = false;
+        bool adventure = false, firstMovie = false;
         for (const DemoLevelsSection::Level& level : DemoLevelsSection::AllLevels()) {
-            adventure = adventure || (level.name == scene.name && level.layout == LevelFileLayout::Adventure);
+            if (level.name != scene.name || level.layout != LevelFileLayout::Adventure) continue;
+            adventure = true;
+            firstMovie = firstMovie || (level.stage == 1 && !DemoLevelsSection::File(level).initialMovie.empty());
         }
-        const std::string expected = !adventure ? std::string(31, '0') : scene.name == "01_House" ? movie : on;
+        // The house and the magic room open with their movies.
+        EXPECT_EQ(firstMovie, scene.name == "01_House" || scene.name == "05_MagicRoom");
+        const std::string expected = !adventure ? std::string(31, '0') : firstMovie ? movie : on;
         EXPECT_EQ(scene.stateText, expected);
     }
     EXPECT_EQ(blank_.GetLevelFlags("01_HouseV1"), movie);

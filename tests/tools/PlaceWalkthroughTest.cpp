@@ -236,7 +236,8 @@ TEST_F(PlaceWalkthrough, ANewPlayerPlaysTheTurningPictureThePotionsSkipsLeavesAn
     EXPECT_EQ(legs_.Stage("next", "03_MayorLounge"), legs_.Stage("taken", "03_MayorLounge") + 1);
     EXPECT_EQ(legs_.Stage("next", "04_MayorHallway"), legs_.Stage("taken", "04_MayorHallway") + 1);
     EXPECT_EQ(legs_.Stage("next", "04_MayorHallway"), 2);
-    EXPECT_EQ(legs_.Flags("next", "04_MayorHallway").substr(0, 31), "1111111111000000000000000000000");
+    // The completion's flags, the hallway's movie (which opens the heart lock) since marked played.
+    EXPECT_EQ(legs_.Flags("next", "04_MayorHallway").substr(0, 31), "1111111111100000000000000000000");
 
     // Potions in the wrong order: the failure video with its track on the
     // effects channel, then the scene's second stage from its intro.

@@ -10,9 +10,9 @@
 #include "game/ProfileManager.h"
 #include "platform/FileSystem.h"
 #include "platform/Image.h"
-#include "scenes/puzzles/TilePuzzleTables.h"
 #include "tests/support/HeadlessRun.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/TileBoardPlay.h"
 #include "tests/support/WorkingFolder.h"
 #include "tools/demodata/DemoData.h"
 
@@ -106,24 +106,11 @@ TEST_F(PuzzleWalkthrough, EachPuzzleIsPlayedLeftSkippedAndSolvedThroughTheRunner
         for (int i = 0; i < count; ++i, frame += 12) chest += Click(frame, 510, y);
     }
     // The board solved by swaps of neighbours, column by column.
-    std::array<std::array<int, 5>, 6> board;
-    for (auto& column : board) column = {0, 1, 2, 3, 4};
-    for (const TileSwap& s : TilePuzzleTables::Scramble()) {
-        std::swap(board[static_cast<size_t>(s.column)][static_cast<size_t>(s.rowA)],
-                  board[static_cast<size_t>(s.column)][static_cast<size_t>(s.rowB)]);
-    }
     std::string tiles = kStart;
     frame = 220;
-    for (int column = 0; column < 6; ++column) {
-        auto& c = board[static_cast<size_t>(column)];
-        for (int pass = 0; pass < 5; ++pass) {
-            for (int row = 0; row < 4; ++row) {
-                if (c[static_cast<size_t>(row)] <= c[static_cast<size_t>(row + 1)]) continue;
-                std::swap(c[static_cast<size_t>(row)], c[static_cast<size_t>(row + 1)]);
-                tiles += Click(frame, 265 + 100 * column, 180 + 100 * row);
-                frame += 4;
-            }
-        }
+    for (auto [x, y] : TileBoardPlay::Presses()) {
+        tiles += Click(frame, x, y);
+        frame += 4;
     }
     // The canvas: each pair's two tiles, then time for the reveal.
     std::string canvas = kStart;

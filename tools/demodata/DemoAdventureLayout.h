@@ -103,6 +103,20 @@ struct DemoAdventureLayout {
     static constexpr Spot kRingsSpot = {kBoth, 3, 10, "Two ring-shaped hollows are carved into the mantelpiece",
                                         "GoldenRingsGroup", "03_MayorLounge", "Hollows", {640, 120, 200, 150}};
 
+    // Talks: a travel hotspot into a conversation in one scene version, clear
+    // of the scene's links, puzzle entrance, examine spot and items.
+    struct Talk {
+        const char* scene;  // with its stage
+        const char* conversation;
+        Rect rect;
+    };
+    static constexpr Talk kTalks[] = {
+        {"03_MayorLoungeV1", "avi_Mayor1.AVI", {150, 450, 200, 150}},
+        // The shop's two talks raise it twice: the way on past the crossroad opens.
+        {"07_ShopV2", "avi_Shopkeeper1.AVI", {150, 450, 200, 150}},
+        {"07_ShopV3", "avi_Zulaikha3.AVI", {150, 450, 200, 150}},
+    };
+
     // The question scenes and the last scene: travel commands only.
     struct Command {
         const char* scene;  // with its stage

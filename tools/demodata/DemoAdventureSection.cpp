@@ -102,9 +102,12 @@ DemoDataPicture CommandBackdrop(const std::string& scene) {
 
 std::vector<DemoLevelsSection::Level> DemoAdventureSection::Levels() {
     // The scissors raise the house; the lounge's puzzle and its rings raise
-    // it twice in either order.
-    std::vector<DemoLevelsSection::Level> levels = {DemoLevelsSection::At("01_House", 2),
-                                                    DemoLevelsSection::At("03_MayorLounge", 3)};
+    // it twice in either order; the mayor's first talk raises the street;
+    // the arena's first two tile boards raise it twice; so does a talk in the shop.
+    std::vector<DemoLevelsSection::Level> levels = {
+        DemoLevelsSection::At("01_House", 2), DemoLevelsSection::At("03_MayorLounge", 3),
+        DemoLevelsSection::At("02_Street", 2), DemoLevelsSection::At("11_CarnivalArena", 3),
+        DemoLevelsSection::At("07_Shop", 3)};
     for (const Standalone& s : kStandalone) levels.push_back(DemoLevelsSection::At(s.base, 1));
     return levels;
 }
@@ -133,6 +136,14 @@ void DemoAdventureSection::AddContent(const DemoLevelsSection::Level& level, Lev
     }
     if (version == "03_MayorLoungeV1" || version == "03_MayorLoungeV2") {
         file.hotspots.push_back(Make(Layout::kRingsSpot));
+    }
+    for (const Movie& movie : kMovies) {
+        if (version == movie.scene) file.initialMovie = movie.file;
+    }
+    for (const Layout::Talk& talk : Layout::kTalks) {
+        if (version != talk.scene) continue;
+        file.hotspots.push_back(Make({Layout::kStage1, static_cast<int>(HotspotType::Travel), 10, talk.conversation,
+                                      "", "", "", talk.rect}));
     }
     for (const Layout::Command& c : Layout::kCommands) {
         if (version != c.scene) continue;
@@ -186,6 +197,15 @@ void DemoAdventureSection::Write(DemoDataWriter& out) const {
         DemoFlowSection::DrawVideoFrame(frame, index, 0xFF705030u, 0xFF201008u, "ARRIVAL");
     });
     out.Ogg(house + kMovie + ".ogg", DemoDataSound(3.0).Tune({262, 330, 392}, 1.0, 0.15).Pcm());
+    for (const Movie& m : kMovies) {
+        const std::string scene = m.scene;
+        const std::string path = "./data/levels/" + scene.substr(0, scene.rfind('V')) + "/" + scene + "/" + m.file;
+        const std::string caption = m.caption;
+        out.Avi(path, movie, [caption](int index, Image& frame) {
+            DemoFlowSection::DrawVideoFrame(frame, index, 0xFF503070u, 0xFF100820u, caption);
+        });
+        out.Ogg(path + ".ogg", DemoDataSound(3.0).Tune({330, 294, 247}, 1.0, 0.15).Pcm());
+    }
 
     // Examine and item-use sounds, one per sound name.
     double hz = 300;
@@ -212,5 +232,5 @@ void DemoAdventureSection::Write(DemoDataWriter& out) const {
 
     out.AddKeys(ShownTexts());
     out.AddKeys(std::vector<std::string>(std::begin(kRefusals), std::end(kRefusals)));
-    out.AddKeys({"Resume Game", "Quit to Main Menu", "Open boutique door"});
+    out.AddKeys({"Resume Game", "Quit to Main Menu", "Open boutique door", "Oh my! Who was that?"});
 }

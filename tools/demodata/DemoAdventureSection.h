@@ -9,7 +9,7 @@
 
 // What the adventure scenes play with, beyond the chain of linked scenes: the
 // house's hotspots of every kind and indicator with its hiding picture, back
-// animation and initial movie, the items lying in the scenes and where they
+// animation and initial movie, the movies of later scenes, the talks, the items lying in the scenes and where they
 // are used, the raised stages those uses lead to, the question scenes and the
 // last scene with their travel commands, the examine and item sounds, the
 // chapter-end sound, the hint pictures of the demo's case-file tasks and the
@@ -19,6 +19,17 @@ public:
     static constexpr const char* kMovie = "Arrival.avi";
     static constexpr int kMovieFrames = 24;
     static constexpr int kMovieFps = 8;
+    // Scene versions that open with a movie of their own (what follows it
+    // runs when it ends), all of the house movie's size and length.
+    struct Movie {
+        const char* scene;
+        const char* file;
+        const char* caption;
+    };
+    static constexpr Movie kMovies[] = {
+        {"05_MagicRoomV1", "Visitor.avi", "A VISITOR"},
+        {"04_MayorHallwayV2", "Lock.avi", "THE HEART LOCK"},
+    };
 
     const char* Name() const override { return "adventure"; }
     void Write(DemoDataWriter& out) const override;

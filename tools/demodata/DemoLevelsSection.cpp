@@ -55,6 +55,17 @@ LevelObject Object(int i, float x, float y, float size, const std::string& key) 
     return o;
 }
 
+// The chain scene a scene off the chain leads back to: the one its name
+// extends, else the last one numbered below it.
+const std::string* ChainSceneOf(const std::string& name, const std::vector<std::string>& scenes) {
+    const std::string* below = nullptr;
+    for (const std::string& scene : scenes) {
+        if (name.rfind(scene, 0) == 0) return &scene;
+        if (scene.substr(0, 2) < name.substr(0, 2)) below = &scene;
+    }
+    return below;
+}
+
 Hotspot Link(const std::string& target, float x, float w, int subtype) {
     return DemoLevelsSection::MakeHotspot(HotspotType::Link, subtype, target, x, 200, w, 400);
 }
@@ -149,14 +160,24 @@ LevelFile DemoLevelsSection::File(const Level& level) {
         case LevelFileLayout::Adventure: {
             if (!DemoAdventureSection::IsStandalone(level.name)) {
                 // Each scene links to its neighbours in the list (the last
-                // one on to the end), and one hotspot can be examined.
+                // one on through the chapter's last movie to the end), and
+                // one hotspot can be examined. A scene off the list (a popup,
+                // a second area) links back to the scene its name extends.
                 const std::vector<std::string> scenes = DemoSoundSection::SceneNames();
                 size_t at = 0;
                 while (at < scenes.size() && scenes[at] != level.name) ++at;
-                if (at < scenes.size()) {
-                    f.hotspots.push_back(Link(at + 1 < scenes.size() ? scenes[at + 1] : "EndLevel", 904, 120, 2));
+                if (at + 1 < scenes.size()) {
+                    f.hotspots.push_back(Link(scenes[at + 1], 904, 120, 2));
+                } else if (at < scenes.size()) {
+                    // A link opens only into a scene at its first two stages,
+                    // which a movie has not: the way into it is a travel.
+                    f.hotspots.push_back(MakeHotspot(HotspotType::Travel, 2, kLastMovie, 904, 200, 120, 400));
                 }
-                if (at > 0) f.hotspots.push_back(Link(scenes[at - 1], 0, 120, 1));
+                if (at < scenes.size()) {
+                    if (at > 0) f.hotspots.push_back(Link(scenes[at - 1], 0, 120, 1));
+                } else if (const std::string* back = ChainSceneOf(level.name, scenes)) {
+                    f.hotspots.push_back(Link(*back, 0, 120, 1));
+                }
                 for (const Hotspot& puzzle : DemoPuzzleSection::Hotspots(level.name)) f.hotspots.push_back(puzzle);
                 f.hotspots.push_back(MakeHotspot(HotspotType::Examine, 0, "Nothing unusual here", 412, 300, 200, 150));
                 for (const Hotspot& travel : DemoBoxesSection::Hotspots(Version(level.name, level.stage))) {

@@ -9,8 +9,8 @@
 
 // The scenes' level files, one of every kind, with their pictures: the
 // adventure scenes of the sound groups (a chain, each linked to its
-// neighbours, the last on to "EndLevel"), a hidden-object, a place and a
-// match scene.
+// neighbours, the last on to the chapter's last movie, which ends in
+// "EndLevel"), a hidden-object, a place and a match scene.
 class DemoLevelsSection : public DemoSection {
 public:
     struct Level {
@@ -19,6 +19,8 @@ public:
         LevelFileLayout layout = LevelFileLayout::Adventure;
         std::string path;  // the level file, as the game names it
     };
+
+    static constexpr const char* kLastMovie = "avi_EngMovie.AVI";
 
     const char* Name() const override { return "levels"; }
     void Write(DemoDataWriter& out) const override;
