@@ -192,7 +192,8 @@ bool Game::Init(Window* window) {
     keyboard_ = std::make_unique<Keyboard>(*window_);
     keyboard_->SetKeyCallback(&Game::OnKey);
 
-    soundManager_ = std::make_unique<SoundManager>(window_);
+    soundManager_ = audioDevice_ ? std::make_unique<SoundManager>(std::move(audioDevice_))
+                                 : std::make_unique<SoundManager>(window_);
     soundManager_->SetListener(soundListener_);
     LoadUISounds();
 
@@ -374,6 +375,10 @@ void Game::GetCellUV(int index, float* u, float* v, float* width, float* height,
 void Game::SetSoundListener(SoundListener* listener) {
     soundListener_ = listener;
     if (soundManager_) soundManager_->SetListener(listener);
+}
+
+void Game::UseAudioDevice(std::unique_ptr<AudioDevice> device) {
+    audioDevice_ = std::move(device);
 }
 
 void Game::SetPendingCallback(Callback callback) {

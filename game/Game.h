@@ -24,6 +24,7 @@ class MainMenu;
 class UICanvas;
 class VideoLayer;
 class SoundListener;
+class AudioDevice;
 
 // The one object that owns the managers and runs start-up, the frame and
 // shutdown. Reached from everywhere through Game::Instance.
@@ -134,6 +135,9 @@ public:
     void SetFrameObserver(FrameObserver* observer) { observer_ = observer; }
     // Given to the sound manager when Init makes it (and at once if it exists).
     void SetSoundListener(SoundListener* listener);
+    // The sound device Init gives its sound manager instead of the system's
+    // output (the headless runner's, which plays by the game's clock).
+    void UseAudioDevice(std::unique_ptr<AudioDevice> device);
 
 private:
     Game();
@@ -217,4 +221,5 @@ private:
 
     FrameObserver* observer_ = nullptr;
     SoundListener* soundListener_ = nullptr;
+    std::unique_ptr<AudioDevice> audioDevice_;
 };

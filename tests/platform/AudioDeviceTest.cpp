@@ -4,6 +4,8 @@
 #include "tools/demodata/SoundWriter.h"
 #include "tests/support/WaveCapture.h"
 
+#include "tests/support/PcmFormat.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,17 +20,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-WaveFormat Pcm16(int channels, uint32_t rate)
-{
-    WaveFormat format;
-    format.channels = static_cast<uint16_t>(channels);
-    format.samplesPerSec = rate;
-    format.bitsPerSample = 16;
-    format.blockAlign = static_cast<uint16_t>(channels * 2);
-    format.avgBytesPerSec = rate * format.blockAlign;
-    return format;
-}
 
 std::vector<uint8_t> Bytes(const SoundWriter::Pcm& pcm)
 {

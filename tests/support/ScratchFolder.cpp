@@ -28,6 +28,12 @@ ScratchFolder::ScratchFolder() {
 }
 
 ScratchFolder::~ScratchFolder() {
+    // Kept for a look after a failing walkthrough.
+    const char* keep = std::getenv("MORVALENE_KEEP_SCRATCH");
+    if (keep && keep[0] == '1') {
+        std::fprintf(stderr, "scratch folder kept: %s\n", path_.c_str());
+        return;
+    }
     if (!path_.empty()) ::nftw(path_.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 
 // A fresh folder under $TMPDIR (else /tmp), removed with everything in it when
-// the object goes.
+// the object goes (kept when MORVALENE_KEEP_SCRATCH is 1).
 class ScratchFolder {
 public:
     ScratchFolder();

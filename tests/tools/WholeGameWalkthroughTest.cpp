@@ -164,13 +164,8 @@ protected:
 // and resuming the player the last one saved (Start Game loads the chapter,
 // then the saved scene). Frames are 100 ms, the heart lock's 50 ms: its
 // knobs step 3 pixels an update, at 100 ms too far for its tolerance.
-// Disabled: the talks end when their voices stop, and the runner's sound
-// device plays in real time, so on a loaded machine the later legs' fixed
-// frames miss (the stall leg first). Run it alone with
-// --gtest_also_run_disabled_tests until the runner plays sound on its clock.
-TEST_F(WholeGameWalkthrough, DISABLED_ANewPlayerPlaysTheDemoFromStartGameToItsEnd) {
-    // 1. Start Game: the fade, the loading screen (177 to about 250: its
-    // last step waits for the video's first frame in real time), the
+TEST_F(WholeGameWalkthrough, ANewPlayerPlaysTheDemoFromStartGameToItsEnd) {
+    // 1. Start Game: the fade, the loading screen (177 to 251), the
     // chapter video with Skip Story at 258; normal mode at 280, the tutorial at 290;
     // the intro conversation (292) skipped at 331; the house with its
     // arrival movie (338 to 372). The search (link at 380, its intro closed
@@ -210,15 +205,16 @@ TEST_F(WholeGameWalkthrough, DISABLED_ANewPlayerPlaysTheDemoFromStartGameToItsEn
     // 3. From the hallway (251) into the magic room (262) and its movie (to
     // 296); the canvas (302, solved at 463) into the mayor's talk, which the
     // demo leaves without a video, and the room's second stage (532); the
-    // square (607), the shop and its two talks (642 and 677): the second
-    // raises the shop to its fourth stage and leads to the wagon (696),
-    // whose link goes back to the arena (702), and on to the stalls (712).
+    // square (607), the shop and its two talks (642 and 677, ended by its
+    // voice at 708): the second raises the shop to its fourth stage and
+    // leads to the wagon, whose link goes back to the arena (717), and on to
+    // the stalls (732).
     Script town;
     town.Started().Click(260, kRightLinkX, kLinkY).Click(300, kEntranceX, kEntranceY).Rest(302);
     Canvas(town, 330);
     town.Click(605, kRightLinkX, kLinkY).Click(620, kRightLinkX, kLinkY).Rest(622);
     town.Click(640, kTalkX, kTalkY).Rest(642).Click(675, kTalkX, kTalkY).Rest(677);
-    town.Click(700, kLeftLinkX, kLinkY).Click(710, kLeftLinkX, kLinkY).Rest(712);
+    town.Click(715, kLeftLinkX, kLinkY).Click(730, kLeftLinkX, kLinkY).Rest(732);
 
     // 4. The stall (262): eight bananas, solved at 635, its popup at 685.
     Script stall;
@@ -257,7 +253,7 @@ TEST_F(WholeGameWalkthrough, DISABLED_ANewPlayerPlaysTheDemoFromStartGameToItsEn
     windmill.Rest(802);
 
     // 7. The end scene (251): "ChapterEnd" (270), then, when its sound has
-    // played (in real time: near frame 310), the cinematic: NEXT at 345,
+    // played (278), the cinematic (283): NEXT at 345,
     // SKIP at 380, the main menu with its music. Or "GAMEEND": the program
     // ends.
     Script ending;
@@ -268,7 +264,7 @@ TEST_F(WholeGameWalkthrough, DISABLED_ANewPlayerPlaysTheDemoFromStartGameToItsEn
     std::vector<Leg> legs = {
         {"opening", Game(), opening.Text(), 1210, {200, 256, 270, 320, 345, 640, 930, 1020, 1142}},
         {"lock", Game(), lock.Text(), 615, {440, 508}, "opening", 50},
-        {"town", Game(), town.Text(), 720, {270, 310, 466}, "lock"},
+        {"town", Game(), town.Text(), 740, {270, 310, 466}, "lock"},
         {"stall", Game(), stall.Text(), 690, {270, 638}, "town"},
         {"stall2", Game(), stall.Text(), 690, {270, 638}, "town"},
         {"carnival", Game(), carnival.Text(), 1015, {300, 428, 495, 623, 700, 833, 910, 966}, "stall"},
@@ -285,9 +281,7 @@ TEST_F(WholeGameWalkthrough, DISABLED_ANewPlayerPlaysTheDemoFromStartGameToItsEn
     // The opening: the story's track on the voice channel, cut by Skip
     // Story; the questions, the intro's voice on channel 4 cut by Skip Intro
     // before its video ends; the house's movie.
-    // (The loading's last steps wait on the video's first frame in real
-    // time: the video starts near frame 250, a frame or three either way.)
-    EXPECT_TRUE(legs_.Has("opening", "sounds.log", " play ./data/gfx/Videos/GardenIntro.avi.ogg 4 "));
+    EXPECT_TRUE(legs_.Has("opening", "sounds.log", "\n251 play ./data/gfx/Videos/GardenIntro.avi.ogg 4 "));
     EXPECT_EQ(legs_.SoundFrames("opening", "remove", "./data/gfx/Videos/GardenIntro.avi.ogg"), std::vector<int>{260});
     EXPECT_TRUE(legs_.Has("opening", "sounds.log", "292 play ./data/gfx/Videos/Characters/avi_Intro.AVI.ogg 4 "));
     EXPECT_EQ(legs_.SoundFrames("opening", "remove", "./data/gfx/Videos/Characters/avi_Intro.AVI.ogg"),
@@ -352,6 +346,10 @@ TEST_F(WholeGameWalkthrough, DISABLED_ANewPlayerPlaysTheDemoFromStartGameToItsEn
     // The magic room's movie, the talks, the last movie and the end scene.
     EXPECT_EQ(legs_.SoundFrames("town", "play", "./data/levels/05_MagicRoom/05_MagicRoomV1/Visitor.avi.ogg"),
               std::vector<int>{262});
+    // The shop's second talk ends with its voice, at the same frame on any
+    // machine: the runner's sounds play by its clock.
+    EXPECT_EQ(legs_.SoundFrames("town", "remove", "./data/gfx/Videos/Characters/avi_Zulaikha3.AVI.ogg"),
+              std::vector<int>{708});
     EXPECT_TRUE(legs_.Has("windmill", "sounds.log", " play ./data/gfx/Videos/Characters/avi_EngMovie.AVI.ogg 4 "));
     EXPECT_EQ(Scene("windmill"), "\"scene\": {\"name\": \"EndLevelV1\", \"kind\": 4},");
     EXPECT_TRUE(legs_.Has("windmill", "state.json", "\"hud\": {\"visible\": false"))

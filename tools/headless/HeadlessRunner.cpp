@@ -21,6 +21,7 @@
 #include "game/ui/GameHUD.h"
 #include "game/ui/UIButton.h"
 #include "game/ui/UICanvas.h"
+#include "platform/ClockAudioDevice.h"
 #include "platform/FileSystem.h"
 #include "platform/RenderDevice.h"
 #include "platform/UserFolders.h"
@@ -147,6 +148,9 @@ int HeadlessRunner::Run() {
     if (options_.software) setenv("SDL_RENDER_DRIVER", "software", 1);
     if (!options_.userDir.empty()) UserFolders::SetBaseOverride(options_.userDir);
     Clock::SetSource(&clock_);
+    // Sounds end by the simulated clock, so a talk ended by its voice ends at
+    // the same frame on any machine.
+    Game::Instance()->UseAudioDevice(std::make_unique<ClockAudioDevice>());
 
     if (!options_.soundLog.empty()) {
         soundLog_ = std::fopen(options_.soundLog.c_str(), "wb");
