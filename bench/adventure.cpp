@@ -41,6 +41,7 @@
 #include "tools/demodata/DemoDataWriter.h"
 #include "tools/demodata/DemoFlowSection.h"
 #include "tests/support/BenchTiming.h"
+#include "tests/support/DemoChapterStart.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
@@ -145,8 +146,8 @@ int Run() {
     };
     for (int i = 0; i < 200 && !game->GetMainMenu(); ++i) frame();
     game->RequestPlay();
-    // The chapter loads, its video plays on real time, then its first scene,
-    // the house, plays its movie.
+    // The chapter loads, its video plays on real time, then its first scene
+    // (the house: the questions before it are left out) plays its movie.
     for (int i = 0; i < 2000; ++i) {
         const LevelAdventure* house = Current(levels);
         if (house && house->GetName() == "01_HouseV1" && !house->GetMovieLayer() && house->GetMovieEndings() > 0 &&
@@ -293,7 +294,8 @@ int main() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
     ScratchFolder scratch;
-    if (!DemoData::Generate(scratch / "game").ok || !WriteLoungeVideos(scratch / "game")) {
+    if (!DemoData::Generate(scratch / "game").ok || !DemoChapterStart::OpenOnHouse(scratch / "game") ||
+        !WriteLoungeVideos(scratch / "game")) {
         std::printf("demo folder could not be written\n");
         return 1;
     }

@@ -23,6 +23,7 @@
 #include "tools/demodata/DemoCaseFileSection.h"
 #include "tools/demodata/DemoData.h"
 #include "tools/headless/HeadlessRunner.h"
+#include "tests/support/DemoChapterStart.h"
 #include "tests/support/FrameSteps.h"
 #include "tests/support/ProbeLevel.h"
 #include "tests/support/ScratchFolder.h"
@@ -205,16 +206,18 @@ struct HouseRun {
 };
 
 // A new player's first chapter through the runner's frame machinery at 16 ms
-// frames on the demo folder as it is: "Start Game", the "Garden" video
-// skipped, the house with its boutique task, the scissors on the curtain,
-// the raised house's calendar entry and its wheel: "Find Miller's wife" comes
-// in with its video and sound, the list peeks and closes by itself. Then the
-// same user folder again: "Start Game" resumes in the house without the
-// chapter's video, with the objective, tasks and entry as they were.
+// frames on the demo folder, its chapter opening on the house: "Start Game",
+// the "Garden" video skipped, the house with its boutique task, the scissors
+// on the curtain, the raised house's calendar entry and its wheel: "Find
+// Miller's wife" comes in with its video and sound, the list peeks and
+// closes by itself. Then the same user folder again: "Start Game" resumes in
+// the house without the chapter's video, with the objective, tasks and entry
+// as they were.
 class ChapterInTheHouse : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(DemoData::Generate(scratch_ / "game").ok);
+        ASSERT_TRUE(DemoChapterStart::OpenOnHouse(scratch_ / "game"));
         WorkingFolder working(scratch_ / "game", scratch_ / "user");
         ASSERT_TRUE(working.Entered());
         ProfileManager players;

@@ -14,14 +14,14 @@
 #include "tools/demodata/DemoChapterSection.h"
 #include "tools/demodata/DemoData.h"
 #include "tools/headless/HeadlessRunner.h"
-#include "tests/support/ProbeLevel.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/WorkingFolder.h"
 
 namespace {
 
 // A new player's "Start Game" on the demo folder: the loading screen, the
-// chapter video with its track, "Skip Story", and the first scene.
+// chapter video with its track, "Skip Story", and the first scene, the
+// mode question.
 class Walkthrough : public HeadlessRunner {
 public:
     Walkthrough(const HeadlessOptions& options, const std::string& shots) : HeadlessRunner(options), shots_(shots) {}
@@ -29,12 +29,9 @@ public:
     void BeforeFrame(int frame, Window& window) override {
         HeadlessRunner::BeforeFrame(frame, window);
         Game* game = Game::Instance();
-        LevelManager* levels = game->GetLevelManager();
         if (!logosDone_) {
             logosDone_ = true;
             while (!game->AreLogosOver()) game->UpdateLogos(6.0f);
-            // No adventure scene class yet: a probe stands in for the first scene.
-            levels->SetSceneCreator(SceneClass::Adventure, ProbeLevel::Creator(&log));
         }
         if (game->GetMainMenu() && !requested_) {
             requested_ = true;
@@ -55,27 +52,30 @@ public:
         VideoLayer* video = levels->GetChapterVideoLayer();
         if (video && video->HasFrame() && videoAt < 0) videoAt = frame;
         const Level* scene = levels->GetCurrentLevel();
-        if (scene && houseAt < 0) {
-            houseAt = frame;
-            houseName = scene->GetName();
+        if (scene && scene != lastScene_) ++scenesEntered;
+        lastScene_ = scene;
+        if (scene && firstAt < 0) {
+            firstAt = frame;
+            firstName = scene->GetName();
+            firstEntry = scene->GetEntry();
             tutorial = levels->IsTutorialMode();
             videoGone = levels->GetChapterVideoLayer() == nullptr;
         }
-        if (houseAt > 0 && frame == houseAt + 20) {
-            WriteShot(shots_ + "/house.png");
+        if (firstAt > 0 && frame == firstAt + 20) {
+            WriteShot(shots_ + "/first.png");
             Game::Instance()->SetRunning(false);
         }
         HeadlessRunner::AfterFrame(frame, window);
     }
 
-    ProbeLevel::Log log;
-    int loadingAt = -1, videoAt = -1, houseAt = -1, stepCount = -1;
-    std::string houseName;
+    int loadingAt = -1, videoAt = -1, firstAt = -1, stepCount = -1, scenesEntered = 0;
+    std::string firstName, firstEntry = "<none>";
     bool tutorial = false, videoGone = false;
 
 private:
     std::string shots_;
     bool logosDone_ = false, requested_ = false;
+    const Level* lastScene_ = nullptr;
 };
 
 Image Shot(const std::string& path) {
@@ -126,10 +126,13 @@ TEST(ChapterWalkthrough, StartGameLoadsTheGardenPlaysItsStoryAndSkipsToTheFirstS
     EXPECT_LT(Green(At(loading, 890, 648)), 100);
 
     ASSERT_GT(run.videoAt, run.loadingAt);
-    ASSERT_GT(run.houseAt, run.videoAt + 30);
-    EXPECT_LT(run.houseAt, run.videoAt + 60) << "the click on Skip Story, not the 3 s video's end";
-    EXPECT_EQ(run.houseName, DemoChapterSection::kFirstScene);
-    EXPECT_EQ(std::count(run.log.begin(), run.log.end(), "01_HouseV1:SetEntry (null)"), 1);
+    ASSERT_GT(run.firstAt, run.videoAt + 30);
+    EXPECT_LT(run.firstAt, run.videoAt + 60) << "the click on Skip Story, not the 3 s video's end";
+    // The adventure scene names itself by its stage; entered once, from
+    // nowhere (a null entry is kept as the text "(null)").
+    EXPECT_EQ(run.firstName, std::string(DemoChapterSection::kFirstScene) + "V1");
+    EXPECT_EQ(run.firstEntry, "(null)");
+    EXPECT_EQ(run.scenesEntered, 1);
     EXPECT_TRUE(run.tutorial);
     EXPECT_TRUE(run.videoGone);
     // The story's own track on the voice channel, removed with the skip.
@@ -149,10 +152,10 @@ TEST(ChapterWalkthrough, StartGameLoadsTheGardenPlaysItsStoryAndSkipsToTheFirstS
     EXPECT_TRUE(played);
     EXPECT_TRUE(removed);
     // No black cover left over the first scene.
-    const Image house = Shot(scratch / "house.png");
+    const Image first = Shot(scratch / "first.png");
     int bright = 0;
     for (int y = 100; y < 600; y += 50) {
-        for (int x = 100; x < 900; x += 50) bright = std::max(bright, Brightness(At(house, x, y)));
+        for (int x = 100; x < 900; x += 50) bright = std::max(bright, Brightness(At(first, x, y)));
     }
     EXPECT_GT(bright, 40);
 

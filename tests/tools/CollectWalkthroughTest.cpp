@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Image.h"
+#include "tests/support/DemoChapterStart.h"
 #include "tests/support/HeadlessRun.h"
 #include "tests/support/RunnerLegs.h"
 #include "tests/support/ScratchFolder.h"
@@ -102,10 +103,11 @@ class CollectWalkthrough : public ::testing::Test {
 protected:
     void SetUp() override {
         // Popup 6 needs the tutorial, which the demo's own flow starts (its
-        // chapter, into "01_HouseV1"); the other legs of the search start in
-        // the house as the sequence's first entry, those of the match scene
-        // in the street, the end scene after it.
+        // chapter, here opening on "01_HouseV1"); the other legs of the
+        // search start in the house as the sequence's first entry, those of
+        // the match scene in the street, the end scene after it.
         ASSERT_TRUE(DemoData::Generate(scratch_ / "demo").ok);
+        ASSERT_TRUE(DemoChapterStart::OpenOnHouse(scratch_ / "demo"));
         for (const char* first : {"01_House", "02_Street"}) {
             std::error_code ec;
             std::filesystem::copy(scratch_ / "demo", scratch_ / first, std::filesystem::copy_options::recursive, ec);

@@ -18,6 +18,7 @@
 #include "platform/ImageDecoder.h"
 #include "platform/VideoDecoder.h"
 #include "scenes/ConversationEndScripts.h"
+#include "scenes/LevelFile.h"
 #include "scenes/LevelFileReader.h"
 #include "tools/demodata/DemoAdventureLayout.h"
 #include "tools/demodata/DemoAdventureSection.h"
@@ -537,7 +538,11 @@ TEST_F(DemoDataTest, ChapterNamesItsVideoAndSoundTrack) {
     EXPECT_EQ(tokens[0], "Garden");
     EXPECT_TRUE(Written("./data/gfx/Videos/" + tokens[1])) << tokens[1];
     EXPECT_TRUE(Written("./data/gfx/Videos/" + tokens[1] + ".ogg"));
-    EXPECT_EQ(tokens[2].substr(tokens[2].size() - 2, 1), "V");
+    // The chapter opens on the mode question, a scene of the demo's own.
+    EXPECT_EQ(tokens[2], "ModeQuestionLevel");
+    std::string first;
+    ASSERT_TRUE(LevelFile::MakePath(LevelFile::BaseName(tokens[2]), 1, first));
+    EXPECT_TRUE(Written(first)) << first;
 }
 
 // Every "./data/" path in a text file, and every narration voice, names a

@@ -12,7 +12,6 @@
 #include "tests/support/RunnerLegs.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TileBoardPlay.h"
-#include "tools/demodata/DemoChapterSection.h"
 #include "tools/demodata/DemoCollectSection.h"
 #include "tools/demodata/DemoData.h"
 
@@ -135,12 +134,6 @@ class WholeGameWalkthrough : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(DemoData::Generate(scratch_ / "game").ok);
-        // The chapter opens with the questions of mode and tutorial.
-        ASSERT_TRUE(scratch_.Write(std::string("game/") + DemoChapterSection::kChapterPath,
-                                   std::string(DemoChapterSection::kChapterName) + "\r\n" +
-                                       DemoChapterSection::kVideoName +
-                                       "\r\nModeQuestionLevel\r\npictures sounds music ambience\r\n"
-                                       "scenes items objectives journal\r\nmap hints tutorial profile\r\n"));
     }
 
     std::string Game() const { return scratch_ / "game"; }

@@ -5,17 +5,21 @@
 #include "tools/demodata/DemoDataSound.h"
 #include "tools/demodata/DemoFlowSection.h"
 
-void DemoChapterSection::Write(DemoDataWriter& out) const {
+void DemoChapterSection::WriteChapterFile(DemoDataWriter& out, const std::string& firstScene) {
     // Name, video, first scene; every later token is one step of the
     // loading bar (and the final line end one more).
     out.Text(kChapterPath, {
                                kChapterName,
                                kVideoName,
-                               kFirstScene,
+                               firstScene,
                                "pictures sounds music ambience",
                                "scenes items objectives journal",
                                "map hints tutorial profile",
                            });
+}
+
+void DemoChapterSection::Write(DemoDataWriter& out) const {
+    WriteChapterFile(out, kFirstScene);
 
     const std::string video = std::string("./data/gfx/Videos/") + kVideoName;
     VideoWriter::Options options;
