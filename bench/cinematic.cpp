@@ -22,6 +22,7 @@
 #include "platform/Clock.h"
 #include "platform/UserFolders.h"
 #include "tests/support/ScratchFolder.h"
+#include "tools/demodata/DemoCinematicSection.h"
 #include "tools/demodata/DemoData.h"
 #include "tests/support/BenchTiming.h"
 
@@ -55,7 +56,11 @@ int main() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
     ScratchFolder scratch;
-    if (!DemoData::Generate(scratch / "game").ok || chdir((scratch / "game").c_str()) != 0) {
+    // The demo's sequence opens on the chapter: this one on the cinematic.
+    if (!DemoData::Generate(scratch / "game").ok ||
+        !scratch.Write("game/GameSequence.msf", std::string("CINEMATIC_BEGIN\r\nFile ") +
+                                                    DemoCinematicSection::kScriptPath + " 2\r\nCINEMATIC_END\r\n") ||
+        chdir((scratch / "game").c_str()) != 0) {
         std::printf("demo folder could not be written\n");
         return 1;
     }
