@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <semaphore>
 #include <vector>
 
 #include "platform/FileSystem.h"
@@ -47,6 +48,16 @@ void CopyFolder(const std::string& from, const std::string& to) {
     }
 }
 
+// At most this many runners of one test program at once: a walkthrough's legs
+// start together, and under the sanitizers each runner holds half a gigabyte,
+// so a dozen legs in each of several tests ran the machine out of memory.
+constexpr std::ptrdiff_t kRunnersAtOnce = 4;
+
+std::counting_semaphore<kRunnersAtOnce>& RunnerSlots() {
+    static std::counting_semaphore<kRunnersAtOnce> slots(kRunnersAtOnce);
+    return slots;
+}
+
 }  // namespace
 
 int HeadlessRun::Run(const std::string& args, std::string& output) {
@@ -67,7 +78,9 @@ int HeadlessRun::Run(const std::string& args, std::string& output) {
             const char* options = std::getenv("ASAN_OPTIONS");
             command = "ASAN_OPTIONS='" + std::string(options ? options : "") + ":detect_leaks=0' " + program;
         }
+        RunnerSlots().acquire();
         status = RunOnce(command, output);
+        RunnerSlots().release();
         if (status == 0 || !LeakCheckerCrashed(output)) break;
         if (!kept.empty()) CopyFolder(kept, user);
     }
