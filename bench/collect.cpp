@@ -34,6 +34,7 @@
 #include "tools/demodata/DemoCollectSection.h"
 #include "tools/demodata/DemoData.h"
 #include "tests/support/BenchTiming.h"
+#include "tests/support/ChapterSettle.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
@@ -121,6 +122,7 @@ int Run() {
     for (int i = 0; i < 200 && !game->GetMainMenu(); ++i) frame();
     game->RequestPlay();
     for (int i = 0; i < 200 && (game->GetMainMenu() || game->IsTransitionActive()); ++i) frame();
+    SettleChapter(*levels, frame);
     Clock::SetSource(nullptr);
     levels->Update(0.0f);  // the game HUD
     levels->UnloadLevel();

@@ -26,6 +26,7 @@
 #include "tools/demodata/VideoWriter.h"
 #include "tools/headless/HeadlessClock.h"
 #include "tests/support/BenchTiming.h"
+#include "tests/support/ChapterSettle.h"
 
 namespace {
 
@@ -68,13 +69,7 @@ int Run(const ScratchFolder& scratch) {
     game->RequestPlay();
     for (int i = 0; i < 200 && (game->GetMainMenu() || game->IsTransitionActive()); ++i) frame();
     LevelManager* levels = game->GetLevelManager();
-    // The chapter loads and its story is skipped before the talk: a scene
-    // entered while it loads would be replaced by the chapter's first.
-    for (int i = 0; i < 2000 && (levels->IsLoading() || levels->GetChapterVideoLayer() || !levels->GetCurrentLevel());
-         ++i) {
-        if (levels->GetChapterVideoLayer()) levels->EndChapterVideo();
-        frame();
-    }
+    SettleChapter(*levels, frame);
     levels->GoToLevel("avi_Mayor1.AVI", "03_MayorLoungeV1", 1);
     auto* conversation = dynamic_cast<LevelConversation*>(levels->GetCurrentLevel());
     if (!conversation || !conversation->GetVideo() || !conversation->GetVideo()->HasFrame()) {

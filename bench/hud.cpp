@@ -32,6 +32,7 @@
 #include "tests/support/ProbeLevel.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/BenchTiming.h"
+#include "tests/support/ChapterSettle.h"
 
 namespace {
 
@@ -102,6 +103,7 @@ int Run(const ScratchFolder& scratch) {
     Clock::SetSource(&clock);
     game->RequestPlay();
     for (int i = 0; i < 200 && (game->GetMainMenu() || game->IsTransitionActive()); ++i) frame();
+    SettleChapter(*levels, frame);
     levels->Update(0.0f);
     GameHUD* hud = levels->GetGameHUD();
     if (!hud) return 1;

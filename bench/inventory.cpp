@@ -25,6 +25,8 @@
 #include "tests/support/ProbeLevel.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/BenchTiming.h"
+#include "tests/support/ChapterSettle.h"
+#include "tests/support/DemoChapterStart.h"
 
 namespace {
 
@@ -76,6 +78,7 @@ void Run(const ScratchFolder& scratch) {
         game->RequestPlay();
         for (int i = 0; i < 120 && (game->GetMainMenu() || game->IsTransitionActive()); ++i) frame();
         LevelManager* levels = game->GetLevelManager();
+        SettleChapter(*levels, frame);
         ProbeLevel::Log log;
         ProbeLevel::RegisterAll(*levels, &log);
         for (int i = 0; i < 120 && levels->IsTransitionRunning(); ++i) frame();
@@ -131,7 +134,8 @@ int main() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
     ScratchFolder scratch;
-    if (!DemoData::Generate(scratch / "game").ok) {
+    // The chapter opens on the house, where the bar shows.
+    if (!DemoData::Generate(scratch / "game").ok || !DemoChapterStart::OpenOnHouse(scratch / "game")) {
         std::printf("demo folder could not be written\n");
         return 1;
     }
