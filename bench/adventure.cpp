@@ -1,12 +1,13 @@
 // The adventure scene on the demo folder, hardware device. Switching into
 // "01_HouseV1", the demo's heaviest scene (two full-screen pictures, the
-// clouds strip, the scissors it places and the initial movie whose first
-// frame it waits for), against decoding those four pictures and the movie's
-// first frame by the platform alone in the same run (limit 1.25 x); the main
-// thread's CPU time of its busiest frame: an arrow under the pointer, the bar
-// raised for an item flying into it, the sparkles and the clouds (limit 2 ms
-// median); and entering "03_MayorLoungeV1" with its pendulum and idle mayor,
-// both first frames waited for (limit 200 ms).
+// clouds strip, the scissors it places, the pendulum's sheet, the initial
+// movie and the fireplace video whose first frames it waits for), against
+// decoding those five pictures and both first frames by the platform alone
+// in the same run (limit 1.25 x); the main thread's CPU time of its busiest
+// frame: an arrow under the pointer, the bar raised for an item flying into
+// it, the sparkles, the pendulum, the fire and the clouds (limit 2 ms
+// median); and entering "03_MayorLoungeV1" with its pendulum clock and idle
+// mayor, both first frames waited for (limit 200 ms).
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,10 +37,8 @@
 #include "platform/VideoSink.h"
 #include "platform/Window.h"
 #include "scenes/LevelAdventure.h"
+#include "tools/demodata/DemoAmbientSection.h"
 #include "tools/demodata/DemoData.h"
-#include "tools/demodata/DemoDataSound.h"
-#include "tools/demodata/DemoDataWriter.h"
-#include "tools/demodata/DemoFlowSection.h"
 #include "tests/support/BenchTiming.h"
 #include "tests/support/DemoChapterStart.h"
 #include "tests/support/ScratchFolder.h"
@@ -49,9 +48,6 @@ namespace {
 constexpr const char* kHouseFolder = "./data/levels/01_House/01_HouseV1/";
 constexpr const char* kHousePictures[] = {"Background.jpg", "Hiding.png", "Clouds.png"};
 constexpr const char* kHouseMovie = "Arrival.avi";
-// The lounge's two videos, as its scripts name them.
-constexpr const char* kPendulum = "./data/levels/03_MayorLounge/Animations/Pendulum.AVI";
-constexpr const char* kMayorIdle = "./data/gfx/Videos/Characters/Idle_Mayor.AVI";
 // Inside the house's travel hotspot to the lounge (160, 120, 120 x 80).
 constexpr int kArrowX = 220, kArrowY = 160;
 constexpr int kSwitches = 15;
@@ -74,44 +70,27 @@ double DecodePicture(const std::string& path) {
     return NowMs() - start;
 }
 
-// The scene's pictures and its movie's first frame; itemMs gets the share of
-// the placed item's sheet (the last picture).
-double PlatformAlone(const std::vector<std::string>& pictures, double& itemMs) {
+// The scene's pictures and its videos' first frames; itemMs gets the share
+// of the placed item's sheet (the picture named itemPicture).
+double PlatformAlone(const std::vector<std::string>& pictures, const std::string& itemPicture,
+                     const std::vector<std::string>& videos, double& itemMs) {
     const double start = NowMs();
-    for (const std::string& picture : pictures) itemMs = DecodePicture(picture);
+    for (const std::string& picture : pictures) {
+        const double ms = DecodePicture(picture);
+        if (picture == itemPicture) itemMs = ms;
+    }
     FirstFrame sink;
-    VideoDecoder video;
-    // The first frame as the game takes it: presented at time 0.
-    if (video.Open(FileSystem::Resolve(std::string(kHouseFolder) + kHouseMovie)) && video.Run(&sink, false)) {
-        std::vector<uint32_t> texels;
-        video.Present(0, texels);
+    std::vector<VideoDecoder> decoders(videos.size());
+    for (size_t i = 0; i < videos.size(); ++i) {
+        // The first frame as the game takes it: presented at time 0.
+        if (decoders[i].Open(FileSystem::Resolve(videos[i])) && decoders[i].Run(&sink, false)) {
+            std::vector<uint32_t> texels;
+            decoders[i].Present(0, texels);
+        }
     }
     const double ms = NowMs() - start;
-    video.Stop();
+    for (VideoDecoder& video : decoders) video.Stop();
     return ms;
-}
-
-// The demo leaves the lounge's videos out: ours, of a plausible size, with
-// the pendulum's tick track.
-bool WriteLoungeVideos(const std::string& game) {
-    DemoDataWriter out(game);
-    auto write = [&](const char* path, int w, int h, const char* caption) {
-        if (FileSystem::Exists(out.HostPath(path))) return;
-        VideoWriter::Options options;
-        options.width = w;
-        options.height = h;
-        options.fps = 10;
-        options.frames = 30;
-        out.Avi(path, options, [caption](int index, Image& frame) {
-            DemoFlowSection::DrawVideoFrame(frame, index, 0xFF604830u, 0xFF181008u, caption);
-        });
-    };
-    write(kPendulum, 320, 480, "PENDULUM");
-    write(kMayorIdle, 480, 704, "MAYOR");
-    if (!FileSystem::Exists(out.HostPath(std::string(kPendulum) + ".ogg"))) {
-        out.Ogg(std::string(kPendulum) + ".ogg", DemoDataSound(2.0).Tone(0, 0.05, 1800).Tone(1.0, 0.05, 1500).Pcm());
-    }
-    return out.Ok();
 }
 
 LevelAdventure* Current(LevelManager* levels) { return dynamic_cast<LevelAdventure*>(levels->GetCurrentLevel()); }
@@ -169,8 +148,9 @@ int Run() {
     std::string firstVisit = player->GetLevelFlags("01_House");
     if (firstVisit.size() > LevelAdventure::kMovieFlag) firstVisit[LevelAdventure::kMovieFlag] = '0';
 
-    // 1. Switching into the house, against its pictures by the platform: its
-    // own three and the sheet of the scissors it places.
+    // 1. Switching into the house, against its pictures and videos by the
+    // platform: its own three, the sheet of the scissors it places, the
+    // pendulum's sheet, the movie and the fireplace.
     const InventoryItem* scissors = levels->GetInventoryHUD()->FindItem("Scissors");
     if (!scissors || scissors->state != 2) {
         std::printf("the house placed no scissors\n");
@@ -180,10 +160,12 @@ int Run() {
     std::vector<std::string> pictures;
     for (const char* picture : kHousePictures) pictures.push_back(std::string(kHouseFolder) + picture);
     pictures.push_back(scissors->imageFile);
+    pictures.push_back(DemoAmbientSection::kHousePendulum);
+    const std::vector<std::string> videos = {std::string(kHouseFolder) + kHouseMovie, DemoAmbientSection::kFire};
     levels->UnloadLevel();
     levels->Update(1.0f);
     std::vector<double> switches, alone, sheet;
-    int withMovie = 0;
+    int withMovie = 0, withFire = 0;
     for (int i = 0; i < kSwitches; ++i) {
         player->SetLevelFlags("01_House", firstVisit);
         const double start = NowMs();
@@ -194,20 +176,21 @@ int Run() {
             if (house->GetName() == "01_HouseV1" && house->GetMovieLayer() && house->GetMovieLayer()->HasFrame()) {
                 ++withMovie;
             }
+            if (house->GetName() == "01_HouseV1" && house->GetVideoCount() == 1) ++withFire;
         }
         levels->UnloadLevel();
         levels->Update(1.0f);
         double itemMs = 0;
-        alone.push_back(PlatformAlone(pictures, itemMs));
+        alone.push_back(PlatformAlone(pictures, scissors->imageFile, videos, itemMs));
         sheet.push_back(itemMs);
     }
     const double ratio = BenchTiming::Median(switches) / BenchTiming::Median(alone);
-    std::printf("switch into 01_HouseV1 (%d of %d with the movie's first frame): median %.2f ms; its four "
-                "pictures and the movie's first frame by the platform: median %.2f ms (the scissors' sheet %.2f ms); "
-                "ratio %.3f (limit 1.25) %s\n",
-                withMovie, kSwitches, BenchTiming::Median(switches), BenchTiming::Median(alone),
+    std::printf("switch into 01_HouseV1 (%d of %d with the movie's first frame, %d with the fire's): median %.2f ms; "
+                "its five pictures and both videos' first frames by the platform: median %.2f ms (the scissors' "
+                "sheet %.2f ms); ratio %.3f (limit 1.25) %s\n",
+                withMovie, kSwitches, withFire, BenchTiming::Median(switches), BenchTiming::Median(alone),
                 BenchTiming::Median(sheet), ratio,
-                ratio <= 1.25 && withMovie == kSwitches ? "ok" : "OVER");
+                ratio <= 1.25 && withMovie == kSwitches && withFire == kSwitches ? "ok" : "OVER");
 
     // 3. Entering the lounge, both videos' first frames waited for.
     std::vector<double> lounge;
@@ -279,9 +262,9 @@ int Run() {
     const double median = BenchTiming::Median(frames);
     std::sort(frames.begin(), frames.end());
     std::printf("busiest house frame (%d of %d with the arrow shown, the bar raised and the item flying; %d "
-                "sparkle sprites, %d emitters, back animation %s), main thread cpu on the %s device: median %.3f ms, "
+                "sprites (the sparkles and the pendulum), %d videos, %d emitters, back animation %s), main thread cpu on the %s device: median %.3f ms, "
                 "90th %.3f ms (limit 2 ms) %s\n",
-                busy, kFrames, house->GetSpriteCount(), game->GetEmitterManager()->GetEmitterCount(),
+                busy, kFrames, house->GetSpriteCount(), house->GetVideoCount(), game->GetEmitterManager()->GetEmitterCount(),
                 house->IsBackAnimationOn() ? "scrolling" : "OFF", layers->IsHardware() ? "hardware" : "software",
                 median, frames[frames.size() * 9 / 10], median < 2.0 && busy == kFrames ? "ok" : "OVER");
     game->Shutdown();
@@ -294,8 +277,7 @@ int main() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
     ScratchFolder scratch;
-    if (!DemoData::Generate(scratch / "game").ok || !DemoChapterStart::OpenOnHouse(scratch / "game") ||
-        !WriteLoungeVideos(scratch / "game")) {
+    if (!DemoData::Generate(scratch / "game").ok || !DemoChapterStart::OpenOnHouse(scratch / "game")) {
         std::printf("demo folder could not be written\n");
         return 1;
     }

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,11 @@
 #include "scenes/AdventureItemRuleRows.h"
 #include "scenes/LevelAdventure.h"
 #include "tools/demodata/DemoAdventureLayout.h"
+#include "tools/demodata/DemoAmbientSection.h"
 #include "tools/demodata/DemoData.h"
 #include "tools/headless/HeadlessRunner.h"
 #include "tests/support/FrameSteps.h"
+#include "tests/support/HeadlessRun.h"
 #include "tests/support/RunnerLegs.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/WorkingFolder.h"
@@ -386,6 +389,85 @@ TEST(AdventureWalkthrough, ThePauseWindowQuitsFromTheHouseToTheMainMenu) {
         return state;
     };
     EXPECT_EQ(withoutFolder("quit"), withoutFolder("again"));
+}
+
+// Texels of the shot inside the rectangle that pass the colour test.
+int CountTexels(const Image& shot, int left, int top, int right, int bottom, bool (*test)(int r, int g, int b)) {
+    int count = 0;
+    for (int y = std::max(0, top); y < std::min(shot.height, bottom); ++y) {
+        for (int x = std::max(0, left); x < std::min(shot.width, right); ++x) {
+            const uint32_t t = shot.texels[static_cast<size_t>(y) * static_cast<size_t>(shot.width) + x];
+            count += test(static_cast<int>(t >> 16 & 0xFF), static_cast<int>(t >> 8 & 0xFF), static_cast<int>(t & 0xFF));
+        }
+    }
+    return count;
+}
+
+// Where an ambient video centred at (512 + x, 384 + y) covers the screen.
+struct Placed {
+    int left, top, right, bottom;
+};
+Placed VideoAt(int x, int y, DemoAmbientSection::Size size) {
+    const int cx = 512 + x, cy = 384 + y;
+    return {cx - size.width / 2, cy - size.height / 2, cx + size.width / 2, cy + size.height / 2};
+}
+
+// The house's fireplace and pendulum and the lounge's clock and idle mayor,
+// through the runner program at 100 ms frames: the state dump lists their
+// layers shown, and the shot shows their colours where the scripts put them
+// (the backdrops have none of those colours). The same input gives the same
+// run.
+TEST(AdventureWalkthrough, TheHouseAndTheLoungeShowTheirFireClockPendulumAndMayor) {
+    ScratchFolder scratch;
+    ASSERT_TRUE(DemoData::Generate(scratch / "house").ok);
+    ASSERT_TRUE(scratch.Write("house/GameSequence.msf", "LEVEL_BEGIN File 01_House 1 LEVEL_END\r\n"));
+    std::error_code copied;
+    std::filesystem::copy(scratch / "house", scratch / "lounge", std::filesystem::copy_options::recursive, copied);
+    ASSERT_FALSE(copied) << copied.message();
+    ASSERT_TRUE(scratch.Write("lounge/GameSequence.msf", "LEVEL_BEGIN File 03_MayorLounge 1 LEVEL_END\r\n"));
+    constexpr int kHouseEnd = 235, kLoungeEnd = 205;
+    const std::string input = RunnerLegs::Press(140) + RunnerLegs::Click(171, 140, 730) + RunnerLegs::Move(173, 1000, 700);
+    RunnerLegs legs(scratch / "legs");
+    std::vector<RunnerLegs::Leg> runs = {
+        {"house", scratch / "house", input, kHouseEnd, {kHouseEnd - 1}},
+        {"lounge", scratch / "lounge", input, kLoungeEnd, {kLoungeEnd - 1}},
+        {"again", scratch / "lounge", input, kLoungeEnd, {kLoungeEnd - 1}},
+    };
+    ASSERT_TRUE(legs.Run(runs));
+    for (const RunnerLegs::Leg& run : runs) ASSERT_EQ(run.status, 0) << run.name << ": " << run.output;
+
+    // Layers are named with the scene's group in front.
+    auto shown = [](const std::string& video) {
+        return "{\"name\": \"" + video + "\", \"depth\": 1800, \"visible\": true, \"hasFrame\": true}";
+    };
+    const std::string house = legs.Read("house", "state.json");
+    EXPECT_NE(house.find("\"scene\": {\"name\": \"01_HouseV1\""), std::string::npos) << house;
+    EXPECT_NE(house.find("\"videos\": [" + shown("01_HouseV1_Fireplace") + "]"), std::string::npos) << house;
+    EXPECT_NE(house.find("{\"layer\": \"01_HouseV1_LevelAnimation1\", \"active\": true"), std::string::npos) << house;
+    EXPECT_NE(house.find("\"moviePlaying\": false, \"movieEndings\": 1"), std::string::npos) << house;
+    const std::string lounge = legs.Read("lounge", "state.json");
+    EXPECT_NE(lounge.find("\"scene\": {\"name\": \"03_MayorLoungeV1\""), std::string::npos) << lounge;
+    EXPECT_NE(lounge.find("\"videos\": [" + shown("03_MayorLoungeV1_GateBG") + ", " + shown("03_MayorLoungeV1_MayorIdle") + "]"), std::string::npos)
+        << lounge;
+
+    auto flame = [](int r, int g, int b) { return r > 200 && g > 60 && g < 210 && b < 90; };
+    auto gold = [](int r, int g, int b) { return r > 200 && g > 150 && b < 110; };
+    auto coat = [](int r, int g, int b) { return r < 70 && g < 90 && b > 90; };
+    const Image houseShot = HeadlessRun::Picture(legs.At("house", std::to_string(kHouseEnd - 1) + ".png"));
+    const Image loungeShot = HeadlessRun::Picture(legs.At("lounge", std::to_string(kLoungeEnd - 1) + ".png"));
+    ASSERT_EQ(houseShot.width, 1024);
+    ASSERT_EQ(loungeShot.width, 1024);
+    const Placed fire = VideoAt(67, -4, DemoAmbientSection::kFireSize);
+    const Placed clock = VideoAt(208, -100, DemoAmbientSection::kLoungePendulumSize);
+    const Placed mayor = VideoAt(-48, 68, DemoAmbientSection::kMayorIdleSize);
+    EXPECT_GT(CountTexels(houseShot, fire.left, fire.top, fire.right, fire.bottom, flame), 500);
+    EXPECT_GT(CountTexels(houseShot, 17, 276, 17 + 128, 276 + 128, gold), 100);  // the pendulum's bob
+    EXPECT_GT(CountTexels(loungeShot, clock.left, clock.top, clock.right, clock.bottom, gold), 100);
+    EXPECT_GT(CountTexels(loungeShot, mayor.left, mayor.top, mayor.right, mayor.bottom, coat), 2000);
+
+    EXPECT_EQ(legs.Read("lounge", "sounds.log"), legs.Read("again", "sounds.log"));
+    const Image again = HeadlessRun::Picture(legs.At("again", std::to_string(kLoungeEnd - 1) + ".png"));
+    EXPECT_EQ(HeadlessRun::DifferingTexels(loungeShot, again, 0, 0, 1024, 768), 0);
 }
 
 }  // namespace

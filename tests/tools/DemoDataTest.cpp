@@ -11,17 +11,21 @@
 #include <string>
 #include <vector>
 
+#include "engine/SpriteAnim.h"
 #include "game/Profile.h"
 #include "game/ui/InventoryItem.h"
 #include "game/ui/UICanvas.h"
 #include "platform/FileSystem.h"
 #include "platform/ImageDecoder.h"
 #include "platform/VideoDecoder.h"
+#include "platform/VideoSink.h"
+#include "scenes/AdventureScriptTables.h"
 #include "scenes/ConversationEndScripts.h"
 #include "scenes/LevelFile.h"
 #include "scenes/LevelFileReader.h"
 #include "tools/demodata/DemoAdventureLayout.h"
 #include "tools/demodata/DemoAdventureSection.h"
+#include "tools/demodata/DemoAmbientSection.h"
 #include "tools/demodata/DemoBoxesSection.h"
 #include "tools/demodata/DemoCommonSection.h"
 #include "tools/demodata/DemoInventorySection.h"
@@ -886,6 +890,109 @@ TEST_F(DemoAdventureData, PlacedItemsLoadAsItemsAndShowInkWhereTheLayoutSays) {
         for (const ItemRecord& record : blank.GetItems()) records += record.name == p.item ? 1 : 0;
         EXPECT_EQ(records, 1);
     }
+}
+
+// The first frame and the one a few frames on, as the game presents them.
+struct TwoFrames {
+    int width = 0, height = 0;
+    std::vector<uint32_t> first, later;
+};
+TwoFrames DecodeTwoFrames(const std::string& host) {
+    struct Sink : VideoSink {
+        void OnFrame(uint32_t*, int, int) override {}
+    } sink;
+    TwoFrames frames;
+    VideoDecoder video;
+    if (!video.Open(host) || !video.Run(&sink, false)) return frames;
+    frames.width = video.GetWidth();
+    frames.height = video.GetHeight();
+    if (video.Present(0, frames.first).frame) video.Present(300, frames.later);
+    video.Stop();
+    return frames;
+}
+
+// What the house's and the lounge's script rows add is there under the
+// names the rows give, and moves: each video decodes, a later frame differs
+// from the first, and the sprite sheet has ink in every cell it runs through.
+TEST_F(DemoAdventureData, TheHouseAndLoungeRowsFindMovingVideosAndASheet) {
+    using Tables = AdventureScriptTables;
+    struct Case {
+        const char* scene;
+        std::vector<std::pair<const char*, DemoAmbientSection::Size>> videos;  // with their sizes
+        const char* sheet;
+    };
+    const Case cases[] = {
+        {"01_HouseV1", {{DemoAmbientSection::kFire, DemoAmbientSection::kFireSize}}, DemoAmbientSection::kHousePendulum},
+        {"01_HouseV2", {{DemoAmbientSection::kFire, DemoAmbientSection::kFireSize}}, DemoAmbientSection::kHousePendulum},
+        {"03_MayorLoungeV1",
+         {{DemoAmbientSection::kLoungePendulum, DemoAmbientSection::kLoungePendulumSize},
+          {DemoAmbientSection::kMayorIdle, DemoAmbientSection::kMayorIdleSize}},
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        std::vector<std::string> named;
+        for (const AmbientVideoRow* row : Tables::AmbientVideosFor(c.scene)) named.emplace_back(row->path);
+        for (const IdleCharacterRow* row : Tables::IdleCharactersFor(c.scene)) named.emplace_back(row->path);
+        ASSERT_EQ(named.size(), c.videos.size());
+        for (size_t i = 0; i < named.size(); ++i) {
+            SCOPED_TRACE(named[i]);
+            EXPECT_EQ(named[i], c.videos[i].first);
+            EXPECT_TRUE(Written(named[i]));
+            const TwoFrames frames = DecodeTwoFrames(FileSystem::Resolve(Host(named[i])));
+            EXPECT_EQ(frames.width, c.videos[i].second.width);
+            EXPECT_EQ(frames.height, c.videos[i].second.height);
+            ASSERT_EQ(frames.first.size(), static_cast<size_t>(frames.width) * frames.height);
+            ASSERT_EQ(frames.later.size(), frames.first.size());
+            EXPECT_NE(frames.first, frames.later) << "a still video";
+        }
+        const auto extras = Tables::ConstructionExtrasFor(c.scene);
+        if (!c.sheet) {
+            EXPECT_TRUE(extras.empty());
+            continue;
+        }
+        ASSERT_EQ(extras.size(), 1u);
+        EXPECT_STREQ(extras[0]->image, c.sheet);
+        const Image sheet = Picture(extras[0]->image);
+        ASSERT_EQ(sheet.width, 1024);
+        ASSERT_EQ(sheet.height, 768);
+        const int cell = extras[0]->cellSize;
+        for (int index = 0; index < SpriteAnim::GetFrameCount(cell); ++index) {
+            const int x0 = index % (1024 / cell) * cell, y0 = index / (1024 / cell) * cell;
+            int ink = 0;
+            for (int y = y0; y < y0 + cell; ++y) {
+                for (int x = x0; x < x0 + cell; ++x) ink += (sheet.texels[static_cast<size_t>(y) * 1024 + x] >> 24) ? 1 : 0;
+            }
+            EXPECT_GT(ink, 0) << "cell " << index;
+        }
+    }
+    // The tracks the scene loads beside the fire and the clock.
+    EXPECT_TRUE(Written(std::string(DemoAmbientSection::kFire) + ".ogg"));
+    EXPECT_TRUE(Written(std::string(DemoAmbientSection::kLoungePendulum) + ".ogg"));
+}
+
+// A scene whose movie's end hands an item over has the movie, and the item
+// lies in it.
+TEST_F(DemoAdventureData, AMovieThatHandsAnItemOverPlaysWhereTheItemLies) {
+    int scenes = 0;
+    for (const DemoLevelsSection::Level& level : DemoLevelsSection::AllLevels()) {
+        if (level.layout != LevelFileLayout::Adventure) continue;
+        const std::string version = level.name + "V" + std::to_string(level.stage);
+        for (const AfterMovieRow* row : AdventureScriptTables::AfterMovieActionsFor(version)) {
+            if (row->kind != AfterMovieRow::Kind::HandOver) continue;
+            SCOPED_TRACE(version + " " + row->item);
+            ++scenes;
+            const LevelFile file = Read(version);
+            std::string movie;
+            ASSERT_TRUE(LevelFile::JoinFolder(Folder(version), file.initialMovie, movie));
+            EXPECT_TRUE(Written(movie));
+            EXPECT_TRUE(Written(movie + ".ogg"));
+            const auto placed = std::find_if(file.itemPlacements.begin(), file.itemPlacements.end(),
+                                             [&](const ItemPlacement& p) { return p.itemKey == row->item; });
+            EXPECT_NE(placed, file.itemPlacements.end());
+        }
+    }
+    EXPECT_GT(scenes, 0);  // the owl's popup at least
 }
 
 TEST_F(DemoAdventureData, QuestionAndEndScenesHoldTheirCommandsInOrder) {

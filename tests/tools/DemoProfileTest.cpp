@@ -83,7 +83,7 @@ TEST_F(DemoProfile, EveryTemplateSceneHasALevelFileAtItsStage) {
 
 // An adventure scene switches off each hotspot whose character is '0', and
 // its character 10 marks the initial movie as played: every hotspot starts
-// on, and the house's and the magic room's movies are still to play. Other scenes start with
+// on, and the house's, the magic room's and the owl's movies are still to play. Other scenes start with
 // nothing found.
 TEST_F(DemoProfile, AdventureScenesStartWithEveryHotspotOnAndTheHouseMovieToPlay) {
     std::string on(31, '1');
@@ -97,8 +97,9 @@ TEST_F(DemoProfile, AdventureScenesStartWithEveryHotspotOnAndTheHouseMovieToPlay
             adventure = true;
             firstMovie = firstMovie || (level.stage == 1 && !DemoLevelsSection::File(level).initialMovie.empty());
         }
-        // The house and the magic room open with their movies.
-        EXPECT_EQ(firstMovie, scene.name == "01_House" || scene.name == "05_MagicRoom");
+        // The house, the magic room and the owl's popup open with their movies.
+        EXPECT_EQ(firstMovie, scene.name == "01_House" || scene.name == "05_MagicRoom" ||
+                                  scene.name == "13_Bridge_OwlPopup");
         const std::string expected = !adventure ? std::string(31, '0') : firstMovie ? movie : on;
         EXPECT_EQ(scene.stateText, expected);
     }

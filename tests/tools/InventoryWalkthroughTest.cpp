@@ -109,12 +109,13 @@ TEST(InventoryWalkthrough, ThePlayerRaisesTheBarRestsOnAnItemAndOpensTheObjectiv
             seen.sceneEntered = levels->GetCurrentLevel() && levels->GetCurrentLevel()->GetName() == "01_House";
             levels->SetTutorialMode(true);
             // The bar loaded the demo's item files; nine of them (not the
-            // golden rings the demo's scenes lay) go to the bar, each into a
-            // slot of its own.
+            // golden rings or the owl's feather the demo's scenes lay) go to
+            // the bar, each into a slot of its own.
             size_t handed = 0;
             for (const DemoInventorySection::Item& demoItem : DemoInventorySection::Items()) {
                 if (handed == 9) break;
-                if (std::string(demoItem.key).rfind("GoldenRing", 0) == 0) continue;
+                const std::string key = demoItem.key;
+                if (key.rfind("GoldenRing", 0) == 0 || key == "OwlFeather") continue;
                 InventoryItem* kept = bar->FindItem(demoItem.key);
                 if (!kept) continue;
                 ++handed;

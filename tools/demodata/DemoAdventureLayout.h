@@ -89,6 +89,9 @@ struct DemoAdventureLayout {
         // Clear of the raised house's hotspots and of its backdrop's title:
         // the disc at (800, 230).
         {"01_HouseV2", "Wheel", 544, 40},
+        // Handed over when the owl's movie ends: the disc at (256, 410),
+        // right of the way back.
+        {"13_Bridge_OwlPopupV1", "OwlFeather", 0, 220},
     };
     // The placement of an item in a scene (with its stage); the first when none.
     static const Placement& PlacementOf(const char* scene, const char* item) {

@@ -29,6 +29,7 @@ public:
     static constexpr Movie kMovies[] = {
         {"05_MagicRoomV1", "Visitor.avi", "A VISITOR"},
         {"04_MayorHallwayV2", "Lock.avi", "THE HEART LOCK"},
+        {"13_Bridge_OwlPopupV1", "Owl.avi", "THE OWL"},
     };
 
     const char* Name() const override { return "adventure"; }

@@ -4,6 +4,7 @@
 
 #include "platform/FileSystem.h"
 #include "tools/demodata/DemoAdventureSection.h"
+#include "tools/demodata/DemoAmbientSection.h"
 #include "tools/demodata/DemoBoxesSection.h"
 #include "tools/demodata/DemoCaseFileSection.h"
 #include "tools/demodata/DemoChapterSection.h"
@@ -59,6 +60,7 @@ DemoData::Result DemoData::Generate(const std::string& folder) {
     sections.push_back(std::make_unique<DemoPlaceSection>());
     sections.push_back(std::make_unique<DemoCaseFileSection>());
     sections.push_back(std::make_unique<DemoAdventureSection>());
+    sections.push_back(std::make_unique<DemoAmbientSection>());
     sections.push_back(std::make_unique<DemoCollectSection>());
     sections.push_back(std::make_unique<DemoProfileSection>());
     sections.push_back(std::make_unique<DemoBoxesSection>());

@@ -109,6 +109,7 @@ const std::vector<DemoInventorySection::Item>& DemoInventorySection::Items() {
         {"Key2.ivn", "Iron_Key", "Key2"},
         {"key3.ivn", "Silver_Key", "Key3"},
         {"Key4.ivn", "Golden_Key", "Key4"},
+        {"OwlFeather.ivn", "Owl_Feather", "OwlFeather"},
         {"Scissors.ivn", "Scissors", "Scissors"},
         {"Wheel.ivn", "Wheel", "Wheel"},
         {"WishingCoin.ivn", "Wishing_Coin", "WishingCoin"},

@@ -26,6 +26,7 @@
 #include "platform/RenderDevice.h"
 #include "platform/UserFolders.h"
 #include "platform/Window.h"
+#include "scenes/LevelAdventure.h"
 #include "scenes/LevelBoxAndKeys.h"
 #include "scenes/LevelCollect.h"
 #include "scenes/LevelMatch.h"
@@ -291,6 +292,7 @@ std::string HeadlessRunner::StateJson() const {
     if (const auto* search = dynamic_cast<const LevelCollect*>(scene)) json += SceneStateJson::Collect(*search);
     if (const auto* match = dynamic_cast<const LevelMatch*>(scene)) json += SceneStateJson::Match(*match);
     if (const auto* place = dynamic_cast<const LevelPlace*>(scene)) json += SceneStateJson::Place(*place);
+    if (const auto* adventure = dynamic_cast<const LevelAdventure*>(scene)) json += SceneStateJson::Adventure(*adventure);
     if (const InventoryHUD* bar = levels ? levels->GetInventoryHUD() : nullptr) json += InventoryJson(*bar);
     if (levels) {
         json += ",\n  \"tutorial\": {\"mode\": ";

@@ -2,6 +2,10 @@
 
 #include <cstdio>
 
+#include "engine/Layer.h"
+#include "engine/SpriteAnim.h"
+#include "engine/VideoLayer.h"
+#include "scenes/LevelAdventure.h"
 #include "scenes/LevelBoxAndKeys.h"
 #include "scenes/LevelCollect.h"
 #include "scenes/LevelMatch.h"
@@ -141,4 +145,23 @@ std::string SceneStateJson::Place(const LevelPlace& scene) {
             ", \"finished\": " + Flag(scene.GetSlotCount() > 0 && scene.GetPlacedCount() == scene.GetSlotCount()) +
             "}";
     return json;
+}
+
+std::string SceneStateJson::Adventure(const LevelAdventure& scene) {
+    std::string json = ",\n  \"adventure\": {\"videos\": [";
+    for (int i = 0; i < scene.GetVideoCount(); ++i) {
+        const VideoLayer* video = scene.GetVideo(i);
+        json += (i ? ", " : "") + std::string("{\"name\": ") + String(video->GetName()) +
+                ", \"depth\": " + std::to_string(video->GetDepth()) + ", \"visible\": " + Flag(video->IsVisible()) +
+                ", \"hasFrame\": " + Flag(video->HasFrame()) + "}";
+    }
+    json += "], \"sprites\": [";
+    for (int i = 0; i < scene.GetSpriteCount(); ++i) {
+        const SpriteAnim* sprite = scene.GetSprite(i);
+        const Layer* layer = sprite->GetLayer();
+        json += (i ? ", " : "") + std::string("{\"layer\": ") + (layer ? String(layer->GetName()) : "null") +
+                ", \"active\": " + Flag(sprite->IsActive()) + ", \"frame\": " + std::to_string(sprite->GetFrame()) + "}";
+    }
+    return json + "], \"moviePlaying\": " + Flag(scene.GetMovieLayer() != nullptr) +
+           ", \"movieEndings\": " + std::to_string(scene.GetMovieEndings()) + "}";
 }

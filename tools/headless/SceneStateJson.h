@@ -2,6 +2,7 @@
 
 #include <string>
 
+class LevelAdventure;
 class LevelBoxAndKeys;
 class LevelCollect;
 class LevelMatch;
@@ -28,4 +29,8 @@ public:
     // The bar, the carried object, the placements in order, the order test's
     // video, the completion and the window up.
     static std::string Place(const LevelPlace& scene);
+    // The ambient and idle videos (layer, depth, shown, a frame up) and the
+    // looping sprites (layer, active, cell) the scene's scripts added, and
+    // its initial movie.
+    static std::string Adventure(const LevelAdventure& scene);
 };
