@@ -317,6 +317,12 @@ std::string FontLayer::GetText(int id) const {
     return item != nullptr ? item->text : std::string();
 }
 
+std::vector<std::string> FontLayer::GetTexts() const {
+    std::vector<std::string> texts;
+    for (const auto& item : texts_) texts.push_back(item->text);
+    return texts;
+}
+
 float FontLayer::GetTextY(int id) const {
     const TextItem* item = FindText(id);
     return item != nullptr ? item->y : 0.0f;

@@ -46,6 +46,8 @@ public:
     float GetTextY(int id) const;
     // The characters as given; empty for an unknown id.
     std::string GetText(int id) const;
+    // Every text shown, in the order added.
+    std::vector<std::string> GetTexts() const;
 
     int GetCellWidth() const { return cellWidth_; }
     int GetCellHeight() const { return cellHeight_; }

@@ -33,7 +33,6 @@ constexpr const char* kHidingLayer = "LevelHidingLayer";
 constexpr const char* kBackAnimLayer = "LevelBackAnimLayer1";
 constexpr const char* kAnimationLayer = "LevelAnimation1";
 constexpr const char* kParticlesLayer = "IndicatorParticlesLayer";
-constexpr const char* kCaptionLayer = "SmallFont";
 constexpr const char* kIndicatorLayers[3] = {"ArrowLeftLayer", "ArrowForwardLayer", "MagnifyingGlassAnim"};
 constexpr int kEffectsChannel = 3;
 constexpr int kVoiceChannel = 4;

@@ -40,6 +40,8 @@ public:
     static constexpr size_t kMovieFlag = 10;  // the state text's character that marks the movie played
     static constexpr const char* kMovieLayer = "AdventureInitialMovie";
     static constexpr const char* kHintLayer = "HintDisplayed";
+    // The shared font layer the hovered hotspot's caption is written on.
+    static constexpr const char* kCaptionLayer = "SmallFont";
     static constexpr const char* kNoSceneItems = "BLAH";
 
     LevelAdventure(const char* chapterName, const char* path);

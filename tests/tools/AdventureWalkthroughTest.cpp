@@ -26,6 +26,7 @@
 #include "tools/demodata/DemoAdventureLayout.h"
 #include "tools/demodata/DemoAmbientSection.h"
 #include "tools/demodata/DemoData.h"
+#include "tools/demodata/DemoDataWriter.h"
 #include "tools/headless/HeadlessRunner.h"
 #include "tests/support/FrameSteps.h"
 #include "tests/support/HeadlessRun.h"
@@ -414,7 +415,7 @@ Placed VideoAt(int x, int y, DemoAmbientSection::Size size) {
 
 // The house's fireplace and pendulum and the lounge's clock and idle mayor,
 // through the runner program at 100 ms frames: the state dump lists their
-// layers shown, and the shot shows their colours where the scripts put them
+// layers shown (and the caption of the mayor's talk under the pointer), and the shot shows their colours where the scripts put them
 // (the backdrops have none of those colours). The same input gives the same
 // run.
 TEST(AdventureWalkthrough, TheHouseAndTheLoungeShowTheirFireClockPendulumAndMayor) {
@@ -427,11 +428,13 @@ TEST(AdventureWalkthrough, TheHouseAndTheLoungeShowTheirFireClockPendulumAndMayo
     ASSERT_TRUE(scratch.Write("lounge/GameSequence.msf", "LEVEL_BEGIN File 03_MayorLounge 1 LEVEL_END\r\n"));
     constexpr int kHouseEnd = 235, kLoungeEnd = 205;
     const std::string input = RunnerLegs::Press(140) + RunnerLegs::Click(171, 140, 730) + RunnerLegs::Move(173, 1000, 700);
+    // In the lounge the pointer comes to rest on the mayor's talk.
+    const std::string talk = input + RunnerLegs::Move(195, 250, 525) + RunnerLegs::Move(196, 251, 525);
     RunnerLegs legs(scratch / "legs");
     std::vector<RunnerLegs::Leg> runs = {
         {"house", scratch / "house", input, kHouseEnd, {kHouseEnd - 1}},
-        {"lounge", scratch / "lounge", input, kLoungeEnd, {kLoungeEnd - 1}},
-        {"again", scratch / "lounge", input, kLoungeEnd, {kLoungeEnd - 1}},
+        {"lounge", scratch / "lounge", talk, kLoungeEnd, {kLoungeEnd - 1}},
+        {"again", scratch / "lounge", talk, kLoungeEnd, {kLoungeEnd - 1}},
     };
     ASSERT_TRUE(legs.Run(runs));
     for (const RunnerLegs::Leg& run : runs) ASSERT_EQ(run.status, 0) << run.name << ": " << run.output;
@@ -448,6 +451,8 @@ TEST(AdventureWalkthrough, TheHouseAndTheLoungeShowTheirFireClockPendulumAndMayo
     const std::string lounge = legs.Read("lounge", "state.json");
     EXPECT_NE(lounge.find("\"scene\": {\"name\": \"03_MayorLoungeV1\""), std::string::npos) << lounge;
     EXPECT_NE(lounge.find("\"videos\": [" + shown("03_MayorLoungeV1_GateBG") + ", " + shown("03_MayorLoungeV1_MayorIdle") + "]"), std::string::npos)
+        << lounge;
+    EXPECT_NE(lounge.find("\"captions\": [\"" + DemoDataWriter::ShownText("Talk to the mayor") + "\"]"), std::string::npos)
         << lounge;
 
     auto flame = [](int r, int g, int b) { return r > 200 && g > 60 && g < 210 && b < 90; };

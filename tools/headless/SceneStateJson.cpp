@@ -2,9 +2,13 @@
 
 #include <cstdio>
 
+#include "engine/FontLayer.h"
 #include "engine/Layer.h"
+#include "engine/LayerManager.h"
 #include "engine/SpriteAnim.h"
 #include "engine/VideoLayer.h"
+#include "game/Game.h"
+#include "game/LevelManager.h"
 #include "scenes/LevelAdventure.h"
 #include "scenes/LevelBoxAndKeys.h"
 #include "scenes/LevelCollect.h"
@@ -161,6 +165,14 @@ std::string SceneStateJson::Adventure(const LevelAdventure& scene) {
         const Layer* layer = sprite->GetLayer();
         json += (i ? ", " : "") + std::string("{\"layer\": ") + (layer ? String(layer->GetName()) : "null") +
                 ", \"active\": " + Flag(sprite->IsActive()) + ", \"frame\": " + std::to_string(sprite->GetFrame()) + "}";
+    }
+    json += "], \"captions\": [";
+    LayerManager* layers = Game::Instance()->GetLayerManager();
+    if (const auto* font = layers ? dynamic_cast<const FontLayer*>(
+                                        layers->FindLayer(LevelManager::kGroup, LevelAdventure::kCaptionLayer))
+                                  : nullptr) {
+        const std::vector<std::string> texts = font->GetTexts();
+        for (size_t i = 0; i < texts.size(); ++i) json += (i ? ", " : "") + String(texts[i]);
     }
     return json + "], \"moviePlaying\": " + Flag(scene.GetMovieLayer() != nullptr) +
            ", \"movieEndings\": " + std::to_string(scene.GetMovieEndings()) + "}";
