@@ -51,7 +51,7 @@ void CopyFolder(const std::string& from, const std::string& to) {
 // At most this many runners of one test program at once: a walkthrough's legs
 // start together, and under the sanitizers each runner holds half a gigabyte,
 // so a dozen legs in each of several tests ran the machine out of memory.
-constexpr std::ptrdiff_t kRunnersAtOnce = 4;
+constexpr std::ptrdiff_t kRunnersAtOnce = 3;
 
 std::counting_semaphore<kRunnersAtOnce>& RunnerSlots() {
     static std::counting_semaphore<kRunnersAtOnce> slots(kRunnersAtOnce);
