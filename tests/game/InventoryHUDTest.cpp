@@ -391,6 +391,45 @@ TEST_F(InventoryBar, HoverSoundHighlightAndCaption) {
     EXPECT_FLOAT_EQ(bar.GetItem(2)->top, 1200.0f);
 }
 
+// The caption shows exactly while an item is hovered in the open bar: it
+// comes back when the bar opens again under a pointer resting on the same
+// item, and goes with the bar however the bar closes.
+TEST_F(InventoryBar, TheCaptionShowsOnlyWhileAnItemIsHoveredInTheOpenBar) {
+    scene_.Levels().Update(1.0f);  // makes the game HUD, whose canvas holds the caption
+    ASSERT_NE(scene_.Levels().GetGameHUD(), nullptr);
+    UICanvas& canvas = *scene_.Levels().GetGameHUD()->GetCanvas();
+    scene_.AddBarItems(3);
+    InventoryHUD& bar = Bar();
+    InventoryItem* rested = bar.GetItem(1);  // slot 2, under the items tab
+    OpenItems();
+    scene_.PointerAt(300, 720);
+    scene_.Update(1.0f);
+    ASSERT_EQ(bar.GetHoveredItem(), rested);
+    ASSERT_NE(bar.GetCaptionId(), -1);
+
+    // Collapsed at once (an objective arriving), then opened again by the
+    // pointer that never left the item.
+    bar.CollapseNow();
+    EXPECT_EQ(bar.GetCaptionId(), -1);
+    for (int i = 0; i < 40 && bar.GetBarState() != InventoryHUD::kOpen; ++i) scene_.Update(1.0f);
+    ASSERT_EQ(bar.GetBarState(), InventoryHUD::kOpen);
+    scene_.Update(1.0f);
+    EXPECT_EQ(bar.GetHoveredItem(), rested);
+    const int caption = bar.GetCaptionId();
+    ASSERT_NE(caption, -1);
+    EXPECT_TRUE(canvas.Contains(caption));
+
+    // Off the item and a click outside the bar before the next update: the
+    // bar closes, and the caption goes with it.
+    scene_.PointerAt(300, 500);
+    EXPECT_EQ(bar.OnLeftButton(Game::Instance()->GetMouse(), 1), 0);
+    ASSERT_EQ(bar.GetBarState(), InventoryHUD::kClosing);
+    scene_.Update(1.0f);
+    EXPECT_EQ(bar.GetCaptionId(), -1);
+    canvas.Update(1.0f);
+    EXPECT_FALSE(canvas.Contains(caption));
+}
+
 TEST_F(InventoryBar, RebuildKeepsTheEnabledState) {
     InventoryHUD& bar = Bar();
     bar.SetBarEnabled(false);
