@@ -33,6 +33,18 @@ bool IsProfileFileName(const std::string& file) {
     return true;
 }
 
+// Bytes as the game writes a list: the index and whole slots, each holding a
+// name of at least one character and its zero.
+bool IsWholeList(const std::vector<uint8_t>& bytes) {
+    constexpr size_t slotSize = ProfileManager::kSlotSize;
+    if (bytes.size() < 4 || (bytes.size() - 4) % slotSize != 0) return false;
+    for (size_t at = 4; at < bytes.size(); at += slotSize) {
+        const uint8_t* slot = bytes.data() + at;
+        if (slot[0] == 0 || !std::memchr(slot, 0, slotSize)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 ProfileManager::ProfileManager() = default;
@@ -200,15 +212,6 @@ std::string ProfileManager::FormatList(int32_t index, const std::vector<std::str
         out += slot;
     }
     return out;
-}
-
-bool ProfileManager::IsWholeList(const std::vector<uint8_t>& bytes) {
-    if (bytes.size() < 4 || (bytes.size() - 4) % kSlotSize != 0) return false;
-    for (size_t at = 4; at < bytes.size(); at += kSlotSize) {
-        const uint8_t* slot = bytes.data() + at;
-        if (slot[0] == 0 || !std::memchr(slot, 0, kSlotSize)) return false;
-    }
-    return true;
 }
 
 bool ProfileManager::ParseList(const std::vector<uint8_t>& bytes, int32_t& index, std::vector<std::string>& names) {

@@ -60,9 +60,6 @@ public:
     // first zero; a slot without one, and a partial last slot, are dropped.
     static std::string FormatList(int32_t index, const std::vector<std::string>& names);
     static bool ParseList(const std::vector<uint8_t>& bytes, int32_t& index, std::vector<std::string>& names);
-    // Bytes as the game writes a list: the index and whole slots, each holding
-    // a name of at least one character and its zero.
-    static bool IsWholeList(const std::vector<uint8_t>& bytes);
 
 private:
     int FindName(const std::string& name) const;
