@@ -2,6 +2,7 @@
 
 #include "game/Game.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "platform/FileSystem.h"
@@ -11,6 +12,38 @@ namespace {
 
 const char kListName[] = "7719380.plf";
 const char kListTempName[] = "7719380_tmp.plf";
+
+// The name and its zero fit the list's slot.
+bool FitsSlot(const std::string& name) {
+    return name.size() <= ProfileManager::kMaxNameLength && name.find('\0') == std::string::npos;
+}
+
+// "<decimal number>.upf", the ending in any case as the original file system
+// matched it.
+bool IsProfileFileName(const std::string& file) {
+    static const char kEnding[] = ".upf";
+    const size_t digits = file.size() < 5 ? 0 : file.size() - 4;
+    if (digits == 0) return false;
+    for (size_t i = 0; i < 4; ++i) {
+        if (std::tolower(static_cast<unsigned char>(file[digits + i])) != kEnding[i]) return false;
+    }
+    for (size_t i = 0; i < digits; ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(file[i]))) return false;
+    }
+    return true;
+}
+
+// Bytes as the game writes a list: the index and whole slots, each holding a
+// name of at least one character and its zero.
+bool IsWholeList(const std::vector<uint8_t>& bytes) {
+    constexpr size_t slotSize = ProfileManager::kSlotSize;
+    if (bytes.size() < 4 || (bytes.size() - 4) % slotSize != 0) return false;
+    for (size_t at = 4; at < bytes.size(); at += slotSize) {
+        const uint8_t* slot = bytes.data() + at;
+        if (slot[0] == 0 || !std::memchr(slot, 0, slotSize)) return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -27,7 +60,16 @@ bool ProfileManager::Init() {
     folder_ = base + "\\MVDTN\\OVLEN\\Profiles";
     FileSystem::CreateDirectories(folder_);
 
-    if (!LoadList() || names_.empty()) return false;
+    // The list is the index of the folder's profiles: lost or garbled, it is
+    // made again from them, so that a player typing her name again finds her
+    // game instead of the template saved over it.
+    std::vector<uint8_t> bytes;
+    if (ReadListFile(bytes) && IsWholeList(bytes)) {
+        ParseList(bytes, currentIndex_, names_);
+    } else if (!RebuildList()) {
+        return false;
+    }
+    if (names_.empty()) return false;
     if (static_cast<uint32_t>(currentIndex_) >= names_.size()) currentIndex_ = static_cast<int32_t>(names_.size()) - 1;
     current_ = std::make_unique<Profile>(names_[currentIndex_]);
     if (!current_->Load(folder_, ProfileFileName(names_[currentIndex_]))) {
@@ -58,7 +100,7 @@ bool ProfileManager::Select(const std::string& name) {
 
 bool ProfileManager::SelectOrCreate(const std::string& name) {
     if (FindName(name) >= 0) return Select(name);
-    if (name.size() > kMaxNameLength || name.find('\0') != std::string::npos) return false;
+    if (!FitsSlot(name)) return false;
     if (GetCount() >= kMaxPlayers) return false;
 
     current_ = std::make_unique<Profile>(name);
@@ -97,12 +139,14 @@ bool ProfileManager::SaveCurrent() {
     return current_->Save(folder_, ProfileFileName(current_->GetName()));
 }
 
+bool ProfileManager::ReadListFile(std::vector<uint8_t>& bytes) const {
+    return FileSystem::ReadBinary(folder_ + "\\" + kListName, bytes) ||
+           FileSystem::ReadBinary(folder_ + "\\" + kListTempName, bytes);
+}
+
 bool ProfileManager::LoadList() {
     std::vector<uint8_t> bytes;
-    if (!FileSystem::ReadBinary(folder_ + "\\" + kListName, bytes) &&
-        !FileSystem::ReadBinary(folder_ + "\\" + kListTempName, bytes)) {
-        return false;
-    }
+    if (!ReadListFile(bytes)) return false;
     int32_t index = 0;
     std::vector<std::string> names;
     if (!ParseList(bytes, index, names)) return false;
@@ -113,8 +157,33 @@ bool ProfileManager::LoadList() {
 
 bool ProfileManager::SaveList() {
     if (current_) SaveCurrent();
+    return WriteListFile();
+}
+
+bool ProfileManager::WriteListFile() const {
     return FileSystem::ReplaceFile(folder_ + "\\" + kListName, folder_ + "\\" + kListTempName,
                                    FormatList(currentIndex_, names_));
+}
+
+bool ProfileManager::RebuildList() {
+    std::vector<std::string> names;
+    for (const std::string& file : FileSystem::ListFolder(folder_, true)) {
+        // The main menu shows five players.
+        if (names.size() >= static_cast<size_t>(kMaxPlayers)) break;
+        if (!IsProfileFileName(file)) continue;
+        const std::string number = file.substr(0, file.size() - 4);  // the file name without ".upf"
+        Profile profile(number);
+        if (!profile.Load(folder_, number)) continue;
+        // Only a profile stored under its own name's number: Select reads that file.
+        const std::string& name = profile.GetName();
+        if (name.empty() || !FitsSlot(name) || ProfileFileName(name) != number) continue;
+        names.push_back(name);
+    }
+    if (names.empty()) return false;
+    names_ = std::move(names);
+    currentIndex_ = 0;
+    WriteListFile();
+    return true;
 }
 
 void ProfileManager::Clear() {

@@ -24,7 +24,8 @@ public:
     ProfileManager& operator=(const ProfileManager&) = delete;
 
     // Finds and creates the folder, reads the list and the current player's
-    // profile; true when a current profile exists afterwards.
+    // profile; true when a current profile exists afterwards. A missing or
+    // garbled list is rebuilt from the folder's profiles.
     bool Init();
 
     Profile* GetCurrentProfile() const { return current_.get(); }
@@ -62,6 +63,13 @@ public:
 
 private:
     int FindName(const std::string& name) const;
+    // The list made again from the profiles in the folder that load whole
+    // under their own name's number, in the folder's order, at most five, and
+    // saved; false (and nothing written) when there is none.
+    bool RebuildList();
+    // The list file's bytes, else the temporary list's; false when neither reads.
+    bool ReadListFile(std::vector<uint8_t>& bytes) const;
+    bool WriteListFile() const;
 
     std::vector<std::string> names_;
     int32_t currentIndex_ = 0;

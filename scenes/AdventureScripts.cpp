@@ -39,6 +39,13 @@ InventoryItem* FindItem(const char* key) {
     return bar && key ? bar->FindItem(key) : nullptr;
 }
 
+// Only an item still lying in a scene is handed over: one already picked, in
+// the bar or used would come back as picked in the profile.
+InventoryItem* ItemInScene(const char* key) {
+    InventoryItem* item = FindItem(key);
+    return item && item->state == static_cast<int>(InventoryItemState::InScene) ? item : nullptr;
+}
+
 void RunTutorialRow(const EntryActionRow& row) {
     LevelManager* levels = Levels();
     if (!levels) return;
@@ -100,14 +107,12 @@ void AdventureScripts::OnEnter(LevelAdventure& scene) {
             }
             break;
         case EntryActionRow::Kind::RetargetBackArrow: RetargetBackArrow(scene); break;
-        case EntryActionRow::Kind::HandOver: {
-            // Only an item still lying in a scene is handed over on entering.
-            InventoryItem* item = FindItem(row->item);
-            if (!item || item->state != static_cast<int>(InventoryItemState::InScene)) break;
-            item->Show();
-            scene.HandOverItem(*item);
+        case EntryActionRow::Kind::HandOver:
+            if (InventoryItem* item = ItemInScene(row->item)) {
+                item->Show();
+                scene.HandOverItem(*item);
+            }
             break;
-        }
         }
     }
 }
@@ -123,8 +128,8 @@ void AdventureScripts::OnMovieEnded(LevelAdventure& scene) {
             scene.ReplaceIntroMessage(ObjectiveChange::Text(row->textKey), static_cast<float>(row->seconds));
             break;
         case AfterMovieRow::Kind::HandOver:
-            // Here the item's state is not tested and it is not shown first.
-            if (InventoryItem* item = FindItem(row->item)) scene.HandOverItem(*item);
+            // Not shown first, unlike on entering.
+            if (InventoryItem* item = ItemInScene(row->item)) scene.HandOverItem(*item);
             break;
         case AfterMovieRow::Kind::Stage: row->stage.Apply(CurrentProfile()); break;
         }

@@ -263,7 +263,10 @@ void LevelAdventure::OnMenuQuit() {
 
 void LevelAdventure::ShowHint() {
     CaseFile* caseFile = Case();
-    if (movieLayer_ || afterMoviePending_ || pauseWindow_ != 0 || !Canvas() || !caseFile || hintShown_) return;
+    if (chapterEnding_ || movieLayer_ || afterMoviePending_ || pauseWindow_ != 0 || !Canvas() || !caseFile ||
+        hintShown_) {
+        return;
+    }
     Layer* list = layers_ ? layers_->FindLayer(LevelManager::kGroup, kHintList) : nullptr;
     if (list) {
         list->ClearQuads();
@@ -306,10 +309,15 @@ void LevelAdventure::CloseHint() {
 }
 
 // The map and the case file ------------------------------------------------------------
+// Refused too while the chapter ends: a fade away would lose the finished flag
+// the game flow waits for.
 
 void LevelAdventure::OpenMap() {
     LevelManager* levels = Levels();
-    if (movieLayer_ || afterMoviePending_ || pauseWindow_ != 0 || name == LevelManager::kMapName || !levels) return;
+    if (chapterEnding_ || movieLayer_ || afterMoviePending_ || pauseWindow_ != 0 || name == LevelManager::kMapName ||
+        !levels) {
+        return;
+    }
     Map* map = levels->GetMap();
     if (!map) return;
     map->SetReturnEntry(entry.c_str());
@@ -318,7 +326,8 @@ void LevelAdventure::OpenMap() {
 
 void LevelAdventure::OpenCaseFile() {
     LevelManager* levels = Levels();
-    if (movieLayer_ || afterMoviePending_ || pauseWindow_ != 0 || name == LevelManager::kCaseFileName || !levels) {
+    if (chapterEnding_ || movieLayer_ || afterMoviePending_ || pauseWindow_ != 0 ||
+        name == LevelManager::kCaseFileName || !levels) {
         return;
     }
     CaseFile* caseFile = levels->GetCaseFile();

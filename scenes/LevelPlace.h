@@ -134,7 +134,10 @@ private:
     void StartDelayedCompletion();
     void RunProgression();
     void RemoveWindowElements();
-    bool Refused() const { return IsWindowUp() || testing_; }
+    // The pause window, the skip offer, the map and the case file: refused
+    // under a window, during a test video and while a completion waits (a
+    // fade away then would lose the progression's switch).
+    bool Refused() const { return IsWindowUp() || testing_ || IsCompleting(); }
     static LevelPlace* CurrentPlace(WindowKind window);
     static UICanvas* HUDCanvas();
     static std::string Lookup(const char* key);

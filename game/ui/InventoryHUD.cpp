@@ -140,6 +140,9 @@ void InventoryHUD::RemoveCaption() {
         if (UICanvas* canvas = CaptionCanvas()) canvas->Remove(captionId);
     }
     captionId = -1;
+    // The item the caption named is forgotten too, so that hovering it again
+    // brings a new caption.
+    lastHoveredItem = nullptr;
 }
 
 void InventoryHUD::SetVisible(bool on) {
@@ -328,7 +331,12 @@ void InventoryHUD::UpdateSlidingContent() {
 }
 
 void InventoryHUD::UpdateBarHover(float dt) {
-    if (barState != kOpen || mode != kItemsMode) return;
+    // A caption shows only over the open item bar: a click outside closes the
+    // bar without the frame that would have found nothing hovered.
+    if (barState != kOpen || mode != kItemsMode) {
+        RemoveCaption();
+        return;
+    }
     int x = 0, y = 0;
     PointerPosition(x, y);
     const int h = SlotUnder(x, y);

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "engine/EmitterManager.h"
@@ -48,27 +49,31 @@ FontLayer* InventoryItem::GetCounterFont() {
 bool InventoryItem::ReadTokens(std::istream& in, std::array<std::string, kTokens>& tokens, int& count) {
     count = 0;
     for (std::string& token : tokens) token.clear();
-    std::streambuf* buf = in.rdbuf();
-    if (!buf) return true;
-    int c = buf->sbumpc();
+    // istream::get, not the buffer's own calls: a read error (which the file
+    // buffer throws) becomes the stream's bad bit here.
+    int c = in.get();
     while (count < kTokens) {
-        while (c != EOF && std::isspace(static_cast<unsigned char>(c))) c = buf->sbumpc();
+        while (c != EOF && std::isspace(static_cast<unsigned char>(c))) c = in.get();
         if (c == EOF) break;
         std::string& token = tokens[static_cast<size_t>(count)];
         while (c != EOF && !std::isspace(static_cast<unsigned char>(c))) {
             // The field holds 255 characters: a longer token is refused, never cut.
             if (token.size() >= kMaxTokenLength) return false;
             token += static_cast<char>(c);
-            c = buf->sbumpc();
+            c = in.get();
         }
         ++count;
     }
-    return true;
+    return !in.bad();
 }
 
 bool InventoryItem::LoadFile(const char* path) {
     if (state != 0 || !path) return false;
-    std::ifstream in(FileSystem::Resolve(path), std::ios::binary);
+    const std::string resolved = FileSystem::Resolve(path);
+    // Only a regular file: opening a FIFO would wait for a writer.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(resolved, error)) return false;
+    std::ifstream in(resolved, std::ios::binary);
     if (!in) return false;
     std::array<std::string, kTokens> tokens;
     int count = 0;

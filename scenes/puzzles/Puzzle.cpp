@@ -11,8 +11,10 @@
 #include "game/Profile.h"
 #include "game/ProfileManager.h"
 #include "game/StringBank.h"
+#include "game/ui/CaseFile.h"
 #include "game/ui/GameHUD.h"
 #include "game/ui/InventoryHUD.h"
+#include "game/ui/Map.h"
 #include "game/ui/UICanvas.h"
 #include "scenes/puzzles/PuzzleCompletions.h"
 
@@ -216,18 +218,21 @@ void Puzzle::ShowHint() {
     modal_ = true;
 }
 
+// Closing either screen comes back to a fresh puzzle with the entry kept
+// here, so its exit still leads where the player came from.
 void Puzzle::OpenCaseFile() {
     LevelManager* levels = Levels();
-    if (IsSolved() || !levels || !levels->GetCaseFile()) return;
-    // CaseFile::SetReturnEntry (entry) joins here once the case file exists.
+    CaseFile* caseFile = levels ? levels->GetCaseFile() : nullptr;
+    if (IsSolved() || !caseFile) return;
+    caseFile->SetReturnEntry(entry.c_str());
     levels->GoToLevel(LevelManager::kCaseFileName, name.c_str(), LevelManager::kFadeMode);
 }
 
 void Puzzle::OpenMap() {
     LevelManager* levels = Levels();
-    if (IsSolved() || !levels || !levels->GetMap()) return;
-    // Map::SetReturnEntry (entry) joins here once the map exists: closing it
-    // leads to the entry scene, not back into the puzzle.
+    Map* map = levels ? levels->GetMap() : nullptr;
+    if (IsSolved() || !map) return;
+    map->SetReturnEntry(entry.c_str());
     levels->GoToLevel(LevelManager::kMapName, name.c_str(), LevelManager::kFadeMode);
 }
 

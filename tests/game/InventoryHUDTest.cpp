@@ -50,6 +50,12 @@ protected:
         for (int i = 0; i < 40 && Bar().GetBarState() != InventoryHUD::kOpen; ++i) scene_.Update();
         ASSERT_EQ(Bar().GetBarState(), InventoryHUD::kOpen);
     }
+    // Makes the game HUD, whose canvas holds the caption; its canvas, or null.
+    UICanvas* CaptionCanvas() {
+        scene_.Levels().Update(1.0f);
+        GameHUD* hud = scene_.Levels().GetGameHUD();
+        return hud ? hud->GetCanvas() : nullptr;
+    }
     QuadView Upper(int quad) { return ViewOf(Bar().GetUpperLayer(), quad); }
     QuadView Base(int quad) { return ViewOf(Bar().GetBaseLayer(), quad); }
 
@@ -351,9 +357,9 @@ TEST_F(InventoryBar, HighlightCells) {
 }
 
 TEST_F(InventoryBar, HoverSoundHighlightAndCaption) {
-    scene_.Levels().Update(1.0f);  // makes the game HUD, whose canvas holds the caption
-    ASSERT_NE(scene_.Levels().GetGameHUD(), nullptr);
-    UICanvas& canvas = *scene_.Levels().GetGameHUD()->GetCanvas();
+    UICanvas* captions = CaptionCanvas();
+    ASSERT_NE(captions, nullptr);
+    UICanvas& canvas = *captions;
     scene_.AddBarItems(3);
     InventoryHUD& bar = Bar();
     // An incomplete group is never hovered.
@@ -389,6 +395,44 @@ TEST_F(InventoryBar, HoverSoundHighlightAndCaption) {
     EXPECT_EQ(bar.GetCaptionId(), -1);
     EXPECT_EQ(bar.GetBarState(), InventoryHUD::kCollapsed);
     EXPECT_FLOAT_EQ(bar.GetItem(2)->top, 1200.0f);
+}
+
+// The caption shows exactly while an item is hovered in the open bar: it
+// comes back when the bar opens again under a pointer resting on the same
+// item, and goes with the bar however the bar closes.
+TEST_F(InventoryBar, TheCaptionShowsOnlyWhileAnItemIsHoveredInTheOpenBar) {
+    UICanvas* canvas = CaptionCanvas();
+    ASSERT_NE(canvas, nullptr);
+    scene_.AddBarItems(3);
+    InventoryItem* rested = Bar().GetItem(1);  // slot 2, under the items tab
+    InventoryHUD& bar = Bar();
+    OpenItems();
+    scene_.PointerAt(300, 720);
+    scene_.Update(1.0f);
+    ASSERT_EQ(bar.GetHoveredItem(), rested);
+    ASSERT_NE(bar.GetCaptionId(), -1);
+
+    // Collapsed at once (an objective arriving), then opened again by the
+    // pointer that never left the item.
+    bar.CollapseNow();
+    EXPECT_EQ(bar.GetCaptionId(), -1);
+    for (int i = 0; i < 40 && bar.GetBarState() != InventoryHUD::kOpen; ++i) scene_.Update(1.0f);
+    ASSERT_EQ(bar.GetBarState(), InventoryHUD::kOpen);
+    scene_.Update(1.0f);
+    EXPECT_EQ(bar.GetHoveredItem(), rested);
+    const int caption = bar.GetCaptionId();
+    ASSERT_NE(caption, -1);
+    EXPECT_TRUE(canvas->Contains(caption));
+
+    // Off the item and a click outside the bar before the next update: the
+    // bar closes, and the caption goes with it.
+    scene_.PointerAt(300, 500);
+    EXPECT_EQ(bar.OnLeftButton(Game::Instance()->GetMouse(), 1), 0);
+    ASSERT_EQ(bar.GetBarState(), InventoryHUD::kClosing);
+    scene_.Update(1.0f);
+    EXPECT_EQ(bar.GetCaptionId(), -1);
+    canvas->Update(1.0f);
+    EXPECT_FALSE(canvas->Contains(caption));
 }
 
 TEST_F(InventoryBar, RebuildKeepsTheEnabledState) {

@@ -1,7 +1,12 @@
 #include "game/ui/InventoryItem.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -70,6 +75,59 @@ TEST(InventoryItemFile, TokenRules) {
     EXPECT_FALSE(item.LoadFile((folder / "b.ivn").c_str()));
     EXPECT_EQ(item.key, "KeyA");
     EXPECT_FALSE(item.HasTargetScene());
+}
+
+// LoadFile on another thread: 1 loaded, 0 refused, -1 thrown. A call still
+// blocked after two seconds fails the test and is let go by a writer that
+// comes and goes, which gives a FIFO's reader its end of file.
+int LoadWithin(InventoryItem& item, const std::string& path) {
+    auto loaded = std::async(std::launch::async, [&] {
+        try {
+            return item.LoadFile(path.c_str()) ? 1 : 0;
+        } catch (...) {
+            return -1;
+        }
+    });
+    if (loaded.wait_for(std::chrono::seconds(2)) == std::future_status::timeout) {
+        ADD_FAILURE() << "blocked on " << path;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+    }
+    return loaded.get();
+}
+
+// A path that opens but is no readable item file is refused with false:
+// nothing thrown, nothing blocked, the item left in state 0.
+TEST(InventoryItemFile, FoldersFifosAndReadErrorsAreRefused) {
+    ScratchFolder folder;
+    ASSERT_TRUE(folder.Write("folder.ivn/inside.txt", "Name Key k.png"));
+    ASSERT_EQ(::mkfifo((folder / "pipe.ivn").c_str(), 0600), 0);
+    struct Case {
+        const char* what;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"a folder", folder / "folder.ivn"},
+        {"a FIFO without a writer", folder / "pipe.ivn"},
+        {"a regular file whose first read fails", "/proc/self/mem"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InventoryItem item;
+        EXPECT_EQ(LoadWithin(item, c.path), 0);
+        EXPECT_EQ(item.state, 0);
+        EXPECT_TRUE(item.key.empty());
+    }
+}
+
+TEST(InventoryItemFile, AFileWithoutReadPermissionIsRefused) {
+    if (::geteuid() == 0) GTEST_SKIP() << "running as root, which reads a file whatever its permissions";
+    ScratchFolder folder;
+    ASSERT_TRUE(folder.Write("locked.ivn", "Name Key k.png"));
+    ASSERT_EQ(::chmod((folder / "locked.ivn").c_str(), 0), 0);
+    InventoryItem item;
+    EXPECT_EQ(LoadWithin(item, folder / "locked.ivn"), 0);
+    EXPECT_EQ(item.state, 0);
 }
 
 TEST(InventoryItemFile, StartsClearedAndParked) {

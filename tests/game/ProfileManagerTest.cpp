@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -245,6 +246,102 @@ TEST_F(ProfileManagerTest, DeletingKeepsTheIndexOnTheCurrentPlayer) {
         const char* expectedCurrent = std::string(c.deleted) == "Cid" ? "Dan" : "Cid";
         EXPECT_EQ(again.GetCurrentProfile()->GetName(), expectedCurrent) << c.deleted;
     }
+}
+
+// The list indexes the folder's profiles. Deleted or garbled, it is made
+// again at start from the profiles that load whole, in the folder's order,
+// and saved: a player who types her name again finds her game rather than
+// the template saved over it. A broken profile beside them stays as it was.
+TEST_F(ProfileManagerTest, ALostOrGarbledListIsRebuiltFromTheProfiles) {
+    struct ListCase {
+        const char* what;
+        bool present;
+        std::string bytes;
+    };
+    const ListCase lists[] = {
+        {"deleted", false, ""},
+        {"emptied", true, ""},
+        {"cut inside the index", true, Bytes({1, 0})},
+        {"cut inside a slot", true, Bytes({0, 0, 0, 0}) + Slot("Ann").substr(0, 5)},
+        {"noise", true, std::string(4 + 2 * 11, '\xa5')},
+        {"zeros", true, std::string(4 + 2 * 11, '\0')},
+    };
+    // In the folder's order: "544213825.upf" (Ann) before "552540917.upf" (Bob).
+    const std::vector<std::vector<std::string>> savedPlayers = {{"Ann"}, {"Ann", "Bob"}};
+    const std::string broken = "Cid\r\n60\r\ncut short";
+    for (const std::vector<std::string>& players : savedPlayers) {
+        for (const ListCase& c : lists) {
+            SCOPED_TRACE(std::to_string(players.size()) + " players, list " + c.what);
+            std::vector<std::string> saved;
+            std::string list = Bytes({static_cast<int>(players.size()) - 1, 0, 0, 0});
+            for (size_t i = 0; i < players.size(); ++i) {
+                Profile profile = ProfileFixtures::FullProfile(players[i]);
+                profile.SetLevelStage("13_Bridge", static_cast<int>(i) + 2);
+                WriteProfile(players[i], profile);
+                saved.push_back(profile.Format());
+                list += Slot(players[i]);
+            }
+            ASSERT_TRUE(users_.Write(ProfileFile("Cid"), broken));
+            WriteList(list);
+            ASSERT_TRUE(FileSystem::Remove(users_ / (folder_ + "7719380.plf")));
+            if (c.present) WriteList(c.bytes);
+
+            ProfileManager pm;
+            ASSERT_TRUE(pm.Init());
+            EXPECT_EQ(pm.GetNames(), players);
+            EXPECT_EQ(pm.GetCurrentIndex(), 0);
+            EXPECT_EQ(Read(folder_ + "7719380.plf"), ProfileManager::FormatList(0, players));
+            for (size_t i = 0; i < players.size(); ++i) {
+                ASSERT_TRUE(pm.Select(players[i]));
+                EXPECT_EQ(pm.GetCurrentProfile()->GetLevelStage("13_Bridge"), static_cast<int>(i) + 2);
+                EXPECT_EQ(pm.GetCurrentProfile()->Format(), saved[i]);
+                EXPECT_EQ(Read(ProfileFile(players[i])), saved[i]);
+            }
+            EXPECT_EQ(Read(ProfileFile("Cid")), broken);
+            for (const char* name : {"Ann", "Bob", "Cid"}) FileSystem::Remove(users_ / ProfileFile(name));
+        }
+    }
+}
+
+// A list that reads whole is the index as it stands, also when the folder
+// holds the profiles of players taken off it.
+TEST_F(ProfileManagerTest, AWholeListIsNeverRebuilt) {
+    for (const char* name : {"Ann", "Bob"}) WriteProfile(name, ProfileFixtures::FullProfile(name));
+    WriteList(Bytes({0, 0, 0, 0}) + Slot("Bob"));
+    ProfileManager pm;
+    ASSERT_TRUE(pm.Init());
+    EXPECT_EQ(pm.GetNames(), std::vector<std::string>{"Bob"});
+
+    WriteList(Bytes({0, 0, 0, 0}));  // every player taken off
+    ProfileManager none;
+    EXPECT_FALSE(none.Init());
+    EXPECT_EQ(none.GetCount(), 0);
+    EXPECT_EQ(Read(folder_ + "7719380.plf"), Bytes({0, 0, 0, 0}));
+}
+
+// Only a whole profile stored under its own name's number is listed, at most
+// the five players the main menu shows; without one no list is written.
+TEST_F(ProfileManagerTest, TheRebuiltListTakesWholeProfilesUnderTheirOwnNumber) {
+    ASSERT_TRUE(users_.Write(folder_ + "1.upf", ProfileFixtures::FullProfile("Ann").Format()));  // not Ann's number
+    ASSERT_TRUE(users_.Write(ProfileFile("Ann") + ".bak", ProfileFixtures::FullProfile("Ann").Format()));
+    ASSERT_TRUE(users_.Write(TempFile("Bob"), ProfileFixtures::FullProfile("Bob").Format()));
+    ProfileManager empty;
+    EXPECT_FALSE(empty.Init());
+    EXPECT_EQ(Read(folder_ + "7719380.plf"), "<missing>");
+
+    const std::vector<std::string> six = {"Ann", "Bob", "Cid", "Dan", "Eve", "Fay"};
+    std::vector<std::pair<std::string, std::string>> byFile;
+    for (const std::string& name : six) {
+        WriteProfile(name, ProfileFixtures::FullProfile(name));
+        byFile.emplace_back(ProfileManager::ProfileFileName(name), name);
+    }
+    std::sort(byFile.begin(), byFile.end());
+    std::vector<std::string> firstFive;
+    for (size_t i = 0; i < 5; ++i) firstFive.push_back(byFile[i].second);
+    ProfileManager pm;
+    ASSERT_TRUE(pm.Init());
+    EXPECT_EQ(pm.GetNames(), firstFive);
+    EXPECT_EQ(pm.GetCurrentProfile()->GetName(), firstFive[0]);
 }
 
 TEST_F(ProfileManagerTest, RefusesASixthPlayerAndOverlongNames) {

@@ -7,6 +7,7 @@
 #include "game/Game.h"
 #include "game/LevelManager.h"
 #include "game/Profile.h"
+#include "game/ui/InventoryHUD.h"
 #include "game/ui/InventoryItem.h"
 #include "scenes/LevelAdventure.h"
 #include "tests/support/AdventureScene.h"
@@ -24,6 +25,21 @@ LevelFile Scene(const std::string& movie = "") {
 std::string Folder(const std::string& base, int stage) {
     const std::string v = base + "V" + std::to_string(stage);
     return "./data/levels/" + base + "/" + v + "/";
+}
+
+// A profile's text with one item record in place of the template's none.
+std::string WithItemRecord(std::string text, const std::string& key, int state) {
+    // The name, the options, the counters and the saved scene come first, one
+    // a line; the 13th line is the item count.
+    size_t at = 0;
+    for (int line = 0; line < 12 && at != std::string::npos; ++line) {
+        at = text.find("\r\n", at);
+        if (at != std::string::npos) at += 2;
+    }
+    const size_t end = at == std::string::npos ? at : text.find("\r\n", at);
+    if (end == std::string::npos || text.compare(at, end - at, "0") != 0) return "";
+    text.replace(at, end - at, "1\r\n" + key + "\r\n" + std::to_string(state));
+    return text;
 }
 
 class AdventureScriptsTest : public ::testing::Test {
@@ -100,6 +116,53 @@ TEST_F(AdventureScriptsTest, TheStreetsMovieEndsByHandingTheWoolOver) {
     EXPECT_EQ(wool->state, 3);
     EXPECT_TRUE(wool->flyToDisplayPoint);
     EXPECT_FLOAT_EQ(wool->left, 256.0f);
+}
+
+// The owl's popup hands the feather over once its movie has gone and raises
+// the bridge. The hand-over takes the feather only while it lies in a scene:
+// one already picked, in the bar or used stays as it is, unmarked, silent.
+TEST_F(AdventureScriptsTest, AnAfterMovieHandOverTakesTheItemOnlyWhileItLiesInAScene) {
+    struct Case {
+        int state;
+        bool handedOver;
+    };
+    const Case cases[] = {{2, true}, {0, false}, {1, false}, {3, false}, {4, false}, {6, false}};
+    InventoryItem* feather = game_.AddItem("OwlFeather");
+    ASSERT_NE(feather, nullptr);
+    const std::string start = game_.Player().Format();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        // The profile's record mirrors the item's state; only the placement
+        // of the scene's file puts a defined feather into the scene (state 2).
+        ASSERT_TRUE(game_.Player().Parse(WithItemRecord(start, "OwlFeather", c.state)));
+        Write("13_Bridge_OwlPopup", 1, "Intro.avi", c.state == 2 ? "OwlFeather" : "");
+        feather->SetState(1);
+        if (c.state == 0) feather->state = 0;  // the key kept, so that the row still finds it
+        if (c.state == 3) feather->SetState(2);
+        if (c.state > 2) feather->SetState(c.state);
+        feather->flyToDisplayPoint = false;
+        const int bridge = game_.Player().GetLevelStage("13_Bridge");
+        LevelAdventure* scene = game_.Enter("13_Bridge_OwlPopup", "13_Bridge");
+        ASSERT_NE(scene, nullptr);
+        ASSERT_TRUE(scene->IsMovieRunning());
+        ASSERT_EQ(feather->state, c.state);
+        game_.Sounds().events.clear();
+        for (int i = 0; i < 400 && scene->GetMovieLayer(); ++i) game_.Update();
+        ASSERT_EQ(scene->GetMovieLayer(), nullptr);
+
+        EXPECT_EQ(game_.Player().GetLevelStage("13_Bridge"), bridge + 1);
+        EXPECT_EQ(game_.Player().GetItems().at(0).state, c.handedOver ? 4 : c.state);
+        EXPECT_EQ(feather->flyToDisplayPoint, c.handedOver);
+        EXPECT_EQ(feather->GetEmitterId() != -1, c.handedOver);
+        EXPECT_EQ(game_.Sounds().Count("play ./data/sfx/Common/ItemCollect.ogg 3"), c.handedOver ? 1 : 0);
+        if (c.handedOver) {
+            EXPECT_EQ(feather->state, 3);
+            EXPECT_FLOAT_EQ(feather->left, 256.0f);
+        } else if (c.state != 3) {
+            EXPECT_EQ(feather->state, c.state);  // a picked one flies on to the bar by itself
+        }
+        feather->StopParticles();
+    }
 }
 
 }  // namespace

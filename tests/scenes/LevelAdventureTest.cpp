@@ -337,6 +337,26 @@ TEST_F(LevelAdventureTest, ChapterEndPlaysOnceAndFinishesAfterTheSound) {
     EXPECT_EQ(CountEvents(game_.Sounds(), "remove ./data/sfx/Common/ChapterEnd.ogg"), 1);
 }
 
+// While the chapter-end sound plays the scene waits to finish: the game HUD's
+// map and hint and the case file are refused, so no fade takes the scene
+// away before its finished flag is seen.
+TEST_F(LevelAdventureTest, TheChapterEndingRefusesTheMapTheHintAndTheCaseFile) {
+    LevelAdventure* scene = EnterHouse({Spot(HotspotType::Travel, 1, 100, 100, 100, 100, "ChapterEnd")});
+    ASSERT_NE(scene, nullptr);
+    game_.Click(150, 150);
+    ASSERT_TRUE(scene->IsChapterEnding());
+    GameHUD::OnMapButton();
+    scene->ShowHint();  // the hint button's call once the hint has recharged
+    scene->OpenCaseFile();
+    ASSERT_FALSE(game_.Levels().IsTransitionRunning());
+    EXPECT_FALSE(scene->IsHintShown());
+    EXPECT_FALSE(scene->IsOverlayOpen());
+    Game::Instance()->GetSoundManager()->Stop(scene->GetChapterEndSound());
+    game_.Update(1);
+    EXPECT_EQ(game_.Current(), scene);
+    EXPECT_TRUE(scene->IsFinished());
+}
+
 TEST_F(LevelAdventureTest, PauseWindowOpensResumesAndQuits) {
     LevelAdventure* scene = EnterHouse({Spot(HotspotType::Examine, 0, 100, 100, 100, 100, "Text")});
     ASSERT_NE(scene, nullptr);

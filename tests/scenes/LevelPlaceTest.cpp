@@ -544,15 +544,11 @@ TEST(PlaceMagicPicture, ProgressionComesAfter3000Milliseconds) {
     LevelPlace* place = scene.Enter("MagicPicture");
     ASSERT_NE(place, nullptr);
     CloseIntro();
-    for (int p = 0; p < 4; ++p) {
-        const LevelObject& target = *place->GetSlot(p)->target;
-        scene.Carry(p, target.x, target.y);
-        for (int i = 0; i < p; ++i) scene.Right(1);
-        scene.Click(static_cast<int>(target.x) + 128, static_cast<int>(target.y) + 128);
-    }
+    ASSERT_EQ(place->GetSlotCount(), 4);
+    scene.PlaceTurnedPieces();
     ASSERT_TRUE(place->IsCompleting());
     EXPECT_EQ(place->GetAnimationCount(), 4 + 2);  // the found animations and Welldone
-    // Presses do nothing; a pause window may still open and closes again.
+    // Presses do nothing.
     scene.Click(60, 60);
     scene.Click(500, 700);
     EXPECT_FALSE(scene.Levels().IsTransitionRunning());
@@ -578,10 +574,12 @@ TEST(PlaceMagicPicture, SkipStartsTheDelayedCompletion) {
     LevelPlace::OnSkipYes();
     EXPECT_TRUE(place->IsCompleting());
     EXPECT_GT(place->GetCompletionSound(), 0);
-    // A window up during the completion: a press closes it at once.
+    // No pause window opens during the wait; the press does nothing.
     place->ShowMenu();
-    ASSERT_TRUE(place->IsWindowUp());
+    EXPECT_FALSE(place->IsWindowUp());
     scene.Click(100, 100);
+    EXPECT_EQ(scene.Current(), place);
+    scene.Update(188);
     ASSERT_NE(scene.Levels().GetCurrentLevel(), nullptr);
     EXPECT_EQ(scene.Levels().GetCurrentLevel()->GetName(), "04_MayorHallway");
 }

@@ -26,6 +26,7 @@ AdventureScene::AdventureScene() {
         out.Png(picture, DemoDataPicture(64, 48, 0xFF808080u));
     }
     out.Ogg("./data/sfx/Common/ChapterEnd.ogg", SoundWriter::Tone(440, 5.0, 22050, 1));
+    out.Ogg("./data/sfx/Common/ItemCollect.ogg", SoundWriter::Tone(880, 0.2, 22050, 1));  // common effect 10
     std::string blank = "Blank 60 70 80 1 1 1 0 0 0 (null) (null) 0 " + std::to_string(std::size(kScenes));
     // Every hotspot on; character 10 clear, so that an initial movie plays.
     for (const char* scene : kScenes) blank += std::string(" ") + scene + " -1 1 " + kStartText;

@@ -21,8 +21,8 @@ class Profile;
 // per test; time runs on a manual clock. Everything is undone when it goes.
 class AdventureScene {
 public:
-    static constexpr const char* kScenes[] = {"01_House", "02_Street", "03_MayorLounge", "04_MayorHallway",
-                                              "05_MagicRoom"};
+    static constexpr const char* kScenes[] = {"01_House",     "02_Street", "03_MayorLounge", "04_MayorHallway",
+                                              "05_MagicRoom", "13_Bridge", "13_Bridge_OwlPopup"};
 
     static constexpr const char* kStartText = "1111111111011111111111111111111";
 

@@ -184,6 +184,16 @@ void PlaceScene::MoveAndPress(float x, float y) {
     Levels().OnLeftButton(mouse, 0);
 }
 
+void PlaceScene::PlaceTurnedPieces() {
+    LevelPlace* place = Current();
+    for (int p = 0; place && p < place->GetSlotCount(); ++p) {
+        const LevelObject& target = *place->GetSlot(p)->target;
+        Carry(p, target.x, target.y);
+        for (int i = 0; i < p; ++i) Right(1);
+        Click(static_cast<int>(target.x) + 128, static_cast<int>(target.y) + 128);
+    }
+}
+
 void PlaceScene::CarryAndClick(int position, float x, float y) {
     Carry(position, x, y);
     Mouse* mouse = Game::Instance()->GetMouse();

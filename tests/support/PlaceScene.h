@@ -68,6 +68,9 @@ public:
     void CarryAndClick(int position, float x, float y);
     // The carried copy's corner moved to (x, y) and a press there.
     void MoveAndPress(float x, float y);
+    // Every piece of the turning picture "MagicPictureV1" laid in its place,
+    // piece p turned by p quarter turns: the last one starts the completion.
+    void PlaceTurnedPieces();
     int Stage(const std::string& scene) const;
     std::string Flags(const std::string& scene) const;
     int GroupLayers(const std::string& group) const;
