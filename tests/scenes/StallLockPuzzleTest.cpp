@@ -463,6 +463,38 @@ TEST_F(StallLock, EachKnobDrivesItsHalfByTheSignOfTheMoveWithinTheBounds) {
     }
 }
 
+// A knob's hit box is strict on every side: a press on an edge takes no knob,
+// one pixel inside takes it.
+TEST_F(StallLock, AKnobIsTakenOnlyStrictlyInsideItsHitBox) {
+    struct Box {
+        int left, top, right, bottom;
+    };
+    const Box boxes[] = {{508, 610, 592, 710}, {784, 330, 868, 430}, {154, 340, 238, 440}, {515, 50, 599, 150}};
+    ASSERT_NE(Scene().Enter("MagicRoomLockRotate"), nullptr);
+    Mouse* mouse = Game::Instance()->GetMouse();
+    for (int knob = 0; knob < 4; ++knob) {
+        const Box& b = boxes[knob];
+        const int midX = (b.left + b.right) / 2, midY = (b.top + b.bottom) / 2;
+        const struct {
+            const char* where;
+            int x, y;
+            bool taken;
+        } presses[] = {
+            {"left edge", b.left, midY, false},     {"inside left", b.left + 1, midY, true},
+            {"right edge", b.right, midY, false},   {"inside right", b.right - 1, midY, true},
+            {"top edge", midX, b.top, false},       {"inside top", midX, b.top + 1, true},
+            {"bottom edge", midX, b.bottom, false}, {"inside bottom", midX, b.bottom - 1, true},
+        };
+        for (const auto& p : presses) {
+            SCOPED_TRACE("knob " + std::to_string(knob) + ", " + p.where);
+            Scene().PointerAt(p.x, p.y);
+            Scene().Levels().OnLeftButton(mouse, 1);
+            EXPECT_EQ(Lock()->GetSelectedKnob(), p.taken ? knob : -1);
+            Scene().Levels().OnLeftButton(mouse, 0);
+        }
+    }
+}
+
 TEST_F(StallLock, TheScrollSoundPlaysOnlyForMovesOfMoreThanAPixel) {
     ASSERT_NE(Scene().Enter("MagicRoomLockRotate"), nullptr);
     SoundManager* sounds = Game::Instance()->GetSoundManager();
