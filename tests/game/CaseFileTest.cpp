@@ -38,6 +38,27 @@ std::string Entry(const std::string& id, const std::string& tab, const std::stri
     return id + " ./data/gfx/CaseFile/Strike.png " + tab + " Head " + text + "\n";
 }
 
+// Where a quad lands on the logical screen: its vertices' extent, less the
+// half pixel the layer stores.
+struct QuadBox {
+    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+};
+
+QuadBox BoxOf(const LayerVertex* quad) {
+    QuadBox box{quad[0].x, quad[0].y, quad[0].x, quad[0].y};
+    for (int v = 0; v < 6; ++v) {
+        box.left = std::min(box.left, quad[v].x);
+        box.right = std::max(box.right, quad[v].x);
+        box.top = std::min(box.top, quad[v].y);
+        box.bottom = std::max(box.bottom, quad[v].y);
+    }
+    box.left -= 0.5f;
+    box.top -= 0.5f;
+    box.right -= 0.5f;
+    box.bottom -= 0.5f;
+    return box;
+}
+
 TEST(CaseFileEntries, ReadingStopsAtTheEndAndSkipsWhatDoesNotFit) {
     const std::string longToken(256, 'x');
     std::string thousandAndOne;
@@ -302,13 +323,8 @@ TEST_F(CaseFileTest, TheTaskPageShows18RowsWithStrikesAndTurnsWithItsClamps) {
     const Layer* strike = file_->GetStrikeLayer();
     const LayerVertex* quad = strike->FindQuadVertices(strike->GetSlot(strike->GetSlotCount() - 1).id);
     ASSERT_NE(quad, nullptr);
-    float top = quad[0].y, bottom = quad[0].y;
-    for (int v = 0; v < 6; ++v) {
-        top = std::min(top, quad[v].y);
-        bottom = std::max(bottom, quad[v].y);
-    }
-    EXPECT_FLOAT_EQ(top - 0.5f, 164.5f);  // row 1: 133 + 31.5
-    EXPECT_FLOAT_EQ(bottom - 0.5f, 196.5f);
+    EXPECT_FLOAT_EQ(BoxOf(quad).top, 164.5f);  // row 1: 133 + 31.5
+    EXPECT_FLOAT_EQ(BoxOf(quad).bottom, 196.5f);
     Click(574, 710);
     EXPECT_EQ(file_->GetFirstTask(), 18);
     EXPECT_EQ(StrikeCount(), 1);  // t19 on the second page
@@ -385,6 +401,62 @@ TEST_F(CaseFileTest, PageButtonsShowByTabAndTurnPairsStillWhenHidden) {
     EXPECT_EQ(layers->FindLayer("CASEFILETAB", "SECRETARY"), nullptr);
     EXPECT_EQ(layers->FindLayer("CASEFILETAB_SECRETARY", "abs"), nullptr);
     EXPECT_EQ(file_->GetOpenTab(), nullptr);
+}
+
+// A page's two entries: the first in the upper half, the second in the lower,
+// each with its picture, heading and text at the fixed places.
+TEST_F(CaseFileTest, APageDrawsItsTwoEntriesAtTheirPlaces) {
+    WriteEntries("m0 ./data/gfx/CaseFile/Strike.png MAID Upper upper_text\n"
+                 "m1 ./data/gfx/CaseFile/Strike.png MAID Lower lower_text\nEND_OF_ENTRIES\n");
+    file_->LoadEntries();
+    ASSERT_EQ(file_->AddEntry("m0"), 1);
+    ASSERT_EQ(file_->AddEntry("m1"), 1);
+    const int firstText = FontLayer::PeekNextTextId();
+    ASSERT_EQ(file_->OpenTab("MAID"), 1);
+    const int endText = FontLayer::PeekNextTextId();
+
+    LayerManager* layers = game_->GetLayerManager();
+    const struct {
+        const char* id;
+        int depth;
+        QuadBox picture;
+        const char* heading;
+        const char* text;
+        float top;
+    } rows[] = {
+        {"m0", 2900, {40.0f, 300.0f, 890.0f, 500.0f}, "Upper", "upper text", 300.0f},
+        {"m1", 3000, {40.0f, 500.0f, 890.0f, 700.0f}, "Lower", "lower text", 500.0f},
+    };
+    for (const auto& row : rows) {
+        const Layer* picture = layers->FindLayer("CASEFILETAB_MAID", row.id);
+        ASSERT_NE(picture, nullptr) << row.id;
+        EXPECT_EQ(picture->GetDepth(), row.depth) << row.id;
+        ASSERT_EQ(picture->GetSlotCount(), 1) << row.id;
+        const LayerVertex* quad = picture->FindQuadVertices(picture->GetSlot(0).id);
+        ASSERT_NE(quad, nullptr) << row.id;
+        const QuadBox box = BoxOf(quad);
+        EXPECT_FLOAT_EQ(box.left, row.picture.left) << row.id;
+        EXPECT_FLOAT_EQ(box.top, row.picture.top) << row.id;
+        EXPECT_FLOAT_EQ(box.right, row.picture.right) << row.id;
+        EXPECT_FLOAT_EQ(box.bottom, row.picture.bottom) << row.id;
+
+        const struct {
+            const FontLayer* font;
+            const char* text;
+            float y;
+        } lines[] = {{file_->GetHeadingFont(), row.heading, row.top + 10.0f},
+                     {file_->GetTextFont(), row.text, row.top + 20.0f}};
+        for (const auto& line : lines) {
+            int found = 0;
+            for (int id = firstText; id < endText; ++id) {
+                if (line.font->GetText(id) != line.text) continue;
+                ++found;
+                EXPECT_FLOAT_EQ(line.font->GetTextX(id), 300.0f) << line.text;
+                EXPECT_FLOAT_EQ(line.font->GetTextY(id), line.y) << line.text;
+            }
+            EXPECT_EQ(found, 1) << line.text;
+        }
+    }
 }
 
 TEST_F(CaseFileTest, ButtonsSlideAndShowTheirHoverCell) {
@@ -497,6 +569,26 @@ TEST_F(CaseFileTest, MapRowsPlaceTheSign) {
     }
 }
 
+TEST_F(CaseFileTest, OpeningTheMapClearsThePopupAndMarksItsTutorialStepDone) {
+    levels_->SetTutorialMode(true);
+    levels_->SetTutorialStep(7, 1);
+    levels_->SetTutorialStep(5, 2);
+    levels_->ShowTutorialPopup(7);
+    ASSERT_TRUE(levels_->IsPopupShown());
+    levels_->GoToLevel("MAP", "01_HouseV1", 1);
+    ASSERT_TRUE(levels_->GetMap()->IsOpen());
+    EXPECT_FALSE(levels_->IsPopupShown());
+    const Layer* popups = game_->GetLayerManager()->FindLayer("LEVELMANAGER", "TutorialLayer2");
+    ASSERT_NE(popups, nullptr);
+    EXPECT_EQ(popups->GetSlotCount() - popups->GetRemovedCount(), 0);
+    EXPECT_EQ(levels_->GetTutorialStep(7), 2);
+    EXPECT_EQ(levels_->GetTutorialStep(5), 2);
+    // Done stays done: a second visit changes nothing.
+    levels_->GoToLevel("01_House", "MAP", 1);
+    levels_->GoToLevel("MAP", "01_HouseV1", 1);
+    EXPECT_EQ(levels_->GetTutorialStep(7), 2);
+}
+
 TEST_F(CaseFileTest, MapSignIsReplacedOnEveryEnterAndPulses) {
     Map* map = levels_->GetMap();
     LayerManager* layers = game_->GetLayerManager();
@@ -511,17 +603,11 @@ TEST_F(CaseFileTest, MapSignIsReplacedOnEveryEnterAndPulses) {
     const Layer* elements = layers->FindLayer("MAP", "MapElements");
     const LayerVertex* sign = elements->FindQuadVertices(map->GetSignQuadB());
     ASSERT_NE(sign, nullptr);
-    float left = sign[0].x, right = sign[0].x, top = sign[0].y, bottom = sign[0].y;
-    for (int v = 0; v < 6; ++v) {
-        left = std::min(left, sign[v].x);
-        right = std::max(right, sign[v].x);
-        top = std::min(top, sign[v].y);
-        bottom = std::max(bottom, sign[v].y);
-    }
-    EXPECT_FLOAT_EQ(left - 0.5f, 184.0f);
-    EXPECT_FLOAT_EQ(right - 0.5f, 384.0f);
-    EXPECT_FLOAT_EQ(top - 0.5f, 643.0f);
-    EXPECT_FLOAT_EQ(bottom - 0.5f, 743.0f);
+    const QuadBox box = BoxOf(sign);
+    EXPECT_FLOAT_EQ(box.left, 184.0f);
+    EXPECT_FLOAT_EQ(box.right, 384.0f);
+    EXPECT_FLOAT_EQ(box.top, 643.0f);
+    EXPECT_FLOAT_EQ(box.bottom, 743.0f);
 
     // At dt 1 the glow rises to 1 and falls back, 0.02 a frame.
     int rising = 0;

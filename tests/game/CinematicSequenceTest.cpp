@@ -259,6 +259,32 @@ TEST_F(CinematicSequenceTest, LinesFollowTheirVoicesAndTheDateCardShowsOnlyItsIm
     EXPECT_EQ(s.Update(1.0f), -1);  // nothing moves past the last shot
 }
 
+// A shot's image fades in over 4000 ms of whole-millisecond steps (16 at dt 1).
+TEST_F(CinematicSequenceTest, TheImageFadesInOverFourSeconds) {
+    Start();
+    CinematicSequence& s = Load(kHead + Shot("STILL", "./data/gfx/Cinematics/One.png", "a.wav", "Only\n"));
+    const struct {
+        int updates;
+        float alpha;
+        int alphaByte;  // -1: not checked
+    } steps[] = {{1, 0.004f, 1}, {125, 0.5f, 127}, {200, 0.8f, -1}, {249, 0.996f, -1}, {250, 1.0f, 255},
+                 {400, 1.0f, 255}};
+    int done = 0;
+    for (const auto& step : steps) {
+        for (; done < step.updates; ++done) s.Update(1.0f);
+        EXPECT_FLOAT_EQ(s.GetShotElapsed(), 16.0f * static_cast<float>(step.updates));
+        EXPECT_FLOAT_EQ(s.GetImageAlpha(), step.alpha) << step.updates;
+        const Layer* image = Find(CinematicSequence::kImageLayer);
+        ASSERT_NE(image, nullptr);
+        ASSERT_EQ(image->GetSlotCount(), 1);
+        const LayerVertex* quad = image->FindQuadVertices(image->GetSlot(0).id);
+        ASSERT_NE(quad, nullptr);
+        if (step.alphaByte >= 0) {
+            EXPECT_EQ(static_cast<int>(quad[0].colour >> 24), step.alphaByte) << step.updates;
+        }
+    }
+}
+
 TEST_F(CinematicSequenceTest, TheLastLineFadesTheImageOutAndAShotWithoutItsImageStillRuns) {
     Start();
     CinematicSequence& s = Load(kHead + Shot("ZOOM_IN_RIGHT", "./data/gfx/Cinematics/Missing.png", "a.wav", "Only\n") +

@@ -42,13 +42,17 @@ void Press(MatchScene& scene, LevelMatch& match, int x, int y) {
     match.OnLeftButton(Pointer(), 0);
 }
 
-// Picks the object whose visible pixel is at (x, y), moves the pointer to
-// (dropX, dropY), lets the carried object follow and drops it there.
+// Moves the pointer to (x, y), lets the carried object follow and drops it there.
+void DropAt(MatchScene& scene, LevelMatch& match, int x, int y) {
+    scene.PointerAt(x, y);
+    match.Update(1.0f);
+    Press(scene, match, x, y);
+}
+
+// Picks the object whose visible pixel is at (x, y) and drops it at (dropX, dropY).
 void Carry(MatchScene& scene, LevelMatch& match, int x, int y, int dropX, int dropY) {
     Press(scene, match, x, y);
-    scene.PointerAt(dropX, dropY);
-    match.Update(1.0f);
-    Press(scene, match, dropX, dropY);
+    DropAt(scene, match, dropX, dropY);
 }
 
 FontLayer* Clues(const LevelMatch& match) { return dynamic_cast<FontLayer*>(match.FindLayer("ClueFontLayer")); }
@@ -180,6 +184,29 @@ TEST_F(MatchTest, ThreeWrongDropsInARowReturnTheObjectAsItLay) {
     EXPECT_EQ(match->GetCarried(), nullptr);
     EXPECT_EQ(match->GetMissCount(), 0);
     EXPECT_EQ(match->GetObject(0).x, 20.0f);
+}
+
+// Misses count in a row: a match ends the row, so the next object's first
+// wrong drop is its first miss, not a third.
+TEST_F(MatchTest, AMatchResetsTheMissCount) {
+    auto match = Make(MatchFile("MissRow",
+                                {MatchRecord("cup", "Cup", 20, 300, 60, 60),
+                                 MatchRecord("plate", "Plate", 120, 300, 60, 60)},
+                                {MatchRecord("cupSlot", "cup", 200, 150, 60, 60),
+                                 MatchRecord("plateSlot", "plate", 500, 100, 60, 60)}));
+    Press(scene_, *match, 50, 330);
+    for (int miss = 0; miss < 2; ++miss) DropAt(scene_, *match, 700, 500);
+    ASSERT_EQ(match->GetMissCount(), 2);
+    DropAt(scene_, *match, 328, 278);
+    ASSERT_EQ(match->GetMatchedCount(), 1);
+    EXPECT_EQ(match->GetMissCount(), 0);
+
+    Press(scene_, *match, 150, 330);
+    ASSERT_NE(match->GetCarried(), nullptr);
+    DropAt(scene_, *match, 700, 500);
+    EXPECT_EQ(match->GetMissCount(), 1);
+    ASSERT_NE(match->GetCarried(), nullptr);  // still in the hand
+    EXPECT_EQ(match->GetCarried()->w, 256.0f);
 }
 
 // Pixel-exact picking: strictly inside the rectangle and over an opaque

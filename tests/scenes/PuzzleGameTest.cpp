@@ -194,6 +194,25 @@ TEST(PuzzleInGame, TheSolvedSequenceLasts301UpdatesThenCompletesAtOnceOnALivePuz
     EXPECT_EQ(scene.Levels().GetPendingDeletions(), 0);
 }
 
+// Every puzzle's entry starts the hint recharge over, so a hint left ready in
+// the scene before is not ready in the puzzle.
+TEST(PuzzleInGame, EnteringAPuzzleRestartsTheHintRecharge) {
+    PuzzleScene scene;
+    ASSERT_TRUE(scene.Ready());
+    GameHUD* hud = scene.Levels().GetGameHUD();
+    ASSERT_NE(hud, nullptr);
+    for (const char* name : kPuzzles) {
+        SCOPED_TRACE(name);
+        for (int i = 0; i < 100 && hud->IsRecharging(); ++i) hud->Update(100.0f);
+        ASSERT_FALSE(hud->IsRecharging());
+        ASSERT_NE(scene.Enter(name), nullptr);
+        EXPECT_TRUE(hud->IsRecharging());
+        EXPECT_EQ(hud->GetRechargeTime(), GameHUD::kRechargeFrameTime * 48);
+        ASSERT_NE(hud->GetRecharge(), nullptr);
+        EXPECT_LE(hud->GetRecharge()->GetFrame(), 1);
+    }
+}
+
 TEST(PuzzleInGame, TheBaseRefusesWhileSolvedOrUnderADialog) {
     PuzzleScene scene;
     ASSERT_TRUE(scene.Ready());

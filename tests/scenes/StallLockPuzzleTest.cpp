@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,7 @@
 #include "scenes/puzzles/MagicRoomLockRotate.h"
 #include "tests/support/PuzzleScene.h"
 #include "tests/support/SoundEventLog.h"
+#include "tools/demodata/SoundWriter.h"
 
 namespace {
 
@@ -116,6 +118,15 @@ protected:
         return host;
     }
     static void Restore(const std::string& host) { std::rename((host + ".away").c_str(), host.c_str()); }
+    // The chapter's music, loaded and playing as a chapter start leaves it
+    // (TearDown's unload releases it); its sound id.
+    int ChapterMusic() {
+        const std::string track = Scene().Folder() / "data/sfx/Background/Track.ogg";
+        EXPECT_TRUE(SoundWriter::WriteFile(track, SoundWriter::EncodeOgg(SoundWriter::Tone(220, 0.5, 22050, 1))));
+        Scene().Levels().LoadMusic();
+        Scene().Levels().StartMusic();
+        return Scene().Levels().GetTrack();
+    }
 
     static PuzzleScene* scene_;
     SoundEventLog sounds_;
@@ -347,6 +358,44 @@ TEST_F(StallLock, TheStallMutesTheSceneMusicLoopsItsOwnAndCompletes) {
     EXPECT_EQ(Scene().Stage("10_CarnivalStalls_PuzzlePopup"), popup + 1);
 }
 
+// The stall mutes the chapter music while it is shown; leaving it, by the exit
+// area or by its completion, gives the music its channel's volume again.
+TEST_F(StallLock, LeavingTheStallRestoresTheChapterMusicsVolume) {
+    SoundManager* sounds = Game::Instance()->GetSoundManager();
+    const int channelVolume = sounds->GetChannelVolume(1);
+    const struct {
+        const char* way;
+        std::function<void()> leave;
+        const char* scene;
+    } ways[] = {
+        {"exit area", [&] { Scene().Click(500, 740); }, "10_CarnivalStalls"},
+        {"completion",
+         [&] {
+             Stall()->ShowHint();
+             Puzzle::OnSkipYesButton();
+         },
+         "10_CarnivalStalls_PuzzlePopup"},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        const int track = ChapterMusic();
+        ASSERT_GT(track, 0);
+        ASSERT_EQ(sounds->SetChannelVolume(1, 45), 0);
+        ASSERT_EQ(sounds->GetVolume(track), 45);
+        ASSERT_NE(Scene().Enter("DuckSmash"), nullptr);
+        EXPECT_EQ(sounds->GetVolume(track), 0);
+        EXPECT_TRUE(sounds->IsPlaying(track));
+        way.leave();
+        for (int i = 0; i < 400 && Stall(); ++i) Scene().Update();
+        ASSERT_NE(Scene().Levels().GetCurrentLevel(), nullptr);
+        EXPECT_EQ(Scene().Levels().GetCurrentLevel()->GetName(), way.scene);
+        EXPECT_EQ(sounds->GetVolume(track), 45);
+        Scene().Levels().UnloadLevel();
+        Scene().Update();
+    }
+    sounds->SetChannelVolume(1, channelVolume);
+}
+
 TEST_F(StallLock, ASwingUnderWayWhenSkippedStillHits) {
     ASSERT_NE(Scene().Enter("DuckSmash"), nullptr);
     Scene().Click(556, 382);
@@ -411,6 +460,38 @@ TEST_F(StallLock, EachKnobDrivesItsHalfByTheSignOfTheMoveWithinTheBounds) {
         EXPECT_FALSE(Lock()->IsSolved());
         Scene().Levels().UnloadLevel();
         Scene().Update();
+    }
+}
+
+// A knob's hit box is strict on every side: a press on an edge takes no knob,
+// one pixel inside takes it.
+TEST_F(StallLock, AKnobIsTakenOnlyStrictlyInsideItsHitBox) {
+    struct Box {
+        int left, top, right, bottom;
+    };
+    const Box boxes[] = {{508, 610, 592, 710}, {784, 330, 868, 430}, {154, 340, 238, 440}, {515, 50, 599, 150}};
+    ASSERT_NE(Scene().Enter("MagicRoomLockRotate"), nullptr);
+    Mouse* mouse = Game::Instance()->GetMouse();
+    for (int knob = 0; knob < 4; ++knob) {
+        const Box& b = boxes[knob];
+        const int midX = (b.left + b.right) / 2, midY = (b.top + b.bottom) / 2;
+        const struct {
+            const char* where;
+            int x, y;
+            bool taken;
+        } presses[] = {
+            {"left edge", b.left, midY, false},     {"inside left", b.left + 1, midY, true},
+            {"right edge", b.right, midY, false},   {"inside right", b.right - 1, midY, true},
+            {"top edge", midX, b.top, false},       {"inside top", midX, b.top + 1, true},
+            {"bottom edge", midX, b.bottom, false}, {"inside bottom", midX, b.bottom - 1, true},
+        };
+        for (const auto& p : presses) {
+            SCOPED_TRACE("knob " + std::to_string(knob) + ", " + p.where);
+            Scene().PointerAt(p.x, p.y);
+            Scene().Levels().OnLeftButton(mouse, 1);
+            EXPECT_EQ(Lock()->GetSelectedKnob(), p.taken ? knob : -1);
+            Scene().Levels().OnLeftButton(mouse, 0);
+        }
     }
 }
 

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -78,11 +84,10 @@ TEST(HeadlessRunner, RefusesToStartWithOneClearLine) {
         std::string args;
         const char* message;
     };
+    const std::string user = " --user-dir " + scratch / "user";
     const Case cases[] = {
-        {"--game " + scratch / "nothing-here", "cannot enter game folder"},
-        {"--game " + scratch.Path() + " --frames 1", "GameSequence.msf"},
-        {"--frames many", "bad --frames"},
-        {"--bogus", "unknown option"},
+        {"--game " + scratch / "nothing-here" + user, "cannot enter game folder"},
+        {"--game " + scratch.Path() + " --frames 1" + user, "GameSequence.msf"},
     };
     for (const Case& c : cases) {
         const RunResult run = RunRunner(c.args);
@@ -90,6 +95,106 @@ TEST(HeadlessRunner, RefusesToStartWithOneClearLine) {
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
         EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
     }
+}
+
+// The runner as a shell runs it, its standard output and error kept apart.
+struct ShellRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+ShellRun RunSeparated(const ScratchFolder& scratch, const std::string& env, const std::string& args) {
+    const std::string command = env + " " + MORVALENE_BUILD_DIR + "/tools/morvalene-headless " + args + " >" +
+                                scratch / "out.txt" + " 2>" + scratch / "err.txt";
+    ShellRun run;
+    const int status = std::system(command.c_str());
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = scratch.Read("out.txt");
+    run.err = scratch.Read("err.txt");
+    return run;
+}
+
+TEST(HeadlessRunner, HelpNamesEveryOptionAndABadLinePrintsItToStderr) {
+    // Every option with a value the parser takes: the help must name each, and
+    // name no option the parser does not know.
+    const std::vector<std::vector<const char*>> options = {
+        {"--game", "g"},        {"--frames", "7"},     {"--frame-ms", "33"}, {"--window", "800x600"},
+        {"--device", "software"}, {"--user-dir", "u"}, {"--input", "i"},     {"--shot", "3:a.png"},
+        {"--sound-log", "s"},   {"--state", "st"},     {"--help"},
+    };
+    ScratchFolder scratch;
+    const ShellRun help = RunSeparated(scratch, "", "--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out, HeadlessOptions::Usage());
+    std::set<std::string> known;
+    for (const auto& option : options) {
+        known.insert(option[0]);
+        std::vector<const char*> argv = {"x"};
+        argv.insert(argv.end(), option.begin(), option.end());
+        HeadlessOptions parsed;
+        std::string error;
+        EXPECT_TRUE(HeadlessOptions::Parse(static_cast<int>(argv.size()), const_cast<char**>(argv.data()), parsed,
+                                           error))
+            << option[0] << ": " << error;
+        EXPECT_NE(help.out.find(std::string("  ") + option[0] + " "), std::string::npos) << option[0];
+    }
+    std::istringstream words(help.out);
+    for (std::string word; words >> word;) {
+        if (word.rfind("--", 0) == 0) {
+            EXPECT_TRUE(known.count(word)) << word << " is in the help only";
+        }
+    }
+    // The input script's four event lines.
+    for (const char* line : {"FRAME move X Y", "FRAME press left|right", "FRAME release left|right",
+                             "FRAME key SCANCODE down|up"}) {
+        EXPECT_NE(help.out.find(line), std::string::npos) << line;
+    }
+
+    // A line the runner does not understand: one line saying why, then the
+    // help, on stderr only, exit status 2.
+    struct Case {
+        std::string args;
+        std::string first;
+    };
+    const Case bad[] = {
+        {"--bogus", "morvalene-headless: unknown option --bogus\n"},
+        {"--frames many", "morvalene-headless: bad --frames\n"},
+        {"--game", "morvalene-headless: --game needs a value\n"},
+    };
+    for (const Case& c : bad) {
+        const ShellRun run = RunSeparated(scratch, "", c.args);
+        EXPECT_EQ(run.status, 2) << c.args;
+        EXPECT_EQ(run.out, "") << c.args;
+        EXPECT_EQ(run.err, c.first + HeadlessOptions::Usage()) << c.args;
+    }
+}
+
+TEST(HeadlessRunner, WithoutUserDirPlaysInAFreshTemporaryFolder) {
+    ScratchFolder scratch;
+    ASSERT_TRUE(DemoData::Generate(scratch / "game").ok);
+    // The player's own folders, all three the profile manager could choose.
+    for (const char* folder : {"data", "docs", "state", "tmp"}) {
+        ASSERT_TRUE(std::filesystem::create_directories(scratch / folder));
+    }
+    const std::string env = "XDG_DATA_HOME=" + scratch / "data" + " XDG_DOCUMENTS_DIR=" + scratch / "docs" +
+                            " XDG_STATE_HOME=" + scratch / "state" + " TMPDIR=" + scratch / "tmp";
+    const ShellRun run =
+        RunSeparated(scratch, env, "--game " + scratch / "game" + " --frames 3 --state " + scratch / "state.json");
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const char* untouched : {"data", "docs", "state"}) {
+        EXPECT_TRUE(std::filesystem::is_empty(scratch / untouched)) << untouched;
+    }
+    const std::string said = "morvalene-headless: no --user-dir given, player files go to ";
+    ASSERT_EQ(run.err.rfind(said, 0), 0u) << run.err;
+    ASSERT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    const std::string folder = run.err.substr(said.size(), run.err.size() - said.size() - 1);
+    EXPECT_EQ(folder.rfind(scratch / "tmp/morvalene-headless-", 0), 0u) << folder;
+    EXPECT_TRUE(std::filesystem::is_directory(folder + "/MVDTN/OVLEN/Profiles")) << folder;
+    EXPECT_NE(scratch.Read("state.json").find("\"profileFolder\": \"" + folder + "\\\\MVDTN"),
+              std::string::npos)
+        << scratch.Read("state.json");
 }
 
 TEST(InputScriptTest, ReadsEveryKindOfEventAndRefusesTheRest) {

@@ -13,6 +13,34 @@ bool ParseInt(const std::string& s, int& out) {
 }
 }  // namespace
 
+const char* HeadlessOptions::Usage() {
+    return "usage: morvalene-headless [options]\n"
+           "Runs the game loop without a display: a fixed frame time, input from a script,\n"
+           "screenshots of the back buffer, a log of the sounds, the state at the end.\n"
+           "\n"
+           "  --game DIR          the game folder (holds GameSequence.msf and data/); default .\n"
+           "  --frames N          frames to run; default 1 (0 starts and stops the game)\n"
+           "  --frame-ms MS       simulated milliseconds per frame; default 16\n"
+           "  --window WxH        window size in pixels; default 1024x768\n"
+           "  --device KIND       hardware or software; default hardware\n"
+           "  --user-dir DIR      folder for the player list and profiles; default a fresh\n"
+           "                      temporary folder, named on stderr (never your own saves)\n"
+           "  --input FILE        input script (below)\n"
+           "  --shot FRAME:FILE   PNG screenshot after frame FRAME (from 0); repeatable\n"
+           "  --sound-log FILE    one line per sound event: frame, event, path, channel, volume\n"
+           "  --state FILE        JSON dump of the layers, scene, HUDs and profile at the end\n"
+           "  --help              this text\n"
+           "\n"
+           "Input script: one event a line, applied before the frame it names; pointer\n"
+           "positions are window pixels; blank lines and lines starting with # are skipped.\n"
+           "  FRAME move X Y\n"
+           "  FRAME press left|right\n"
+           "  FRAME release left|right\n"
+           "  FRAME key SCANCODE down|up    (PC set-1 codes: Escape 1, '1' 2, Enter 28, Space 57)\n"
+           "\n"
+           "Exit status: 0 done, 1 the game or an output failed, 2 bad command line or input.\n";
+}
+
 bool HeadlessOptions::Parse(int argc, char** argv, HeadlessOptions& out, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -25,7 +53,9 @@ bool HeadlessOptions::Parse(int argc, char** argv, HeadlessOptions& out, std::st
             return true;
         };
         std::string v;
-        if (arg == "--game") {
+        if (arg == "--help" || arg == "-h") {
+            out.help = true;
+        } else if (arg == "--game") {
             if (!value(out.gameDir)) return false;
         } else if (arg == "--frames") {
             if (!value(v) || !ParseInt(v, out.frames)) return error = "bad --frames", false;

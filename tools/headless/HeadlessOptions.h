@@ -20,7 +20,10 @@ struct HeadlessOptions {
     std::vector<Shot> shots;
     std::string soundLog;
     std::string stateFile;
+    bool help = false;  // --help: print Usage() and run nothing
 
     // False with a message in error when the line is not understood.
     static bool Parse(int argc, char** argv, HeadlessOptions& out, std::string& error);
+    // Every option and the input-script format, as --help prints them.
+    static const char* Usage();
 };

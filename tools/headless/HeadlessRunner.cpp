@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "engine/Layer.h"
 #include "engine/LayerManager.h"
@@ -117,6 +118,21 @@ std::string Absolute(const std::string& path) {
     auto p = std::filesystem::absolute(path, ec);
     return ec ? path : p.string();
 }
+
+// $TMPDIR (else /tmp), taken before the runner enters the game folder.
+std::string TemporaryParent() {
+    const char* tmp = std::getenv("TMPDIR");
+    return Absolute(tmp && tmp[0] ? tmp : "/tmp");
+}
+
+// A fresh folder for a run that names no --user-dir, so a tool run never reads
+// or writes the player's own saves; "" when it cannot be made.
+std::string FreshUserFolder(const std::string& parent) {
+    std::string pattern = parent + "/morvalene-headless-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    return ::mkdtemp(buffer.data()) ? std::string(buffer.data()) : std::string();
+}
 }  // namespace
 
 HeadlessRunner::HeadlessRunner(const HeadlessOptions& options) : options_(options) {}
@@ -127,6 +143,7 @@ int HeadlessRunner::Run() {
     if (!options_.stateFile.empty()) options_.stateFile = Absolute(options_.stateFile);
     if (!options_.soundLog.empty()) options_.soundLog = Absolute(options_.soundLog);
     if (!options_.userDir.empty()) options_.userDir = Absolute(options_.userDir);
+    const std::string tmpParent = TemporaryParent();
 
     if (!options_.inputFile.empty()) {
         std::string text, error;
@@ -144,10 +161,21 @@ int HeadlessRunner::Run() {
         return 2;
     }
 
+    if (options_.userDir.empty()) {
+        options_.userDir = FreshUserFolder(tmpParent);
+        if (options_.userDir.empty()) {
+            std::fprintf(stderr, "morvalene-headless: cannot make a folder in %s; give --user-dir\n",
+                         tmpParent.c_str());
+            return 2;
+        }
+        std::fprintf(stderr, "morvalene-headless: no --user-dir given, player files go to %s\n",
+                     options_.userDir.c_str());
+    }
+
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
     if (options_.software) setenv("SDL_RENDER_DRIVER", "software", 1);
-    if (!options_.userDir.empty()) UserFolders::SetBaseOverride(options_.userDir);
+    UserFolders::SetBaseOverride(options_.userDir);
     Clock::SetSource(&clock_);
     // Sounds end by the simulated clock, so a talk ended by its voice ends at
     // the same frame on any machine.
