@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/SceneCatalog.h"
 #include "game/SequenceEntry.h"
 
 class Window;
@@ -138,6 +139,11 @@ public:
     // The sound device Init gives its sound manager instead of the system's
     // output (the headless runner's, which plays by the game's clock).
     void UseAudioDevice(std::unique_ptr<AudioDevice> device);
+    // The scene classes every level manager Init makes starts with (and the
+    // current one at once). Filled by the program's start-up from scenes/;
+    // without it no scene is ever made.
+    void InstallScenes(const SceneCatalog& catalog);
+    const SceneCatalog& GetSceneCatalog() const { return sceneCatalog_; }
 
 private:
     Game();
@@ -222,4 +228,5 @@ private:
     FrameObserver* observer_ = nullptr;
     SoundListener* soundListener_ = nullptr;
     std::unique_ptr<AudioDevice> audioDevice_;
+    SceneCatalog sceneCatalog_;
 };
