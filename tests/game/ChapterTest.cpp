@@ -204,6 +204,23 @@ TEST_F(ChapterTest, RefusedChapterFilesStartNothingButStillHideTheHudsAndRelease
     EXPECT_FALSE(levels_->LoadChapter(nullptr));
 }
 
+// Loading a chapter saves the profile: what was played since the last save
+// is on disk once the loading screen shows.
+TEST_F(ChapterTest, LoadingAChapterSavesTheProfileFirst) {
+    ProfileManager* players = Game::Instance()->GetProfileManager();
+    auto storedStage = [&] {
+        Profile stored("");
+        return stored.Load(players->GetFolder(), ProfileManager::ProfileFileName("Tess"))
+                   ? stored.GetLevelStage("05_MagicRoom")
+                   : -1;
+    };
+    ASSERT_EQ(storedStage(), 1);
+    CurrentProfile()->SetLevelStage("05_MagicRoom", 3);
+    ASSERT_EQ(storedStage(), 1);
+    ASSERT_TRUE(levels_->LoadChapter("./data/Chapters/Garden.chp"));
+    EXPECT_EQ(storedStage(), 3);
+}
+
 TEST_F(ChapterTest, TheLoadingTimelineAtDtOne) {
     struct Case {
         const char* text;
