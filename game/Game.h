@@ -85,7 +85,8 @@ public:
     static void OnRightButton(int pressed);
     static void OnKey(int scanCode, int down);
 
-    // The game sequence.
+    // The game sequence: false for a missing file, a malformed block or no
+    // entry at all.
     bool LoadGameSequence();
     // Parses the sequence file's text; false on a malformed block.
     static bool ParseGameSequence(const std::string& text, std::vector<SequenceEntry>& entries);
@@ -167,6 +168,8 @@ private:
     void StopMenuMusic();
     // The play request's entry at sequenceIndex, started by its kind.
     void PlayCurrentEntry();
+    // A chapter that does not load is said on stderr and the main menu opens.
+    void StartChapter(const std::string& path);
     // A full-screen quad (0, 0)-(1024, 768) with the whole texture.
     static int AddFullScreenQuad(Layer* layer, float alpha);
 

@@ -1,5 +1,6 @@
 #include "game/Game.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -58,7 +59,8 @@ bool Game::LoadGameSequence() {
     std::string text;
     if (!FileSystem::ReadText("./GameSequence.msf", text)) return false;
     std::vector<SequenceEntry> entries;
-    if (!ParseGameSequence(text, entries)) return false;
+    // A file without an entry would start nothing: refused as a missing one.
+    if (!ParseGameSequence(text, entries) || entries.empty()) return false;
     entries_ = std::move(entries);
     return true;
 }
@@ -93,9 +95,7 @@ void Game::AdvanceSequence() {
             if (cinematicPlayer_) cinematicPlayer_->Start(entry.path.c_str());
             break;
         default:
-            // A chapter that does not load leaves nothing active: the flow
-            // waits there.
-            if (levelManager_) levelManager_->LoadChapter(entry.path.c_str());
+            StartChapter(entry.path);
             break;
         }
         ++sequenceIndex_;
@@ -105,6 +105,16 @@ void Game::AdvanceSequence() {
     OpenMainMenu(true);
     if (GameHUD* hud = levelManager_ ? levelManager_->GetGameHUD() : nullptr) hud->SetVisible(false);
     if (InventoryHUD* bar = levelManager_ ? levelManager_->GetInventoryHUD() : nullptr) bar->SetVisible(false);
+    StartMenuMusic();
+}
+
+void Game::StartChapter(const std::string& path) {
+    if (!levelManager_ || levelManager_->LoadChapter(path.c_str())) return;
+    // Nothing would be active and nothing could leave it: back to the menu,
+    // whose Start Game tries the same chapter again.
+    std::fprintf(stderr, "morvalene: cannot load the chapter %s (missing, unreadable or not a chapter file); "
+                 "back to the main menu\n", path.c_str());
+    OpenMainMenu(false);
     StartMenuMusic();
 }
 
