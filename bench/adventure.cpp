@@ -37,6 +37,7 @@
 #include "platform/VideoSink.h"
 #include "platform/Window.h"
 #include "scenes/LevelAdventure.h"
+#include "scenes/SceneCreators.h"
 #include "tools/demodata/DemoAmbientSection.h"
 #include "tools/demodata/DemoData.h"
 #include "tests/support/BenchTiming.h"
@@ -103,6 +104,7 @@ int Run() {
         players.SaveList();
     }
     Game::DeleteGame();
+    SceneCreators::Install();
     Application app;
     if (!app.CreateGameWindow(1024, 768)) {
         std::printf("the game did not start\n");

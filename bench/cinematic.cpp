@@ -21,6 +21,7 @@
 #include "game/ProfileManager.h"
 #include "platform/Clock.h"
 #include "platform/UserFolders.h"
+#include "scenes/SceneCreators.h"
 #include "tests/support/ScratchFolder.h"
 #include "tools/demodata/DemoCinematicSection.h"
 #include "tools/demodata/DemoData.h"
@@ -66,6 +67,7 @@ int main() {
     }
     UserFolders::SetBaseOverride(scratch / "user");
     {
+        SceneCreators::Install();
         Application app;
         if (!app.CreateGameWindow(1024, 768)) {
             std::printf("the game did not start\n");

@@ -31,6 +31,7 @@
 #include "scenes/LevelCollect.h"
 #include "scenes/LevelFile.h"
 #include "scenes/LevelFileReader.h"
+#include "scenes/SceneCreators.h"
 #include "tools/demodata/DemoCollectSection.h"
 #include "tools/demodata/DemoData.h"
 #include "tests/support/BenchTiming.h"
@@ -104,6 +105,7 @@ int Run() {
         players.SaveList();
     }
     Game::DeleteGame();
+    SceneCreators::Install();
     Application app;
     if (!app.CreateGameWindow(1024, 768)) {
         std::printf("the game did not start\n");

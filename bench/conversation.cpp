@@ -21,6 +21,7 @@
 #include "platform/Clock.h"
 #include "platform/UserFolders.h"
 #include "scenes/LevelConversation.h"
+#include "scenes/SceneCreators.h"
 #include "tests/support/ScratchFolder.h"
 #include "tools/demodata/DemoData.h"
 #include "tools/demodata/VideoWriter.h"
@@ -48,6 +49,7 @@ int Run(const ScratchFolder& scratch) {
                   "1\r\nMy wife has been gone for three days, and nobody in town will say where.\r\n");
     if (chdir((scratch / "game").c_str()) != 0) return 1;
     UserFolders::SetBaseOverride(scratch / "user");
+    SceneCreators::Install();
     Application app;
     if (!app.CreateGameWindow(1024, 768)) {
         std::printf("conversation frames: the game did not start\n");

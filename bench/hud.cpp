@@ -28,6 +28,7 @@
 #include "platform/Image.h"
 #include "platform/ImageDecoder.h"
 #include "platform/UserFolders.h"
+#include "scenes/SceneCreators.h"
 #include "tools/demodata/DemoData.h"
 #include "tests/support/ProbeLevel.h"
 #include "tests/support/ScratchFolder.h"
@@ -44,6 +45,7 @@ int Run(const ScratchFolder& scratch) {
         players.SaveList();
     }
     Game::DeleteGame();
+    SceneCreators::Install();
     Application app;
     if (!app.CreateGameWindow(1024, 768)) {
         std::printf("the game did not start\n");

@@ -21,6 +21,7 @@
 #include "platform/FileSystem.h"
 #include "platform/UserFolders.h"
 #include "platform/Window.h"
+#include "scenes/SceneCreators.h"
 #include "tools/demodata/DemoData.h"
 #include "tests/support/ProbeLevel.h"
 #include "tests/support/ScratchFolder.h"
@@ -55,6 +56,7 @@ void Run(const ScratchFolder& scratch) {
     }
     Game::DeleteGame();
     {
+        SceneCreators::Install();
         Application app;
         if (!app.CreateGameWindow(1024, 768)) {
             std::printf("inventory: the game did not start\n");

@@ -20,6 +20,7 @@
 #include "game/Game.h"
 #include "platform/Clock.h"
 #include "platform/UserFolders.h"
+#include "scenes/SceneCreators.h"
 #include "tools/demodata/DemoData.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/BenchTiming.h"
@@ -81,6 +82,7 @@ void MenuFrames(const ScratchFolder& scratch, bool software) {
         unsetenv("SDL_RENDER_DRIVER");
     }
     {
+        SceneCreators::Install();
         Application app;
         if (!app.CreateGameWindow(1024, 768)) {
             std::printf("menu frames: the game did not start\n");

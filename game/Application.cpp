@@ -54,7 +54,7 @@ bool Application::CreateGameWindow(int clientWidth, int clientHeight) {
         std::error_code ec;
         const std::string folder = std::filesystem::current_path(ec).string();
         startError_ = "cannot read the game sequence ./GameSequence.msf in " + folder +
-                      " (missing or malformed)";
+                      " (missing, malformed or without an entry)";
         return false;
     }
 

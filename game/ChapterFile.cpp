@@ -1,5 +1,6 @@
 #include "game/ChapterFile.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "platform/FileSystem.h"
@@ -7,6 +8,11 @@
 namespace {
 
 bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+bool IsControl(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+}
 
 }  // namespace
 
@@ -28,6 +34,9 @@ bool ChapterFile::Parse(const std::string& text, ChapterFile& out) {
         while (at < text.size() && !IsSpace(text[at])) ++at;
         if (at - start > kTokenCapacity) return false;
         const std::string token = text.substr(start, at - start);
+        // The three names never hold a control byte: binary garbage is no
+        // chapter file, and would otherwise load a scene that does not exist.
+        if (tokens < 3 && std::any_of(token.begin(), token.end(), IsControl)) return false;
         if (tokens == 0) {
             file.name = token;
         } else if (tokens == 1) {

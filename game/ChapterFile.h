@@ -16,8 +16,8 @@ struct ChapterFile {
     int stepCount = 0;
 
     // False, as for a file that does not open, for an absolute or ".." path,
-    // a file that does not open, fewer than three tokens or a token over 255
-    // characters.
+    // a file that does not open, fewer than three tokens, a token over 255
+    // characters or a control byte in one of the three names.
     static bool Read(const std::string& path, ChapterFile& out);
     static bool Parse(const std::string& text, ChapterFile& out);
 };

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/SceneCatalog.h"
 #include "game/SequenceEntry.h"
 
 class Window;
@@ -84,7 +85,8 @@ public:
     static void OnRightButton(int pressed);
     static void OnKey(int scanCode, int down);
 
-    // The game sequence.
+    // The game sequence: false for a missing file, a malformed block or no
+    // entry at all.
     bool LoadGameSequence();
     // Parses the sequence file's text; false on a malformed block.
     static bool ParseGameSequence(const std::string& text, std::vector<SequenceEntry>& entries);
@@ -138,6 +140,11 @@ public:
     // The sound device Init gives its sound manager instead of the system's
     // output (the headless runner's, which plays by the game's clock).
     void UseAudioDevice(std::unique_ptr<AudioDevice> device);
+    // The scene classes every level manager Init makes starts with (and the
+    // current one at once). Filled by the program's start-up from scenes/;
+    // without it no scene is ever made.
+    void InstallScenes(const SceneCatalog& catalog);
+    const SceneCatalog& GetSceneCatalog() const { return sceneCatalog_; }
 
 private:
     Game();
@@ -161,6 +168,8 @@ private:
     void StopMenuMusic();
     // The play request's entry at sequenceIndex, started by its kind.
     void PlayCurrentEntry();
+    // A chapter that does not load is said on stderr and the main menu opens.
+    void StartChapter(const std::string& path);
     // A full-screen quad (0, 0)-(1024, 768) with the whole texture.
     static int AddFullScreenQuad(Layer* layer, float alpha);
 
@@ -222,4 +231,5 @@ private:
     FrameObserver* observer_ = nullptr;
     SoundListener* soundListener_ = nullptr;
     std::unique_ptr<AudioDevice> audioDevice_;
+    SceneCatalog sceneCatalog_;
 };

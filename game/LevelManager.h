@@ -2,13 +2,13 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "game/AmbientGroups.h"
 #include "game/Level.h"
+#include "game/SceneCatalog.h"
 
 class CaseFile;
 class GameHUD;
@@ -21,28 +21,6 @@ class Profile;
 class SoundManager;
 class UICanvas;
 class VideoLayer;
-
-// The scene classes the factory can make. Their constructors live with the
-// scenes; each registers a creator for its class with the level manager.
-enum class SceneClass {
-    Conversation,  // made from its name
-    BoxAndKeys,    // made from its fixed level-file path, which is its name
-    Puzzle,        // made by name: the creator picks the puzzle class
-    Collect,       // the four below from the chapter and the level-file path
-    Place,
-    Match,
-    Adventure,
-};
-
-// What a scene creator is handed.
-struct SceneRequest {
-    SceneClass sceneClass = SceneClass::Adventure;
-    std::string chapter;
-    std::string name;
-    std::string path;  // the level file the name and the stage give
-};
-
-using SceneCreator = std::function<std::unique_ptr<Level>(const SceneRequest&)>;
 
 // One ambient sound of the chapter: the path it was loaded from, its id and
 // its timing in dt units.
@@ -99,8 +77,10 @@ public:
     std::unique_ptr<Level> CreateLevel(const std::string& chapter, const std::string& name);
     // Whether CreateLevel would find a class and a creator for the name.
     bool CanCreateLevel(const std::string& name);
-    // The boxes-and-keys file (of the six fixed paths) that stores the scene name.
-    static bool FindBoxAndKeysPath(const std::string& sceneName, std::string& path);
+    // The six fixed boxes-and-keys paths (1 to 6), which are names of their own.
+    static constexpr int kBoxAndKeysFiles = 6;
+    static std::string BoxAndKeysPath(int number);
+    static bool IsBoxAndKeysName(const std::string& name);
     int Update(float dt);
     int UnloadLevel();
     bool IsActive() const;
@@ -197,8 +177,9 @@ public:
     const char* GetSceneTitle(const char* id) const;
 
     // The seam scenes are made through; a class without a creator makes no
-    // scene.
+    // scene. A new manager starts with the Game's catalog (Game::InstallScenes).
     void SetSceneCreator(SceneClass sceneClass, SceneCreator creator);
+    void SetSceneCatalog(const SceneCatalog& catalog) { scenes_ = catalog; }
     // The chapter the factory hands to the scenes it makes.
     void SetChapterName(const std::string& chapter) { chapterName_ = chapter; }
     const std::string& GetChapterName() const { return chapterName_; }
@@ -323,5 +304,7 @@ private:
     AmbientGroups::Row currentGroups_{};
     bool released_ = false;
 
-    std::array<SceneCreator, 7> creators_;
+    SceneCatalog scenes_;
+    // A request met an empty catalog: said once on stderr.
+    bool toldNoScenes_ = false;
 };

@@ -111,6 +111,20 @@ std::unique_ptr<Level> LevelBoxAndKeys::Create(const SceneRequest& request) {
     return std::make_unique<LevelBoxAndKeys>(request.path);
 }
 
+bool LevelBoxAndKeys::FindStoredScene(const std::string& sceneName, std::string& path) {
+    if (sceneName.empty()) return false;
+    for (int i = 1; i <= LevelManager::kBoxAndKeysFiles; ++i) {
+        const std::string candidate = LevelManager::BoxAndKeysPath(i);
+        LevelFile file;
+        if (LevelFileReader::Read(candidate, LevelFileLayout::BoxAndKeys, file) == LevelFileStatus::Ok &&
+            file.sceneName == sceneName) {
+            path = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
 Layer* LevelBoxAndKeys::FindLayer(const char* layerName) const {
     return layers_ ? layers_->FindLayer(name, layerName) : nullptr;
 }

@@ -79,6 +79,9 @@ public:
 
     // The level manager's creator for the six boxes-and-keys paths.
     static std::unique_ptr<Level> Create(const SceneRequest& request);
+    // The one of the six files that stores the scene name: a scene saved under
+    // that name ("Level01") has no level file of its own and starts its file again.
+    static bool FindStoredScene(const std::string& sceneName, std::string& path);
 
     int Update(float dt) override;
     UICanvas* GetCanvas() override;

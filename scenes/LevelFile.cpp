@@ -1,5 +1,6 @@
 #include "scenes/LevelFile.h"
 
+#include "game/LevelManager.h"
 #include "platform/FileSystem.h"
 
 bool LevelFile::LayoutForKind(int32_t headerKind, LevelFileLayout& layout) {
@@ -32,12 +33,7 @@ bool LevelFile::MakePath(const std::string& baseName, int stage, std::string& pa
     return true;
 }
 
-bool LevelFile::IsBoxAndKeysPath(const std::string& path) {
-    for (int i = 1; i <= 6; ++i) {
-        if (path == "./data/levels/BoxesAndKeys0" + std::to_string(i) + ".lvl") return true;
-    }
-    return false;
-}
+bool LevelFile::IsBoxAndKeysPath(const std::string& path) { return LevelManager::IsBoxAndKeysName(path); }
 
 std::string LevelFile::LevelFolder(const std::string& path, const std::string& sceneName) {
     const size_t cut = sceneName.size() + 4;

@@ -1,6 +1,7 @@
 #include "scenes/SceneCreators.h"
 
-#include "game/LevelManager.h"
+#include "game/Game.h"
+#include "game/SceneCatalog.h"
 #include "scenes/LevelAdventure.h"
 #include "scenes/LevelBoxAndKeys.h"
 #include "scenes/LevelCollect.h"
@@ -9,7 +10,13 @@
 #include "scenes/LevelPlace.h"
 #include "scenes/puzzles/Puzzle.h"
 
-void SceneCreators::Install(LevelManager& manager) {
+void SceneCreators::Install() {
+    SceneCatalog catalog;
+    Fill(catalog);
+    Game::Instance()->InstallScenes(catalog);
+}
+
+void SceneCreators::Fill(SceneCatalog& catalog) {
     struct Row {
         SceneClass sceneClass;
         SceneCreator creator;
@@ -23,5 +30,6 @@ void SceneCreators::Install(LevelManager& manager) {
         {SceneClass::Place, &LevelPlace::Create},
         {SceneClass::BoxAndKeys, &LevelBoxAndKeys::Create},
     };
-    for (const Row& row : kRows) manager.SetSceneCreator(row.sceneClass, row.creator);
+    for (const Row& row : kRows) catalog.SetCreator(row.sceneClass, row.creator);
+    catalog.SetStoredBoxesFinder(&LevelBoxAndKeys::FindStoredScene);
 }

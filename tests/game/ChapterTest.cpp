@@ -51,6 +51,12 @@ TEST(ChapterFileRules, ReadsTheThreeNamesAndCountsTheStepTokens) {
         {"Garden DUMMY\r\n", false, 0},
         {longest + "x DUMMY 01_HouseV1", false, 0},
         {"Garden DUMMY 01_HouseV1 " + longest + "x", false, 0},
+        // A control byte in one of the three names: binary, no chapter file.
+        {std::string("Garden DUMMY 01_House\0V1", 24), false, 0},
+        {"Gar\x01" "den DUMMY 01_HouseV1", false, 0},
+        {"Garden DUMMY\x7f 01_HouseV1", false, 0},
+        {"Garden DUMMY 01_HouseV1 a\x02" "b", true, 1},  // a step is only counted
+        {"Garden DUMMY 01_HouseV1 \xe9" "t\xe9", true, 1},
     };
     for (const Case& c : cases) {
         ChapterFile file;
@@ -202,6 +208,23 @@ TEST_F(ChapterTest, RefusedChapterFilesStartNothingButStillHideTheHudsAndRelease
         EXPECT_FALSE(levels_->GetGameHUD()->IsVisible());
     }
     EXPECT_FALSE(levels_->LoadChapter(nullptr));
+}
+
+// Loading a chapter saves the profile: what was played since the last save
+// is on disk once the loading screen shows.
+TEST_F(ChapterTest, LoadingAChapterSavesTheProfileFirst) {
+    ProfileManager* players = Game::Instance()->GetProfileManager();
+    auto storedStage = [&] {
+        Profile stored("");
+        return stored.Load(players->GetFolder(), ProfileManager::ProfileFileName("Tess"))
+                   ? stored.GetLevelStage("05_MagicRoom")
+                   : -1;
+    };
+    ASSERT_EQ(storedStage(), 1);
+    CurrentProfile()->SetLevelStage("05_MagicRoom", 3);
+    ASSERT_EQ(storedStage(), 1);
+    ASSERT_TRUE(levels_->LoadChapter("./data/Chapters/Garden.chp"));
+    EXPECT_EQ(storedStage(), 3);
 }
 
 TEST_F(ChapterTest, TheLoadingTimelineAtDtOne) {
@@ -396,7 +419,7 @@ TEST_F(ChapterTest, LeavingDuringTheLoadingOrTheStoryStopsIt) {
 }
 
 // The flow: the play request ("Start Game") of a chapter entry loads it; a
-// chapter that does not load leaves the flow waiting with nothing active.
+// chapter that does not load leads back to the main menu.
 TEST_F(ChapterTest, StartGameLoadsTheChapterOfTheCurrentEntry) {
     Game* game = Game::Instance();
     auto frames = [&](int count, const std::function<bool()>& until) {
@@ -420,16 +443,20 @@ TEST_F(ChapterTest, StartGameLoadsTheChapterOfTheCurrentEntry) {
     frames(1, [] { return false; });
     EXPECT_EQ(CurrentName(), "01_HouseV1");
 
-    // Back to the menu, the chapter file gone: Start Game stalls.
+    // Back to the menu, the chapter file gone: Start Game says so and comes
+    // back to the menu once the fade has cleared.
     game->ReturnToMainMenu();
     ASSERT_NE(game->GetMainMenu(), nullptr);
     ASSERT_TRUE(std::filesystem::remove(scratch_ / "game/data/Chapters/Garden.chp"));
+    testing::internal::CaptureStderr();
     game->RequestPlay();
-    ASSERT_TRUE(frames(200, [&] { return !game->GetMainMenu() && !game->IsTransitionActive(); }));
+    ASSERT_TRUE(frames(200, [&] { return game->IsTransitionActive(); }));
+    ASSERT_TRUE(frames(200, [&] { return !game->IsTransitionActive(); }));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("cannot load the chapter ./data/Chapters/Garden.chp"), std::string::npos) << said;
+    EXPECT_NE(game->GetMainMenu(), nullptr);
     EXPECT_FALSE(levels_->IsActive());
-    frames(50, [] { return false; });
-    EXPECT_EQ(game->GetMainMenu(), nullptr);
-    EXPECT_FALSE(levels_->IsActive());
+    EXPECT_EQ(game->GetSequenceIndex(), 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -21,6 +22,9 @@
 #include "tests/support/WorkingFolder.h"
 
 namespace {
+
+// Bytes of no text file: control bytes, a NUL, bytes above 0x7F, a few blanks.
+const char kGarbage[] = "\x7f\x00\x13\xfe\xff junk\x01 \x02\x03 tail\n";
 
 // The live copies of the menu music, as the sound manager reports them.
 class MenuMusicCopies : public SoundListener {
@@ -117,6 +121,11 @@ public:
     }
     static std::vector<std::string> Block(const char* kind, const std::string& path, int number) {
         return {std::string(kind) + "_BEGIN", "File " + path + " " + std::to_string(number), std::string(kind) + "_END"};
+    }
+    static bool Write(const std::string& file, const std::string& bytes) {
+        std::ofstream out(file, std::ios::binary);
+        out << bytes;
+        return bool(out);
     }
     static std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> blocks) {
         std::vector<std::string> lines;
@@ -243,6 +252,51 @@ TEST_F(GameSequenceTest, OneCopyOfTheMenuMusicWhateverTheReturns) {
     game_->ReturnToMainMenu();
     EXPECT_EQ(music_.live.size(), 1u);
     EXPECT_EQ(music_.Playing(sounds), 1);
+}
+
+// A chapter that cannot be loaded is said on stderr and Start Game leads back
+// to the main menu, each time it is chosen: never a black screen that no key
+// or click can leave.
+TEST_F(GameSequenceTest, AChapterThatCannotBeLoadedLeadsBackToTheMainMenu) {
+    const struct {
+        const char* what;
+        const char* path;
+        std::function<bool(const std::string& file)> make;  // null: no file
+    } cases[] = {
+        {"missing", "./data/Chapters/Missing.chp", nullptr},
+        {"empty", "./data/Chapters/Empty.chp", [](const std::string& file) { return Write(file, ""); }},
+        {"garbage", "./data/Chapters/Garbage.chp",
+         [](const std::string& file) {
+             return Write(file, std::string(kGarbage, sizeof kGarbage - 1));
+         }},
+        {"a folder", "./data/Chapters/Folder.chp",
+         [](const std::string& file) { return std::filesystem::create_directory(file); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = *folder_ / ("game/" + std::string(c.path).substr(2));
+        if (c.make) { ASSERT_TRUE(c.make(file)); }
+        Start(Join({Block("CHAPTER", c.path, 1)}));
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            SCOPED_TRACE(attempt);
+            testing::internal::CaptureStderr();
+            game_->RequestPlay();
+            for (int i = 0; i < 20; ++i) Frame();
+            const std::string said = testing::internal::GetCapturedStderr();
+            EXPECT_NE(said.find(std::string("cannot load the chapter ") + c.path), std::string::npos) << said;
+            ASSERT_NE(game_->GetMainMenu(), nullptr);
+            EXPECT_FALSE(game_->IsTransitionActive());
+            EXPECT_FALSE(levels_->IsActive());
+            EXPECT_EQ(game_->GetSequenceIndex(), 0);
+            if (game_->GetSoundManager()->IsReady()) {
+                EXPECT_EQ(music_.Playing(*game_->GetSoundManager()), 1);
+            }
+        }
+        TearDown();
+        game_ = nullptr;
+        levels_ = nullptr;
+        std::filesystem::remove(file);
+    }
 }
 
 }  // namespace

@@ -21,6 +21,9 @@
 
 namespace {
 
+// Bytes of no text file: control bytes, a NUL, bytes above 0x7F, a few blanks.
+const char kGarbage[] = "\x7f\x00\x13\xfe\xff junk\x01 \x02\x03 tail\n";
+
 TEST(GameSequence, ParsesBlocksOfEveryKindInFileOrder) {
     std::vector<SequenceEntry> entries;
     ASSERT_TRUE(Game::ParseGameSequence(
@@ -128,6 +131,30 @@ TEST(GameShell, MissingSequenceEndsStartUpWithAMessage) {
         EXPECT_FALSE(app.CreateGameWindow(320, 240));
         EXPECT_NE(app.GetStartError().find("./GameSequence.msf"), std::string::npos);
         EXPECT_NE(app.GetStartError().find(folder.Path()), std::string::npos);
+        Game::DeleteGame();
+    }
+}
+
+// A sequence file that holds no entry starts nothing: it is refused at
+// start-up as a missing one is, with the same message.
+TEST(GameShell, ASequenceWithoutAnEntryIsRefusedAsAMissingOneIs) {
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"empty", ""},
+        {"blanks", " \r\n\t\r\n"},
+        {"stray tokens", "level_begin File ./data/Chapters/Garden.chp 1 LEVEL_END\r\n"},
+        {"garbage", std::string(kGarbage, sizeof kGarbage - 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameFolder game;
+        ASSERT_TRUE(game.Folder().Write("GameSequence.msf", c.text));
+        Application app;
+        EXPECT_FALSE(app.CreateGameWindow(320, 240));
+        EXPECT_NE(app.GetStartError().find("./GameSequence.msf"), std::string::npos);
+        EXPECT_NE(app.GetStartError().find(game.Folder().Path()), std::string::npos);
         Game::DeleteGame();
     }
 }

@@ -384,9 +384,9 @@ TEST_F(BoxesTest, FolderComesFromTheStoredNameAndTheDeviceDecidesAmbience) {
 TEST_F(BoxesTest, StoredSceneNameResolvesToItsBoxesFile) {
     ASSERT_TRUE(Write(1, BoxesFile("Level01", {Box("Gold", 100, 100)})));
     std::string path;
-    ASSERT_TRUE(LevelManager::FindBoxAndKeysPath("Level01", path));
+    ASSERT_TRUE(LevelBoxAndKeys::FindStoredScene("Level01", path));
     EXPECT_EQ(path, BoxesPath(1));
-    EXPECT_FALSE(LevelManager::FindBoxAndKeysPath("Level09", path));
+    EXPECT_FALSE(LevelBoxAndKeys::FindStoredScene("Level09", path));
     EXPECT_TRUE(scene_.Levels().CanCreateLevel("Level01"));
     EXPECT_FALSE(scene_.Levels().CanCreateLevel("Level09"));
     std::unique_ptr<Level> level = scene_.Levels().CreateLevel("", "Level01");

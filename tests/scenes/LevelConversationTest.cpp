@@ -23,6 +23,7 @@
 #include "game/ui/UIButton.h"
 #include "game/ui/UICanvas.h"
 #include "platform/Clock.h"
+#include "scenes/SceneCreators.h"
 #include "tests/support/ProbeLevel.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/SoundEventLog.h"
@@ -71,6 +72,7 @@ protected:
         working_ = std::make_unique<WorkingFolder>(scratch_ / "game", scratch_ / "user");
         ASSERT_TRUE(working_->Entered());
         Game::DeleteGame();
+        SceneCreators::Install();
         app_ = std::make_unique<Application>();
         ASSERT_TRUE(app_->CreateGameWindow(1024, 768));
         ASSERT_TRUE(Game::Instance()->GetProfileManager()->SelectOrCreate("Tess"));

@@ -530,7 +530,7 @@ TEST_F(MatchTest, DeletedInEveryStateLeavesNothing) {
 // name without a stage gets no pictures there, since its folder is cut by
 // the name's length.
 TEST_F(MatchTest, FactoryPathGivesPicturesOnlyToStagedNames) {
-    SceneCreators::Install(scene_.Levels());
+    SceneCreators::Install();
     for (const char* name : {"RoomV0", "Level02"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(scene_.WriteLevel(MatchFile(name, {MatchRecord("cup", "Cup", 20, 300, 60, 60)}, {})));

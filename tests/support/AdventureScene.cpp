@@ -1,3 +1,4 @@
+#include "scenes/SceneCreators.h"
 #include "tests/support/AdventureScene.h"
 
 #include "engine/Layer.h"
@@ -39,6 +40,7 @@ AdventureScene::AdventureScene() {
         if (!players.SelectOrCreate("Ann")) return;
     }
     Game::DeleteGame();
+    SceneCreators::Install();
     app_ = std::make_unique<Application>();
     if (!app_->CreateGameWindow(1024, 768) || !Game::Instance()->GetLevelManager()) return;
     Game::Instance()->SetSoundListener(&sounds_);

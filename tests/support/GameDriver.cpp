@@ -1,3 +1,4 @@
+#include "scenes/SceneCreators.h"
 #include "tests/support/GameDriver.h"
 
 #include "engine/Layer.h"
@@ -25,6 +26,7 @@ bool GameDriver::Start(const std::string& gameFolder, const std::string& userFol
         if (!players.SelectOrCreate("Ann")) return false;
     }
     Game::DeleteGame();
+    SceneCreators::Install();
     app_ = std::make_unique<Application>();
     if (!app_->CreateGameWindow(1024, 768) || !Game::Instance()->GetLevelManager()) return false;
     Levels().SetSceneCreator(SceneClass::Adventure, ProbeLevel::Creator(log));

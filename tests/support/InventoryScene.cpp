@@ -1,3 +1,4 @@
+#include "scenes/SceneCreators.h"
 #include "tests/support/InventoryScene.h"
 
 #include "engine/Layer.h"
@@ -34,6 +35,7 @@ InventoryScene::InventoryScene() {
     folder_.Write("data/gfx/Common/Tutorial2.png", Png(8, 6, 0xFFFFFFFFu));
     working_ = std::make_unique<WorkingFolder>(folder_.Path(), folder_ / "user");
     if (!working_->Entered()) return;
+    SceneCreators::Install();
     app_ = std::make_unique<Application>();
     ready_ = app_->CreateGameWindow(1024, 768) && Game::Instance()->GetLevelManager() &&
              Game::Instance()->GetLevelManager()->GetInventoryHUD();

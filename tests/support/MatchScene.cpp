@@ -1,3 +1,4 @@
+#include "scenes/SceneCreators.h"
 #include "tests/support/MatchScene.h"
 
 #include <cstdlib>
@@ -63,6 +64,7 @@ MatchScene::MatchScene(bool hardware) {
     } else {
         ::setenv("SDL_RENDER_DRIVER", "software", 1);
     }
+    SceneCreators::Install();
     app_ = std::make_unique<Application>();
     const bool made = app_->CreateGameWindow(1024, 768);
     if (old) {

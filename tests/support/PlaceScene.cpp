@@ -1,3 +1,4 @@
+#include "scenes/SceneCreators.h"
 #include "tests/support/PlaceScene.h"
 
 #include <cstdio>
@@ -72,6 +73,7 @@ PlaceScene::PlaceScene(bool withVideos) {
         if (!players.SelectOrCreate("Ann")) return;
     }
     Game::DeleteGame();
+    SceneCreators::Install();
     app_ = std::make_unique<Application>();
     if (!app_->CreateGameWindow(1024, 768) || !Game::Instance()->GetLevelManager()) return;
     Levels().SetSceneCreator(SceneClass::Adventure, ProbeLevel::Creator(&log_));

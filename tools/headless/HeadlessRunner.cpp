@@ -1,3 +1,4 @@
+#include "scenes/SceneCreators.h"
 #include "tools/headless/HeadlessRunner.h"
 
 #include <unistd.h>
@@ -190,6 +191,7 @@ int HeadlessRunner::Run() {
         Game::Instance()->SetSoundListener(this);
     }
 
+    SceneCreators::Install();
     Application app;
     if (!app.CreateGameWindow(options_.windowWidth, options_.windowHeight)) {
         std::fprintf(stderr, "morvalene-headless: %s\n", app.GetStartError().c_str());

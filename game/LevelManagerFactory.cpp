@@ -1,0 +1,145 @@
+#include "game/LevelManager.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+#include "game/Profile.h"
+#include "platform/FileSystem.h"
+
+// The scene factory: the class a name makes, the level file it reads, and
+// the creator the start-up installed for that class.
+
+namespace {
+
+const char* const kPuzzleNames[] = {
+    "ChestRingClickRotate", "EvilEye",          "DuckSmash",           "CanvasFlip",
+    "ImaginariumClubs",     "ImaginariumDust",  "ImaginariumZulaikha", "MagicRoomLockRotate",
+    "PriestBox",            "WindmillFlowerCutting",
+};
+
+bool IsPuzzleName(const std::string& name) {
+    return std::find(std::begin(kPuzzleNames), std::end(kPuzzleNames), name) != std::end(kPuzzleNames);
+}
+
+bool IsSafeSceneName(const std::string& name) {
+    return FileSystem::IsSafeRelativeName(name) && name.find_first_of("/\\") == std::string::npos;
+}
+
+}  // namespace
+
+void LevelManager::SetSceneCreator(SceneClass sceneClass, SceneCreator creator) {
+    scenes_.SetCreator(sceneClass, std::move(creator));
+}
+
+std::string LevelManager::BoxAndKeysPath(int number) {
+    return "./data/levels/BoxesAndKeys0" + std::to_string(number) + ".lvl";
+}
+
+bool LevelManager::IsBoxAndKeysName(const std::string& name) {
+    for (int i = 1; i <= kBoxAndKeysFiles; ++i) {
+        if (name == BoxAndKeysPath(i)) return true;
+    }
+    return false;
+}
+
+bool LevelManager::ChooseSceneClass(const std::string& name, int32_t headerKind, SceneClass& sceneClass) {
+    if (name.rfind("avi_", 0) == 0 || name == "Conversation_Butler_1.avi") {
+        sceneClass = SceneClass::Conversation;
+    } else if (IsBoxAndKeysName(name)) {
+        sceneClass = SceneClass::BoxAndKeys;
+    } else if (IsPuzzleName(name)) {
+        sceneClass = SceneClass::Puzzle;
+    } else if (headerKind == 1) {
+        sceneClass = SceneClass::Collect;
+    } else if (headerKind == 2) {
+        sceneClass = SceneClass::Place;
+    } else if (headerKind == 3) {
+        sceneClass = SceneClass::Match;
+    } else if (headerKind == 4) {
+        sceneClass = SceneClass::Adventure;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+int LevelManager::KindOf(SceneClass sceneClass) {
+    switch (sceneClass) {
+        case SceneClass::Conversation: return static_cast<int>(LevelKind::Conversation);
+        case SceneClass::BoxAndKeys:
+        case SceneClass::Puzzle: return static_cast<int>(LevelKind::Puzzle);
+        case SceneClass::Collect: return static_cast<int>(LevelKind::Collect);
+        case SceneClass::Place: return static_cast<int>(LevelKind::Place);
+        case SceneClass::Match: return static_cast<int>(LevelKind::Match);
+        case SceneClass::Adventure: return static_cast<int>(LevelKind::Adventure);
+    }
+    return 0;
+}
+
+bool LevelManager::MakeLevelPath(const std::string& name, int stage, std::string& path) {
+    const std::string base = Profile::CutVersion(name);
+    if (!IsSafeSceneName(base)) return false;
+    const std::string version = base + "V" + std::to_string(stage);
+    path = "./data/levels/" + base + "/" + version + "/" + version + ".lvl";
+    return true;
+}
+
+int32_t LevelManager::ReadHeaderKind(const std::string& path) {
+    std::ifstream in(FileSystem::Resolve(path), std::ios::binary);
+    uint8_t head[8] = {};
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return 0;
+    return static_cast<int32_t>(uint32_t(head[4]) | uint32_t(head[5]) << 8 | uint32_t(head[6]) << 16 |
+                                uint32_t(head[7]) << 24);
+}
+
+bool LevelManager::ResolveRequest(const std::string& chapter, const std::string& name, SceneRequest& request) {
+    // A name that would reach a path unsafely makes nothing; the six fixed
+    // boxes-and-keys paths are names of their own.
+    const bool boxes = IsBoxAndKeysName(name);
+    if (!boxes && !IsSafeSceneName(name)) return false;
+
+    request.chapter = chapter;
+    request.name = name;
+    int32_t headerKind = 0;
+    if (!boxes) {
+        const Profile* profile = CurrentProfile();
+        const int stage = profile ? profile->GetLevelStage(Profile::CutVersion(name)) : 0;
+        MakeLevelPath(name, stage, request.path);
+        // Read for every name, also for conversations and puzzles.
+        headerKind = ReadHeaderKind(request.path);
+    }
+    if (!ChooseSceneClass(name, headerKind, request.sceneClass)) {
+        // A boxes-and-keys scene is saved under the name its file stores
+        // ("Level01"), which has no level file of its own: it starts its file
+        // again.
+        std::string path;
+        if (boxes || !scenes_.FindStoredBoxes(name, path) || !IsBoxAndKeysName(path)) return false;
+        return ResolveRequest(chapter, path, request);
+    }
+    if (boxes) request.path = name;
+    return true;
+}
+
+bool LevelManager::CanCreateLevel(const std::string& name) {
+    SceneRequest request;
+    return ResolveRequest(chapterName_, name, request) && scenes_.GetCreator(request.sceneClass);
+}
+
+std::unique_ptr<Level> LevelManager::CreateLevel(const std::string& chapter, const std::string& name) {
+    if (scenes_.IsEmpty() && !toldNoScenes_) {
+        // A start-up that forgot SceneCreators::Install would otherwise show
+        // only a black screen.
+        toldNoScenes_ = true;
+        std::fprintf(stderr, "morvalene: no scene classes are installed; \"%s\" makes no scene\n", name.c_str());
+    }
+    SceneRequest request;
+    if (!ResolveRequest(chapter, name, request)) return nullptr;
+    const SceneCreator& creator = scenes_.GetCreator(request.sceneClass);
+    if (!creator) return nullptr;
+    std::unique_ptr<Level> level = creator(request);
+    if (!level) return nullptr;
+    level->SetKind(KindOf(request.sceneClass));
+    level->Leave();
+    return level;
+}
