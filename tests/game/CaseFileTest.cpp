@@ -26,8 +26,8 @@
 #include "game/ui/ScreenButton.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
+#include "tests/support/DemoFolder.h"
 #include "tools/demodata/DemoCaseFileSection.h"
-#include "tools/demodata/DemoData.h"
 #include "tests/support/ProbeLevel.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/WorkingFolder.h"
@@ -103,7 +103,7 @@ class CaseFileTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         folder_ = new ScratchFolder();
-        ASSERT_TRUE(DemoData::Generate(*folder_ / "game").ok);
+        ASSERT_TRUE(DemoFolder::Write(*folder_ / "game"));
         std::ifstream in(*folder_ / "game/data/CaseFile/Entries.txt", std::ios::binary);
         demoEntries_ = std::string(std::istreambuf_iterator<char>(in), {});
     }

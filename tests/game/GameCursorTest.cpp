@@ -8,7 +8,7 @@
 #include "game/Application.h"
 #include "game/Game.h"
 #include "platform/UserFolders.h"
-#include "tools/demodata/DemoData.h"
+#include "tests/support/DemoFolder.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/WorkingFolder.h"
 
@@ -18,7 +18,7 @@ namespace {
 class GameCursorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(DemoData::Generate(scratch_ / "game").ok);
+        ASSERT_TRUE(DemoFolder::Write(scratch_ / "game"));
         folder_ = std::make_unique<WorkingFolder>(scratch_ / "game", scratch_ / "user");
         ASSERT_TRUE(folder_->Entered());
         app_ = std::make_unique<Application>();

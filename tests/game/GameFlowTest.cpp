@@ -19,7 +19,7 @@
 #include "platform/FileSystem.h"
 #include "platform/UserFolders.h"
 #include "platform/Window.h"
-#include "tools/demodata/DemoData.h"
+#include "tests/support/DemoFolder.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/WorkingFolder.h"
 
@@ -30,7 +30,7 @@ class GameFlowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         folder_ = new ScratchFolder();
-        ASSERT_TRUE(DemoData::Generate(*folder_ / "game").ok);
+        ASSERT_TRUE(DemoFolder::Write(*folder_ / "game"));
     }
     static void TearDownTestSuite() {
         delete folder_;

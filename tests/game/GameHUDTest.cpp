@@ -25,7 +25,7 @@
 #include "game/ui/UICanvas.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
-#include "tools/demodata/DemoData.h"
+#include "tests/support/DemoFolder.h"
 #include "tools/demodata/DemoDataWriter.h"
 #include "tests/support/ProbeLevel.h"
 #include "tests/support/ScratchFolder.h"
@@ -43,7 +43,7 @@ class GameHUDTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         folder_ = new ScratchFolder();
-        ASSERT_TRUE(DemoData::Generate(*folder_ / "game").ok);
+        ASSERT_TRUE(DemoFolder::Write(*folder_ / "game"));
     }
     static void TearDownTestSuite() {
         delete folder_;

@@ -11,7 +11,7 @@
 #include "game/ProfileManager.h"
 #include "platform/Clock.h"
 #include "platform/UserFolders.h"
-#include "tools/demodata/DemoData.h"
+#include "tests/support/DemoFolder.h"
 #include "tests/support/ProbeLevel.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/WorkingFolder.h"
@@ -27,7 +27,7 @@ int Count(const ProbeLevel::Log& log, const std::string& entry) {
 // own routing.
 TEST(GameWithLevels, AFadedRequestReachesTheNextSceneAndInputWaitsForTheFade) {
     ScratchFolder scratch;
-    ASSERT_TRUE(DemoData::Generate(scratch / "game").ok);
+    ASSERT_TRUE(DemoFolder::Write(scratch / "game"));
     WorkingFolder working(scratch / "game", scratch / "user");
     ASSERT_TRUE(working.Entered());
     {

@@ -15,8 +15,8 @@
 #include "game/LevelManager.h"
 #include "game/ProfileManager.h"
 #include "platform/Clock.h"
+#include "tests/support/DemoFolder.h"
 #include "tools/demodata/DemoCinematicSection.h"
-#include "tools/demodata/DemoData.h"
 #include "tests/support/ProbeLevel.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/WorkingFolder.h"
@@ -49,7 +49,7 @@ class GameSequenceTest : public ::testing::Test {
 public:
     static void SetUpTestSuite() {
         folder_ = new ScratchFolder();
-        ASSERT_TRUE(DemoData::Generate(*folder_ / "game").ok);
+        ASSERT_TRUE(DemoFolder::Write(*folder_ / "game"));
     }
     static void TearDownTestSuite() {
         delete folder_;

@@ -23,9 +23,9 @@
 #include "platform/Window.h"
 #include "scenes/AdventureItemRuleRows.h"
 #include "scenes/LevelAdventure.h"
+#include "tests/support/DemoFolder.h"
 #include "tools/demodata/DemoAdventureLayout.h"
 #include "tools/demodata/DemoAmbientSection.h"
-#include "tools/demodata/DemoData.h"
 #include "tools/demodata/DemoDataWriter.h"
 #include "tools/headless/HeadlessRunner.h"
 #include "tests/support/FrameSteps.h"
@@ -41,7 +41,7 @@ using Layout = DemoAdventureLayout;
 // A player "Ann" made in the user folder, and the demo game in "game" whose
 // sequence is the one level entry given.
 void MakeGame(const ScratchFolder& scratch, const std::string& sequence) {
-    ASSERT_TRUE(DemoData::Generate(scratch / "game").ok);
+    ASSERT_TRUE(DemoFolder::Write(scratch / "game"));
     ASSERT_TRUE(scratch.Write("game/GameSequence.msf", sequence));
     WorkingFolder working(scratch / "game", scratch / "user");
     ASSERT_TRUE(working.Entered());
@@ -348,7 +348,7 @@ TEST(AdventureWalkthrough, TheRingsOpenTheLoungesSecondStageAndChapterEndReturns
 // the scene for the menu with its music and without the game's bars.
 TEST(AdventureWalkthrough, ThePauseWindowQuitsFromTheHouseToTheMainMenu) {
     ScratchFolder scratch;
-    ASSERT_TRUE(DemoData::Generate(scratch / "game").ok);
+    ASSERT_TRUE(DemoFolder::Write(scratch / "game"));
     ASSERT_TRUE(scratch.Write("game/GameSequence.msf", "LEVEL_BEGIN File 01_House 1 LEVEL_END\r\n"));
     constexpr int kMenu = 240, kQuit = 260;
     const std::string input = RunnerLegs::Press(140) + RunnerLegs::Click(171, 140, 730) +
@@ -420,7 +420,7 @@ Placed VideoAt(int x, int y, DemoAmbientSection::Size size) {
 // run.
 TEST(AdventureWalkthrough, TheHouseAndTheLoungeShowTheirFireClockPendulumAndMayor) {
     ScratchFolder scratch;
-    ASSERT_TRUE(DemoData::Generate(scratch / "house").ok);
+    ASSERT_TRUE(DemoFolder::Write(scratch / "house"));
     ASSERT_TRUE(scratch.Write("house/GameSequence.msf", "LEVEL_BEGIN File 01_House 1 LEVEL_END\r\n"));
     std::error_code copied;
     std::filesystem::copy(scratch / "house", scratch / "lounge", std::filesystem::copy_options::recursive, copied);

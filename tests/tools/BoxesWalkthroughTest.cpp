@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "platform/Image.h"
+#include "tests/support/DemoFolder.h"
 #include "tests/support/HeadlessRun.h"
 #include "tests/support/RunnerLegs.h"
 #include "tests/support/ScratchFolder.h"
 #include "tools/demodata/DemoBoxesSection.h"
-#include "tools/demodata/DemoData.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ class BoxesWalkthrough : public ::testing::Test {
 protected:
     // One demo folder for every leg, its sequence the street and the end.
     void SetUp() override {
-        ASSERT_TRUE(DemoData::Generate(scratch_ / "demo").ok);
+        ASSERT_TRUE(DemoFolder::Write(scratch_ / "demo"));
         ASSERT_TRUE(scratch_.Write("demo/GameSequence.msf", kSequence));
     }
 

@@ -19,9 +19,9 @@
 #include "platform/UserFolders.h"
 #include "platform/Window.h"
 #include "scenes/LevelAdventure.h"
+#include "tests/support/DemoFolder.h"
 #include "tools/demodata/DemoAdventureLayout.h"
 #include "tools/demodata/DemoCaseFileSection.h"
-#include "tools/demodata/DemoData.h"
 #include "tools/headless/HeadlessRunner.h"
 #include "tests/support/DemoChapterStart.h"
 #include "tests/support/FrameSteps.h"
@@ -47,7 +47,7 @@ uint32_t Pixel(const Image& image, int x, int y) {
 // "01_House"; the hook adds the entry and the task its examine clicks would.
 TEST(CaseFileWalkthrough, TheJournalAndTheMapOpenFromTheHouseAndCloseBackToIt) {
     ScratchFolder scratch;
-    ASSERT_TRUE(DemoData::Generate(scratch / "game").ok);
+    ASSERT_TRUE(DemoFolder::Write(scratch / "game"));
     char cwd[4096];
     const std::string oldCwd = getcwd(cwd, sizeof cwd) ? cwd : ".";
     {
@@ -216,7 +216,7 @@ struct HouseRun {
 class ChapterInTheHouse : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(DemoData::Generate(scratch_ / "game").ok);
+        ASSERT_TRUE(DemoFolder::Write(scratch_ / "game"));
         ASSERT_TRUE(DemoChapterStart::OpenOnHouse(scratch_ / "game"));
         WorkingFolder working(scratch_ / "game", scratch_ / "user");
         ASSERT_TRUE(working.Entered());

@@ -11,8 +11,8 @@
 #include "platform/FileSystem.h"
 #include "platform/ImageDecoder.h"
 #include "platform/Window.h"
+#include "tests/support/DemoFolder.h"
 #include "tools/demodata/DemoChapterSection.h"
-#include "tools/demodata/DemoData.h"
 #include "tools/headless/HeadlessRunner.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/WorkingFolder.h"
@@ -98,7 +98,7 @@ int Brightness(uint32_t p) { return (((p >> 16) & 255) + ((p >> 8) & 255) + (p &
 
 TEST(ChapterWalkthrough, StartGameLoadsTheGardenPlaysItsStoryAndSkipsToTheFirstScene) {
     ScratchFolder scratch;
-    ASSERT_TRUE(DemoData::Generate(scratch / "game").ok);
+    ASSERT_TRUE(DemoFolder::Write(scratch / "game"));
     {
         WorkingFolder working(scratch / "game", scratch / "user");
         ASSERT_TRUE(working.Entered());

@@ -7,12 +7,12 @@
 
 #include "platform/Image.h"
 #include "tests/support/DemoChapterStart.h"
+#include "tests/support/DemoFolder.h"
 #include "tests/support/HeadlessRun.h"
 #include "tests/support/RunnerLegs.h"
 #include "tests/support/ScratchFolder.h"
 #include "tools/demodata/DemoAdventureLayout.h"
 #include "tools/demodata/DemoCollectSection.h"
-#include "tools/demodata/DemoData.h"
 #include "tools/demodata/DemoMatchSection.h"
 #include "tools/demodata/DemoPuzzleSection.h"
 
@@ -106,7 +106,7 @@ protected:
         // chapter, here opening on "01_HouseV1"); the other legs of the
         // search start in the house as the sequence's first entry, those of
         // the match scene in the street, the end scene after it.
-        ASSERT_TRUE(DemoData::Generate(scratch_ / "demo").ok);
+        ASSERT_TRUE(DemoFolder::Write(scratch_ / "demo"));
         ASSERT_TRUE(DemoChapterStart::OpenOnHouse(scratch_ / "demo"));
         for (const char* first : {"01_House", "02_Street"}) {
             std::error_code ec;

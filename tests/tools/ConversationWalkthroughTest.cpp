@@ -21,10 +21,10 @@
 #include "platform/ImageDecoder.h"
 #include "platform/Window.h"
 #include "scenes/LevelConversation.h"
+#include "tests/support/DemoFolder.h"
 #include "tests/support/ProbeLevel.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/WorkingFolder.h"
-#include "tools/demodata/DemoData.h"
 #include "tools/demodata/DemoDataWriter.h"
 #include "tools/headless/HeadlessRunner.h"
 
@@ -167,7 +167,7 @@ int Brightest(const Image& image, int left, int top, int right, int bottom) {
 
 TEST(ConversationWalkthrough, IntroMayorAndTheLastMovieThroughTheRunner) {
     ScratchFolder scratch;
-    ASSERT_TRUE(DemoData::Generate(scratch / "game").ok);
+    ASSERT_TRUE(DemoFolder::Write(scratch / "game"));
     const char* keep = std::getenv("MORVALENE_KEEP_SHOTS");
     // A click skips the intro.
     scratch.Write("input.txt", "3 press left\n4 release left\n");

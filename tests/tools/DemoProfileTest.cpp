@@ -10,7 +10,7 @@
 #include "platform/FileSystem.h"
 #include "platform/UserFolders.h"
 #include "scenes/LevelFile.h"
-#include "tools/demodata/DemoData.h"
+#include "tests/support/DemoFolder.h"
 #include "tools/demodata/DemoLevelsSection.h"
 #include "tools/demodata/DemoSoundSection.h"
 #include "tests/support/ScratchFolder.h"
@@ -24,7 +24,7 @@ class DemoProfile : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         scratch_ = new ScratchFolder();
-        generated_ = DemoData::Generate(*scratch_ / "game").ok;
+        generated_ = DemoFolder::Write(*scratch_ / "game");
     }
     static void TearDownTestSuite() {
         delete scratch_;

@@ -6,8 +6,8 @@
 #include "game/ProfileManager.h"
 #include "platform/FileSystem.h"
 #include "platform/ImageDecoder.h"
+#include "tests/support/DemoFolder.h"
 #include "tools/demodata/DemoCinematicSection.h"
-#include "tools/demodata/DemoData.h"
 #include "tests/support/HeadlessRun.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -25,7 +25,7 @@ int RunRunner(const std::string& args, std::string* output = nullptr) {
 // code, the title's welcome, and the music volume changed in the options.
 TEST(EndToEnd, ANewPlayerIsCreatedAndKeepsTheOptionsAcrossARestart) {
     ScratchFolder scratch;
-    ASSERT_TRUE(DemoData::Generate(scratch / "game").ok);
+    ASSERT_TRUE(DemoFolder::Write(scratch / "game"));
     // At 16 ms frames the logos end near frame 830 and the intro shows.
     scratch.Write("input.txt",
                   "840 press left\n841 release left\n"
@@ -98,7 +98,7 @@ bool ShowsNextButton(const Image& image) {
 // main menu with its music once the sequence is over.
 TEST(EndToEnd, StartGamePlaysTheCinematicThroughNextTheDateCardAndSkip) {
     ScratchFolder scratch;
-    ASSERT_TRUE(DemoData::Generate(scratch / "game").ok);
+    ASSERT_TRUE(DemoFolder::Write(scratch / "game"));
     ASSERT_TRUE(scratch.Write("game/GameSequence.msf", std::string("CINEMATIC_BEGIN\r\nFile ") +
                                                            DemoCinematicSection::kScriptPath + " 2\r\nCINEMATIC_END\r\n"));
     scratch.Write("input.txt",
@@ -157,7 +157,7 @@ TEST(EndToEnd, StartGamePlaysTheCinematicThroughNextTheDateCardAndSkip) {
 
 TEST(EndToEnd, WithoutTheIntroTheCodecWindowShowsAndItsCloseButtonEndsTheGame) {
     ScratchFolder scratch;
-    ASSERT_TRUE(DemoData::Generate(scratch / "game").ok);
+    ASSERT_TRUE(DemoFolder::Write(scratch / "game"));
     ASSERT_TRUE(FileSystem::Remove(scratch / "game/data/gfx/Videos/Intro.avi"));
     // The close button of the window sits at (818, 100)-(918, 200).
     scratch.Write("input.txt", "900 move 868 150\n901 press left\n902 release left\n");

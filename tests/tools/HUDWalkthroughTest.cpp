@@ -26,7 +26,7 @@
 #include "platform/ImageDecoder.h"
 #include "platform/UserFolders.h"
 #include "platform/Window.h"
-#include "tools/demodata/DemoData.h"
+#include "tests/support/DemoFolder.h"
 #include "tools/headless/HeadlessRunner.h"
 #include "tests/support/ProbeLevel.h"
 #include "tests/support/ScratchFolder.h"
@@ -65,7 +65,7 @@ int Mean(const Image& image, int x0, int y0, int x1, int y1, int shift) {
 // they check HUD pixels only.
 TEST(HUDWalkthrough, APlayerUsesTheHUDThroughTwoScenes) {
     ScratchFolder scratch;
-    ASSERT_TRUE(DemoData::Generate(scratch / "game").ok);
+    ASSERT_TRUE(DemoFolder::Write(scratch / "game"));
     char cwd[4096];
     const std::string oldCwd = getcwd(cwd, sizeof cwd) ? cwd : ".";
     {

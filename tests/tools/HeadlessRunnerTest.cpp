@@ -12,7 +12,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Image.h"
 #include "platform/ImageDecoder.h"
-#include "tools/demodata/DemoData.h"
+#include "tests/support/DemoFolder.h"
 #include "tests/support/HeadlessRun.h"
 #include "tests/support/ScratchFolder.h"
 #include "tools/headless/HeadlessOptions.h"
@@ -33,7 +33,7 @@ RunResult RunRunner(const std::string& args) {
 
 TEST(HeadlessRunner, RunsTheDemoFolderAndWritesShotAndState) {
     ScratchFolder scratch;
-    ASSERT_TRUE(DemoData::Generate(scratch / "game").ok);
+    ASSERT_TRUE(DemoFolder::Write(scratch / "game"));
     const RunResult run = RunRunner("--game " + scratch / "game" + " --frames 120 --frame-ms 16 --user-dir " +
                                     scratch / "user" + " --shot 9:" + scratch / "x.png" + " --shot 119:" +
                                     scratch / "y.png" + " --state " + scratch / "state.json");
@@ -54,7 +54,7 @@ TEST(HeadlessRunner, RunsTheDemoFolderAndWritesShotAndState) {
 
 TEST(HeadlessRunner, LogsTheSoundsTheGamePlays) {
     ScratchFolder scratch;
-    ASSERT_TRUE(DemoData::Generate(scratch / "game").ok);
+    ASSERT_TRUE(DemoFolder::Write(scratch / "game"));
     const RunResult run = RunRunner("--game " + scratch / "game" + " --frames 3 --user-dir " + scratch / "user" +
                                     " --sound-log " + scratch / "sounds.log");
     ASSERT_EQ(run.status, 0) << run.output;
@@ -70,7 +70,7 @@ TEST(HeadlessRunner, LogsTheSoundsTheGamePlays) {
 
 TEST(HeadlessRunner, BothDevicesAndOtherWindowSizesRun) {
     ScratchFolder scratch;
-    ASSERT_TRUE(DemoData::Generate(scratch / "game").ok);
+    ASSERT_TRUE(DemoFolder::Write(scratch / "game"));
     for (const char* extra : {"--device software --window 640x480", "--device hardware --window 800x450"}) {
         const RunResult run = RunRunner("--game " + scratch / "game" + " --frames 3 --user-dir " +
                                         scratch / "user " + extra + " --shot 2:" + scratch / "s.png");

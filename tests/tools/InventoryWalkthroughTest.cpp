@@ -19,7 +19,7 @@
 #include "platform/FileSystem.h"
 #include "platform/ImageDecoder.h"
 #include "platform/Window.h"
-#include "tools/demodata/DemoData.h"
+#include "tests/support/DemoFolder.h"
 #include "tools/demodata/DemoInventorySection.h"
 #include "tools/headless/HeadlessRunner.h"
 #include "tests/support/ProbeLevel.h"
@@ -64,7 +64,7 @@ struct Seen {
 // handed to it, and the tenth is picked in the scene.
 TEST(InventoryWalkthrough, ThePlayerRaisesTheBarRestsOnAnItemAndOpensTheObjectives) {
     ScratchFolder scratch;
-    ASSERT_TRUE(DemoData::Generate(scratch / "game").ok);
+    ASSERT_TRUE(DemoFolder::Write(scratch / "game"));
     {
         WorkingFolder working(scratch / "game", scratch / "user");
         ASSERT_TRUE(working.Entered());

@@ -7,10 +7,10 @@
 
 #include "platform/FileSystem.h"
 #include "platform/Image.h"
+#include "tests/support/DemoFolder.h"
 #include "tests/support/HeadlessRun.h"
 #include "tests/support/RunnerLegs.h"
 #include "tests/support/ScratchFolder.h"
-#include "tools/demodata/DemoData.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ protected:
     // A demo folder for each scene the legs start in, copied from one made
     // once; the potions once more without any of the videos.
     void SetUp() override {
-        ASSERT_TRUE(DemoData::Generate(scratch_ / "demo").ok);
+        ASSERT_TRUE(DemoFolder::Write(scratch_ / "demo"));
         const std::pair<const char*, const char*> folders[] = {{"MagicPicture", "MagicPicture"},
                                                                 {"PotionPuzzle", "PotionPuzzle"},
                                                                 {"InvPotionPuzzle", "InvPotionPuzzle"},

@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "tools/demodata/DemoData.h"
+#include "tests/support/DemoFolder.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
@@ -24,7 +24,7 @@ namespace {
 TEST(ProgramExit, AFirstRunQuitsCleanly) {
     ScratchFolder scratch;
     const std::string game = scratch / "game";
-    ASSERT_TRUE(DemoData::Generate(game).ok);
+    ASSERT_TRUE(DemoFolder::Write(game));
     ASSERT_EQ(std::remove((game + "/data/Blank.upf").c_str()), 0);
     const std::string user = scratch / "user";
     ASSERT_EQ(::mkdir(user.c_str(), 0755), 0);

@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "tools/demodata/DemoData.h"
+#include "tests/support/DemoFolder.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
@@ -85,7 +85,7 @@ std::string RunProgramUntil(const ScratchFolder& scratch, const char* renderDriv
 
 TEST(ProgramLibraries, TheSoftwareDeviceShowsItsFramesWithoutLoadingGl) {
     ScratchFolder scratch;
-    ASSERT_TRUE(DemoData::Generate(scratch / "game").ok);
+    ASSERT_TRUE(DemoFolder::Write(scratch / "game"));
     const std::string game = scratch / "game";
     // Once a frame was shown, the device and its window are all made.
     const std::string maps =
@@ -98,7 +98,7 @@ TEST(ProgramLibraries, TheSoftwareDeviceShowsItsFramesWithoutLoadingGl) {
 // window surface.
 TEST(ProgramLibraries, TheHardwareDeviceLoadsGl) {
     ScratchFolder scratch;
-    ASSERT_TRUE(DemoData::Generate(scratch / "game").ok);
+    ASSERT_TRUE(DemoFolder::Write(scratch / "game"));
     const std::string maps = RunProgramUntil(scratch, nullptr, MapsGl);
     ASSERT_NE(maps.find("libSDL2"), std::string::npos) << maps;
     EXPECT_FALSE(ShowedASurface(scratch / "game"));

@@ -10,11 +10,11 @@
 #include "game/ProfileManager.h"
 #include "platform/FileSystem.h"
 #include "platform/Image.h"
+#include "tests/support/DemoFolder.h"
 #include "tests/support/HeadlessRun.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TileBoardPlay.h"
 #include "tests/support/WorkingFolder.h"
-#include "tools/demodata/DemoData.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ std::string Click(int frame, int x, int y) {
 
 class PuzzleWalkthrough : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(DemoData::Generate(scratch_ / "demo").ok); }
+    void SetUp() override { ASSERT_TRUE(DemoFolder::Write(scratch_ / "demo")); }
 
     // Every leg in a copy of the demo folder of its own, all at once.
     void RunLegs(std::vector<Leg>& legs) {

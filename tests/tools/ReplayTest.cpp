@@ -8,9 +8,9 @@
 #include "platform/FileSystem.h"
 #include "platform/Image.h"
 #include "platform/ImageDecoder.h"
+#include "tests/support/DemoFolder.h"
 #include "tests/support/HeadlessRun.h"
 #include "tests/support/ScratchFolder.h"
-#include "tools/demodata/DemoData.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ std::vector<uint8_t> Bytes(const std::string& path) {
 // same, and the screenshots are opaque as the screen shows them.
 TEST(Replay, TheMainMenuWalkthroughGivesTheSameBytesEveryRunOnEachDevice) {
     ScratchFolder scratch;
-    ASSERT_TRUE(DemoData::Generate(scratch / "game").ok);
+    ASSERT_TRUE(DemoFolder::Write(scratch / "game"));
     // At 33 ms frames the logos end near frame 415 and the intro shows; the
     // menu opens some 25 frames after the click.
     scratch.Write("input.txt", "425 press left\n426 release left\n");

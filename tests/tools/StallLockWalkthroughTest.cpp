@@ -7,10 +7,10 @@
 #include "game/ProfileManager.h"
 #include "platform/FileSystem.h"
 #include "platform/Image.h"
+#include "tests/support/DemoFolder.h"
 #include "tests/support/HeadlessRun.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/WorkingFolder.h"
-#include "tools/demodata/DemoData.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ struct Leg {
 
 TEST(StallLockWalkthrough, TheStallSwingsAndTheLockTurnsThroughTheRunner) {
     ScratchFolder scratch;
-    ASSERT_TRUE(DemoData::Generate(scratch / "demo").ok);
+    ASSERT_TRUE(DemoFolder::Write(scratch / "demo"));
     auto at = [&scratch](const std::string& leg, const std::string& file) { return scratch / (leg + "/" + file); };
     // Five pulls of the lever, then out through the exit area.
     std::string stall = kStart;

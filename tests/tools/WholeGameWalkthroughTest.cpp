@@ -8,12 +8,12 @@
 #include "game/Profile.h"
 #include "game/ProfileManager.h"
 #include "platform/Image.h"
+#include "tests/support/DemoFolder.h"
 #include "tests/support/HeadlessRun.h"
 #include "tests/support/RunnerLegs.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TileBoardPlay.h"
 #include "tools/demodata/DemoCollectSection.h"
-#include "tools/demodata/DemoData.h"
 
 namespace {
 
@@ -133,7 +133,7 @@ void MagicPicture(Script& s, int d) {
 class WholeGameWalkthrough : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(DemoData::Generate(scratch_ / "game").ok);
+        ASSERT_TRUE(DemoFolder::Write(scratch_ / "game"));
     }
 
     std::string Game() const { return scratch_ / "game"; }
