@@ -173,7 +173,7 @@ TEST(HeadlessRunner, HelpNamesEveryOptionAndABadLinePrintsItToStderr) {
 
 TEST(HeadlessRunner, WithoutUserDirPlaysInAFreshTemporaryFolder) {
     ScratchFolder scratch;
-    ASSERT_TRUE(DemoData::Generate(scratch / "game").ok);
+    ASSERT_TRUE(DemoFolder::Write(scratch / "game"));
     // The player's own folders, all three the profile manager could choose.
     for (const char* folder : {"data", "docs", "state", "tmp"}) {
         ASSERT_TRUE(std::filesystem::create_directories(scratch / folder));
