@@ -86,6 +86,7 @@ bool LevelManager::MakeLevelPath(const std::string& name, int stage, std::string
 }
 
 int32_t LevelManager::ReadHeaderKind(const std::string& path) {
+    if (!FileSystem::IsRegularFile(path)) return 0;
     std::ifstream in(FileSystem::Resolve(path), std::ios::binary);
     uint8_t head[8] = {};
     if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return 0;

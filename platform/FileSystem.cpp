@@ -158,13 +158,21 @@ bool FileSystem::IsDirectory(const std::string& path) {
     return !p.empty() && !HasNul(p) && ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool FileSystem::IsRegularFile(const std::string& path) {
+    std::string p = Resolve(path);
+    struct stat st;
+    return !p.empty() && !HasNul(p) && ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool FileSystem::ReadBinary(const std::string& path, std::vector<uint8_t>& out) {
     std::string p = Resolve(path);
     if (p.empty() || HasNul(p)) return false;
-    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK a FIFO's open waits for a writer; only a regular
+    // file is read (a FIFO or a device could also never end).
+    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return false;
     }

@@ -17,6 +17,9 @@ public:
 
     static bool Exists(const std::string& path);
     static bool IsDirectory(const std::string& path);
+    // A regular file: not a folder, a FIFO (whose open would wait for a
+    // writer) or a device.
+    static bool IsRegularFile(const std::string& path);
 
     // Whole file, bytes as stored. False when it cannot be opened or read.
     static bool ReadBinary(const std::string& path, std::vector<uint8_t>& out);

@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 
 #include "engine/EmitterManager.h"
@@ -71,8 +70,7 @@ bool InventoryItem::LoadFile(const char* path) {
     if (state != 0 || !path) return false;
     const std::string resolved = FileSystem::Resolve(path);
     // Only a regular file: opening a FIFO would wait for a writer.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(resolved, error)) return false;
+    if (!FileSystem::IsRegularFile(resolved)) return false;
     std::ifstream in(resolved, std::ios::binary);
     if (!in) return false;
     std::array<std::string, kTokens> tokens;

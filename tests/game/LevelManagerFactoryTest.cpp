@@ -1,5 +1,7 @@
 #include "tests/game/LevelManagerTest.h"
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,6 +105,11 @@ TEST_F(LevelManagerTest, FactoryMakesScenesFromNamesAndHeaders) {
     folder_->Write("data/levels/03_MayorLounge/03_MayorLoungeV1/03_MayorLoungeV1.lvl", std::string(7, '\4'));
     // Only a stage-0 file for a scene the profile has at stage 1: never read.
     WriteScene("07_Shop", 4, 0);
+    // A FIFO where the level file belongs: refused without waiting for a writer.
+    std::string pipe;
+    ASSERT_TRUE(LevelManager::MakeLevelPath("08_Pipe", CurrentProfile()->GetLevelStage("08_Pipe"), pipe));
+    ASSERT_TRUE(FileSystem::CreateDirectories(*folder_ / pipe.substr(2, pipe.rfind('/') - 2)));
+    ASSERT_EQ(::mkfifo((*folder_ / pipe.substr(2)).c_str(), 0644), 0);
     struct Case {
         const char* name;
         int kind;  // 0: no scene
@@ -122,6 +129,7 @@ TEST_F(LevelManagerTest, FactoryMakesScenesFromNamesAndHeaders) {
         {"03_MayorLounge", 0, nullptr},  // a header too short to hold the kind
         {"07_Shop", 0, nullptr},         // only a stage-0 file, and the stage is 1
         {"Nowhere", 0, nullptr},         // no file
+        {"08_Pipe", 0, nullptr},
         {"../01_House", 0, nullptr},
         {"avi_../../x", 0, nullptr},
         {"/tmp/01_House", 0, nullptr},

@@ -117,6 +117,24 @@ TEST_F(FileSystemTest, EveryCallResolvesItsPath) {
     EXPECT_FALSE(FileSystem::Exists(std::string("data/Text.txt\0x", 15)));
 }
 
+// A FIFO without a writer would block the open, a device would never end:
+// only regular files are read.
+TEST_F(FileSystemTest, ReadsOnlyRegularFiles) {
+    ASSERT_EQ(::mkdir("data", 0755), 0);
+    ASSERT_EQ(::mkfifo("data/pipe.txt", 0644), 0);
+    std::vector<uint8_t> bytes;
+    std::string text;
+    EXPECT_FALSE(FileSystem::ReadBinary("./data/pipe.txt", bytes));
+    EXPECT_FALSE(FileSystem::ReadText("./data/PIPE.txt", text));
+    EXPECT_FALSE(FileSystem::ReadBinary("/dev/zero", bytes));
+    EXPECT_FALSE(FileSystem::ReadBinary("./data", bytes));
+    ASSERT_TRUE(dir_.Write("data/Plain.txt", "x"));
+    EXPECT_TRUE(FileSystem::IsRegularFile("./DATA/plain.txt"));
+    for (const char* other : {"./data/pipe.txt", "/dev/zero", "./data", "./data/none.txt"}) {
+        EXPECT_FALSE(FileSystem::IsRegularFile(other)) << other;
+    }
+}
+
 TEST_F(FileSystemTest, ListsFoldersInCaseInsensitiveOrder) {
     for (const char* name : {"b.txt", "aB", "a_b", "A.txt", "C", "x", "X", "[1]"}) {
         ASSERT_TRUE(dir_.Write(std::string("items/") + name, "."));
