@@ -74,6 +74,7 @@ Layer::Layer(LayerManager* owner, const std::string& fullName, const std::string
     if (texture_ != nullptr) {
         vertices_.assign(kVertexCapacity, LayerVertex{});
         hasVertexBuffer_ = true;
+        MakeBoxes();
     }
     enabled_ = texture_ != nullptr && hasVertexBuffer_;
 }
@@ -82,6 +83,13 @@ Layer::Layer(LayerManager* owner, const std::string& fullName)
     : owner_(owner), kind_(kBlankLayer), name_(fullName), imagePath_("BLANK") {
     vertices_.assign(kVertexCapacity, LayerVertex{});
     hasVertexBuffer_ = true;
+    MakeBoxes();
+}
+
+void Layer::MakeBoxes() {
+    if (owner_ != nullptr && !owner_->IsHardware()) {
+        boxes_.assign(kSlotCapacity, QuadBox{});
+    }
 }
 
 Layer::~Layer() {
@@ -214,6 +222,25 @@ void Layer::WriteQuadPosition(int firstVertex, float left, float top, float righ
         v[i].rhw = 1.0f;
         v[i].colour = kOpaqueWhite;
     }
+    if (boxes_.empty()) {
+        return;
+    }
+    // Unturned, the box is the vertices' own corners to the bit.
+    boxes_[firstVertex / 6] = m.c == 1.0f && m.sn == 0.0f ? QuadBox{v[0].x, v[0].y, v[4].x, v[4].y}
+                                                          : FlatBox(left, top, right, bottom);
+}
+
+QuadBox Layer::FlatBox(float left, float top, float right, float bottom) const {
+    const CornerMapper m = MakeMapper(owner_, left, top, right, bottom, 1.0f, 0.0f);
+    return QuadBox{m.X(left, top), m.Y(left, top), m.X(right, bottom), m.Y(right, bottom)};
+}
+
+QuadBox Layer::StoredBox(int firstVertex) const {
+    if (!boxes_.empty()) {
+        return boxes_[firstVertex / 6];
+    }
+    const LayerVertex* v = &vertices_[firstVertex];
+    return QuadBox{v[0].x, v[0].y, v[4].x, v[4].y};
 }
 
 int Layer::AddQuad(float left, float top, float right, float bottom, float uLeft, float vTop,
@@ -232,6 +259,7 @@ int Layer::AddQuad(float left, float top, float right, float bottom, float uLeft
     slots_[slotCount_] = QuadSlot{id, slotCount_ * 6};
     WriteQuad(slotCount_ * 6, left, top, right, bottom, uLeft, vTop, uRight, vBottom, rotation);
     MarkDirtyLogical(left, top, right, bottom);
+    MarkDirtyTurned(slotCount_ * 6, rotation);
     ++slotCount_;
     return id;
 }
@@ -249,6 +277,7 @@ int Layer::SetQuad(int id, float left, float top, float right, float bottom, flo
     MarkDirtyLogical(left, top, right, bottom);
     MarkDirtyStored(first);
     WriteQuad(first, left, top, right, bottom, uLeft, vTop, uRight, vBottom, rotation);
+    MarkDirtyTurned(first, rotation);
     return 0;
 }
 
@@ -264,6 +293,7 @@ int Layer::MoveQuad(int id, float left, float top, float right, float bottom, fl
     MarkDirtyLogical(left, top, right, bottom);
     MarkDirtyStored(first);
     WriteQuadPosition(first, left, top, right, bottom, rotation);
+    MarkDirtyTurned(first, rotation);
     return 0;
 }
 
@@ -321,6 +351,9 @@ void Layer::Compact() {
         const int to = live * 6;
         if (from != to) {
             std::memmove(&vertices_[to], &vertices_[from], 6 * sizeof(LayerVertex));
+            if (!boxes_.empty()) {
+                boxes_[to / 6] = boxes_[from / 6];
+            }
         }
         slots_[live] = QuadSlot{slots_[i].id, to};
         ++live;
@@ -410,6 +443,14 @@ void Layer::MarkDirtyLogical(float left, float top, float right, float bottom) {
 }
 
 void Layer::MarkDirtyStored(int firstVertex) {
-    const LayerVertex* v = &vertices_[firstVertex];
-    MarkDirty(v[0].x, v[0].y, v[4].x, v[4].y);
+    const QuadBox box = StoredBox(firstVertex);
+    MarkDirty(box.left, box.top, box.right, box.bottom);
+}
+
+void Layer::MarkDirtyTurned(int firstVertex, float rotation) {
+    // The logical rectangle just marked is the box itself for an unturned
+    // quad; a turned one's box is worked out apart, so it is marked as stored.
+    if (rotation != 0.0f) {
+        MarkDirtyStored(firstVertex);
+    }
 }

@@ -20,6 +20,15 @@ struct QuadSlot {
     int firstVertex = 0;
 };
 
+// A quad's rectangle in screen pixels before its turn, as the software
+// device composites and marks it: rotation is ignored there.
+struct QuadBox {
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+};
+
 // One texture and up to 999 textured quads drawn in one batch. Quads are
 // given in logical pixels and stored in screen pixels, converted once with the
 // manager's scale and offsets when written. Only LayerManager makes layers.
@@ -100,6 +109,8 @@ protected:
     // Replaces the texture with a zeroed one of the given size; null on failure.
     Texture* CreateBlankTexture(int width, int height);
     Texture* GetTexture() { return texture_.get(); }
+    // The unturned screen rectangle of the quad whose vertices start there.
+    QuadBox StoredBox(int firstVertex) const;
 
     LayerManager* owner_;
     bool enabled_ = false;
@@ -119,9 +130,14 @@ private:
     // A rectangle in screen pixels.
     void MarkDirty(float left, float top, float right, float bottom);
     // The logical rectangle as the quad writer maps it (unrotated).
+    QuadBox FlatBox(float left, float top, float right, float bottom) const;
     void MarkDirtyLogical(float left, float top, float right, float bottom);
-    // The screen rectangle a stored quad covers (vertex 0 to vertex 4).
+    // The screen rectangle a stored quad covers (its unturned box).
     void MarkDirtyStored(int firstVertex);
+    void MarkDirtyTurned(int firstVertex, float rotation);
+    // The software device's boxes, one per quad's vertices; none on the
+    // hardware device.
+    void MakeBoxes();
     void DrawSoftware();
     void BuildColumns(int w, float x0, float mf, float su, int lastX, int lastTx);
 
@@ -138,6 +154,7 @@ private:
     // Stands in for the device's vertex buffer and its copy in memory: the
     // device takes the vertices with each draw call.
     std::vector<LayerVertex> vertices_;
+    std::vector<QuadBox> boxes_;
     // Scratch for the software compositor: the screen column and texel column
     // of each drawn column of a quad.
     std::vector<int32_t> columnX_;

@@ -294,11 +294,13 @@ void Layer::DrawSoftware() {
 
     for (int s = 0; s < slotCount_; ++s) {
         const LayerVertex* v = &vertices_[slots_[s].firstVertex];
-        const float x0 = v[0].x;
-        const float y0 = v[0].y;
-        const int w = Truncation::TowardZero(v[4].x - x0);
-        const int h = Truncation::TowardZero(v[4].y - y0);
-        // Rotation is ignored; a parked or turned-over quad draws nothing.
+        // Rotation is ignored: a turned quad is drawn as its unturned box. A
+        // parked or inverted one (no positive size) draws nothing.
+        const QuadBox box = StoredBox(slots_[s].firstVertex);
+        const float x0 = box.left;
+        const float y0 = box.top;
+        const int w = Truncation::TowardZero(box.right - x0);
+        const int h = Truncation::TowardZero(box.bottom - y0);
         if (w <= 0 || h <= 1) {
             continue;
         }
