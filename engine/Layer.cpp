@@ -161,6 +161,7 @@ Texture* Layer::CreateBlankTexture(int width, int height) {
         return nullptr;
     }
     texture_ = std::move(texture);
+    textureReplaced_ = true;
     textureWidth_ = width;
     textureHeight_ = height;
     uScale_ = 1.0f;
@@ -215,6 +216,7 @@ void Layer::WriteQuadPosition(int firstVertex, float left, float top, float righ
     const float px[6] = {left, right, left, right, right, left};
     const float py[6] = {top, top, bottom, top, bottom, bottom};
     LayerVertex* v = &vertices_[firstVertex];
+    quadsWritten_ = true;
     for (int i = 0; i < 6; ++i) {
         v[i].x = m.X(px[i], py[i]);
         v[i].y = m.Y(px[i], py[i]);
@@ -310,6 +312,7 @@ int Layer::SetQuadAlpha(int id, float alpha) {
     // Not clamped: only the low byte is kept, so 1.2 wraps to 50.
     const uint32_t a = static_cast<uint32_t>(Truncation::TowardZero(alpha * 255.0f)) & 0xFFu;
     const uint32_t colour = (a << 24) | 0xFFFFFFu;
+    quadsWritten_ = true;
     for (int i = 0; i < 6; ++i) {
         vertices_[first + i].colour = colour;
     }
@@ -360,6 +363,7 @@ void Layer::Compact() {
     }
     slotCount_ = live;
     removedCount_ = 0;
+    quadsWritten_ = true;
 }
 
 int Layer::ClearQuads() {
@@ -371,6 +375,7 @@ int Layer::ClearQuads() {
     }
     slotCount_ = 0;
     removedCount_ = 0;
+    quadsWritten_ = true;
     return 0;
 }
 
@@ -380,6 +385,7 @@ int Layer::ResetIfAllRemoved() {
     }
     slotCount_ = 0;
     removedCount_ = 0;
+    quadsWritten_ = true;
     return 1;
 }
 
@@ -397,12 +403,13 @@ int Layer::UnlockVertices() {
     return 0;
 }
 
-void Layer::Draw() {
-    if (!visible_ || texture_ == nullptr) {
-        return;
-    }
+bool Layer::Draws() const {
     // A table of removed quads only would draw parked quads that cover nothing.
-    if (!enabled_ || slotCount_ - removedCount_ <= 0 || owner_ == nullptr) {
+    return visible_ && texture_ != nullptr && enabled_ && slotCount_ - removedCount_ > 0 && owner_ != nullptr;
+}
+
+void Layer::Draw() {
+    if (!Draws()) {
         return;
     }
     RenderDevice* device = owner_->GetDevice();

@@ -78,6 +78,11 @@ public:
     bool GetAuxFlag() const { return auxFlag_; }
     int UnlockVertices();
     void Draw();
+    // Hardware device: whether the layer would draw anything other than it
+    // did in the last frame drawn (NoteDrawn records that frame). A quad
+    // written again as it was is no change.
+    bool ChangedSinceDrawn();
+    void NoteDrawn();
 
     // The table as it stands: slots in use (removed ones included), removed
     // count, and the stored vertices.
@@ -138,6 +143,8 @@ private:
     // The software device's boxes, one per quad's vertices; none on the
     // hardware device.
     void MakeBoxes();
+    // Draw would draw: visible, enabled, a texture and live quads.
+    bool Draws() const;
     void DrawSoftware();
     void BuildColumns(int w, float x0, float mf, float su, int lastX, int lastTx);
 
@@ -155,6 +162,12 @@ private:
     // device takes the vertices with each draw call.
     std::vector<LayerVertex> vertices_;
     std::vector<QuadBox> boxes_;
+    // What the last frame drawn took from this layer (hardware device).
+    bool drew_ = false;
+    bool quadsWritten_ = true;
+    bool textureReplaced_ = true;
+    uint32_t drawnRevision_ = 0;
+    std::vector<LayerVertex> drawnVertices_;
     // Scratch for the software compositor: the screen column and texel column
     // of each drawn column of a quad.
     std::vector<int32_t> columnX_;

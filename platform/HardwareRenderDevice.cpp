@@ -316,16 +316,40 @@ void HardwareRenderDevice::DrawTriangles(const Texture& texture, const ScreenVer
     ++stats_.drawCalls;
 }
 
+void HardwareRenderDevice::Show(SDL_Texture* target) {
+    SDL_GetWindowSizeInPixels(static_cast<SDL_Window*>(window_.NativeHandle()), &shownWidth_, &shownHeight_);
+    render_support::ShowFrame(renderer_, target);
+    ++stats_.presents;
+    stats_.rowsPresented += params_.backBufferHeight;
+}
+
 DeviceResult HardwareRenderDevice::Present(const DirtyRows&) {
     NoteReset();
     if (lost_ || !renderer_) {
         return DeviceResult::DeviceLost;
     }
-    render_support::ShowFrame(renderer_, targets_[drawTarget_]);
-    ++stats_.presents;
-    stats_.rowsPresented += params_.backBufferHeight;
+    window_.ConsumeExposure();  // the whole window is drawn anew
+    Show(targets_[drawTarget_]);
     drawTarget_ ^= 1;
     SDL_SetRenderTarget(renderer_, targets_[drawTarget_]);
+    return DeviceResult::Ok;
+}
+
+DeviceResult HardwareRenderDevice::PresentUnchanged() {
+    NoteReset();
+    if (lost_ || !renderer_) {
+        return DeviceResult::DeviceLost;
+    }
+    // The window's own buffer holds nothing to rely on once shown (GL leaves
+    // it undefined after a swap): when the window needs its picture again it
+    // is copied whole from the target last shown, which the other keeps.
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSizeInPixels(static_cast<SDL_Window*>(window_.NativeHandle()), &width, &height);
+    if (window_.ConsumeExposure() || width != shownWidth_ || height != shownHeight_) {
+        Show(targets_[drawTarget_ ^ 1]);
+        SDL_SetRenderTarget(renderer_, targets_[drawTarget_]);
+    }
     return DeviceResult::Ok;
 }
 

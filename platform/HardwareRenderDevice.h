@@ -34,6 +34,7 @@ public:
     void UnlockBackBuffer() override {}
     using RenderDevice::Present;
     DeviceResult Present(const DirtyRows& dirty) override;
+    DeviceResult PresentUnchanged() override;
     DeviceResult TestCooperativeLevel() override;
     bool Reset(const PresentParameters& params) override;
     int BackBufferWidth() const override { return params_.backBufferWidth; }
@@ -60,6 +61,8 @@ private:
     bool Build(const PresentParameters& params);
     void Release();
     void NoteReset();
+    // Copies the target to the window and shows it; notes the window's size.
+    void Show(SDL_Texture* target);
     // Room in the registry and the SDL side for a texture of the size.
     bool Prepare(int width, int height, SDL_Texture*& handle);
     std::unique_ptr<Texture> Admit(std::unique_ptr<HardwareTexture> texture, SDL_Texture* handle);
@@ -75,6 +78,8 @@ private:
     int maxTextureWidth_ = 0;
     int maxTextureHeight_ = 0;
     bool lost_ = false;
+    int shownWidth_ = 0;  // the window's size in pixels at the last present
+    int shownHeight_ = 0;
     // Set on GL renderers that swizzle: textures take the texels in GL's own
     // byte order, red and blue swapped back when sampled, which spares the
     // driver a conversion pass on every upload.

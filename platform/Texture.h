@@ -20,16 +20,23 @@ public:
     const uint32_t* Texels() const { return texels_.data(); }
 
     uint32_t* LockTexels() { return texels_.data(); }
-    void UnlockTexels() { Upload(); }
+    void UnlockTexels() {
+        ++revision_;
+        Upload();
+    }
     // Takes texels of the texture's size in place of its own, which go back
     // in the vector, and uploads them: a whole new picture without a copy.
     // False, with nothing changed, for a vector of another size.
     bool SwapTexels(std::vector<uint32_t>& texels) {
         if (texels.size() != texels_.size()) return false;
         texels_.swap(texels);
+        ++revision_;
         Upload();
         return true;
     }
+    // Counts the pictures the texture was given: changes whenever it may
+    // look otherwise.
+    uint32_t Revision() const { return revision_; }
 
 protected:
     Texture(int width, int height)
@@ -43,4 +50,5 @@ protected:
     int width_;
     int height_;
     std::vector<uint32_t> texels_;
+    uint32_t revision_ = 0;
 };

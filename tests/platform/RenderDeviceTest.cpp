@@ -295,6 +295,48 @@ TEST_P(HardwareDevice, ReadBackGivesTheFramePresentedLast) {
     EXPECT_EQ(Pixel(Frame(), 6, 6), kClearColour);
 }
 
+// A frame left undrawn shows nothing new: the window keeps the last one,
+// and gets it again whole when it lost it (exposed, resized).
+TEST_P(HardwareDevice, AnUnchangedFrameIsShownAgainOnlyWhenTheWindowNeedsIt) {
+    auto texture = SolidTexture(4, 4, 0xFFFF0000u);
+    const Image shown = DrawFrame(*texture, Quad(0, 0, 4, 4));
+    const RenderStats& stats = device_->GetStats();
+    const long presents = stats.presents;
+    WindowMessage m;
+    for (int i = 0; i < 3; ++i) {
+        window_->PeekMessage(m);
+        EXPECT_EQ(device_->PresentUnchanged(), DeviceResult::Ok);
+    }
+    EXPECT_EQ(stats.presents, presents);
+    EXPECT_EQ(Frame().texels, shown.texels);
+
+    window_->InjectExposure();
+    window_->PeekMessage(m);
+    EXPECT_EQ(device_->PresentUnchanged(), DeviceResult::Ok);
+    EXPECT_EQ(stats.presents, presents + 1) << "exposed";
+    EXPECT_EQ(device_->PresentUnchanged(), DeviceResult::Ok);
+    EXPECT_EQ(stats.presents, presents + 1);
+    EXPECT_EQ(Frame().texels, shown.texels);
+
+    window_->SetPosition(0, 0, 400, 300);
+    window_->PeekMessage(m);
+    EXPECT_EQ(device_->PresentUnchanged(), DeviceResult::Ok);
+    EXPECT_EQ(stats.presents, presents + 2) << "resized";
+    EXPECT_EQ(Frame().texels, shown.texels);
+
+    // An exposure before a drawn frame is answered by that frame.
+    window_->InjectExposure();
+    window_->PeekMessage(m);
+    DrawFrame(*texture, Quad(0, 0, 4, 4));
+    EXPECT_EQ(device_->PresentUnchanged(), DeviceResult::Ok);
+    EXPECT_EQ(stats.presents, presents + 3);
+
+    window_->InjectRenderReset();
+    window_->PeekMessage(m);
+    EXPECT_EQ(device_->PresentUnchanged(), DeviceResult::DeviceLost);
+    EXPECT_EQ(device_->TestCooperativeLevel(), DeviceResult::DeviceNotReset);
+}
+
 TEST_P(HardwareDevice, LostDeviceComesBackWithItsTextures) {
     auto texture = PatternTexture();
     const Image before = DrawFrame(*texture, Quad(3, 4, 13, 14));
