@@ -58,6 +58,12 @@ CornerMapper MakeMapper(const LayerManager* owner, float left, float top, float 
     return m;
 }
 
+bool ReadPicture(const std::string& file, Image& out) {
+    std::vector<uint8_t> data;
+    return FileSystem::ReadBinary(file, data) && ImageDecoder::Decode(data.data(), data.size(), out) &&
+           out.width > 0 && out.height > 0;
+}
+
 int NextPowerOfTwo(int v) {
     int p = 1;
     while (p < v && p < (1 << 30)) {
@@ -109,20 +115,17 @@ std::unique_ptr<Texture> Layer::LoadTexture(const std::string& file) {
     if (device == nullptr) {
         return nullptr;
     }
-    std::vector<uint8_t> data;
-    if (!FileSystem::ReadBinary(file, data)) {
-        return nullptr;
-    }
     Image image;
-    if (!ImageDecoder::Decode(data.data(), data.size(), image) || image.width <= 0 ||
-        image.height <= 0) {
+    if (!ReadPicture(file, image)) {
         return nullptr;
     }
     // At the image's own size, taking the decoded texels as they are; when
     // the device refuses that, at the sizes rounded up to powers of two with
     // the image in the top-left corner, and then the picture is taken to be
-    // 800 x 600 (a rule the artwork relies on).
-    std::unique_ptr<Texture> texture = device->CreateTexture(image);
+    // 800 x 600 (a rule the artwork relies on). The file is where the
+    // picture is read again should the device need it.
+    std::unique_ptr<Texture> texture =
+        device->CreateTexture(image, [file](Image& out) { return ReadPicture(file, out); });
     const bool fallback = texture == nullptr;
     if (fallback) {
         texture = device->CreateTexture(NextPowerOfTwo(image.width), NextPowerOfTwo(image.height));
@@ -394,8 +397,7 @@ int Layer::GetTexelAlpha(int x, int y) const {
         y >= texture_->Height()) {
         return -1;
     }
-    return static_cast<int>(
-        texture_->Texels()[static_cast<size_t>(y) * texture_->Width() + x] >> 24);
+    return texture_->AlphaAt(x, y);
 }
 
 int Layer::UnlockVertices() {
@@ -417,10 +419,40 @@ void Layer::Draw() {
         return;
     }
     if (owner_->IsHardware()) {
-        device->DrawTriangles(*texture_, vertices_.data(), slotCount_ * 6);
+        // Quads wholly off the back buffer (parked ones) give no pixel: a
+        // layer of only those is not sent, and its picture stays out of the
+        // driver.
+        if (AnyQuadOnScreen(device->BackBufferWidth(), device->BackBufferHeight())) {
+            device->DrawTriangles(*texture_, vertices_.data(), slotCount_ * 6);
+        }
     } else {
         DrawSoftware();
     }
+}
+
+bool Layer::AnyQuadOnScreen(int width, int height) const {
+    // Stored positions are half a pixel past the pixel centres they are
+    // drawn at; a pixel's margin more is left on each side.
+    const float right = static_cast<float>(width) + 2.0f;
+    const float bottom = static_cast<float>(height) + 2.0f;
+    for (int i = 0; i < slotCount_; ++i) {
+        if (slots_[i].id == -1) {
+            continue;
+        }
+        const LayerVertex* v = &vertices_[slots_[i].firstVertex];
+        float minX = v[0].x, maxX = v[0].x, minY = v[0].y, maxY = v[0].y;
+        for (int k = 1; k < 6; ++k) {
+            minX = std::min(minX, v[k].x);
+            maxX = std::max(maxX, v[k].x);
+            minY = std::min(minY, v[k].y);
+            maxY = std::max(maxY, v[k].y);
+        }
+        // A NaN corner fails every test and counts as on screen.
+        if (!(maxX < -1.0f || maxY < -1.0f || minX > right || minY > bottom)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void Layer::MarkDirty(float left, float top, float right, float bottom) {

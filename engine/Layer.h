@@ -145,6 +145,8 @@ private:
     void MakeBoxes();
     // Draw would draw: visible, enabled, a texture and live quads.
     bool Draws() const;
+    // Some live quad reaches into a back buffer of the size.
+    bool AnyQuadOnScreen(int width, int height) const;
     void DrawSoftware();
     void BuildColumns(int w, float x0, float mf, float su, int lastX, int lastTx);
 

@@ -73,7 +73,7 @@ std::unique_ptr<Texture> SoftwareRenderDevice::CreateTexture(int width, int heig
     }
 }
 
-std::unique_ptr<Texture> SoftwareRenderDevice::CreateTexture(Image& image) {
+std::unique_ptr<Texture> SoftwareRenderDevice::CreateTexture(Image& image, TextureSource) {
     if (!render_support::ValidImage(image)) {
         return nullptr;
     }

@@ -20,7 +20,9 @@ public:
 
     Kind GetKind() const override { return Kind::Software; }
     std::unique_ptr<Texture> CreateTexture(int width, int height) override;
-    std::unique_ptr<Texture> CreateTexture(Image& image) override;
+    // The software device composites from the texels: it keeps them all.
+    std::unique_ptr<Texture> CreateTexture(Image& image, TextureSource source) override;
+    using RenderDevice::CreateTexture;
     void BeginScene() override {}
     void EndScene() override {}
     void Clear(uint32_t argb) override;
