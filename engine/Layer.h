@@ -134,11 +134,13 @@ private:
     void Compact();
     // A rectangle in screen pixels.
     void MarkDirty(float left, float top, float right, float bottom);
-    // The logical rectangle as the quad writer maps it (unrotated).
+    // The logical rectangle as the quad writer maps it (unrotated), and the
+    // same marked.
     QuadBox FlatBox(float left, float top, float right, float bottom) const;
     void MarkDirtyLogical(float left, float top, float right, float bottom);
     // The screen rectangle a stored quad covers (its unturned box).
     void MarkDirtyStored(int firstVertex);
+    // After a quad is written with a turn: its box as stored.
     void MarkDirtyTurned(int firstVertex, float rotation);
     // The software device's boxes, one per quad's vertices; none on the
     // hardware device.
