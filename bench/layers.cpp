@@ -120,14 +120,21 @@ void LabelRenderer(benchmark::State& state, LayerTestScene& scene) {
 void BM_FullRecomposite(benchmark::State& state, Device device) {
     LayerTestScene scene(On(device));
     if (!Ready(state, scene)) return;
+    Layer* first = nullptr;
+    int firstId = -1;
     for (int i = 0; i < 3; ++i) {
         Layer* layer = scene.AddPictureLayer("BENCH", "Layer" + std::to_string(i), TranslucentPicture(i));
-        layer->AddQuad(0, 0, 1024, 768, 0, 0, 1, 1, 0);
+        const int id = layer->AddQuad(0, 0, 1024, 768, 0, 0, 1, 1, 0);
+        if (i == 0) first = layer, firstId = id;
     }
     LayerManager& manager = scene.Manager();
     FrameSamples samples;
+    int frame = 0;
     for (auto _ : state) {
         manager.GetMasks().MarkAll();
+        // The hardware device leaves out a frame that would look as the last:
+        // a quad alpha a step apart each frame has it draw every one.
+        first->SetQuadAlpha(firstId, ++frame % 2 ? 1.0f : 0.999f);
         samples.Run(manager, Clock::now());
     }
     samples.Report(state, device == Device::Software ? &g_compositorMedianMs : nullptr);

@@ -20,6 +20,15 @@ struct QuadSlot {
     int firstVertex = 0;
 };
 
+// A quad's rectangle in screen pixels before its turn, as the software
+// device composites and marks it: rotation is ignored there.
+struct QuadBox {
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+};
+
 // One texture and up to 999 textured quads drawn in one batch. Quads are
 // given in logical pixels and stored in screen pixels, converted once with the
 // manager's scale and offsets when written. Only LayerManager makes layers.
@@ -69,6 +78,11 @@ public:
     bool GetAuxFlag() const { return auxFlag_; }
     int UnlockVertices();
     void Draw();
+    // Hardware device: whether the layer would draw anything other than it
+    // did in the last frame drawn (NoteDrawn records that frame). A quad
+    // written again as it was is no change.
+    bool ChangedSinceDrawn();
+    void NoteDrawn();
 
     // The table as it stands: slots in use (removed ones included), removed
     // count, and the stored vertices.
@@ -100,6 +114,8 @@ protected:
     // Replaces the texture with a zeroed one of the given size; null on failure.
     Texture* CreateBlankTexture(int width, int height);
     Texture* GetTexture() { return texture_.get(); }
+    // The unturned screen rectangle of the quad whose vertices start there.
+    QuadBox StoredBox(int firstVertex) const;
 
     LayerManager* owner_;
     bool enabled_ = false;
@@ -118,10 +134,21 @@ private:
     void Compact();
     // A rectangle in screen pixels.
     void MarkDirty(float left, float top, float right, float bottom);
-    // The logical rectangle as the quad writer maps it (unrotated).
+    // The logical rectangle as the quad writer maps it (unrotated), and the
+    // same marked.
+    QuadBox FlatBox(float left, float top, float right, float bottom) const;
     void MarkDirtyLogical(float left, float top, float right, float bottom);
-    // The screen rectangle a stored quad covers (vertex 0 to vertex 4).
+    // The screen rectangle a stored quad covers (its unturned box).
     void MarkDirtyStored(int firstVertex);
+    // After a quad is written with a turn: its box as stored.
+    void MarkDirtyTurned(int firstVertex, float rotation);
+    // The software device's boxes, one per quad's vertices; none on the
+    // hardware device.
+    void MakeBoxes();
+    // Draw would draw: visible, enabled, a texture and live quads.
+    bool Draws() const;
+    // Some live quad reaches into a back buffer of the size.
+    bool AnyQuadOnScreen(int width, int height) const;
     void DrawSoftware();
     void BuildColumns(int w, float x0, float mf, float su, int lastX, int lastTx);
 
@@ -138,6 +165,13 @@ private:
     // Stands in for the device's vertex buffer and its copy in memory: the
     // device takes the vertices with each draw call.
     std::vector<LayerVertex> vertices_;
+    std::vector<QuadBox> boxes_;
+    // What the last frame drawn took from this layer (hardware device).
+    bool drew_ = false;
+    bool quadsWritten_ = true;
+    bool textureReplaced_ = true;
+    uint32_t drawnRevision_ = 0;
+    std::vector<LayerVertex> drawnVertices_;
     // Scratch for the software compositor: the screen column and texel column
     // of each drawn column of a quad.
     std::vector<int32_t> columnX_;

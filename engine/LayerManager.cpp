@@ -175,6 +175,7 @@ int LayerManager::RemoveLayerByPointer(Layer* layer) {
     for (auto it = layers_.begin(); it != layers_.end(); ++it) {
         if (it->get() == layer) {
             layers_.erase(it);
+            mustDraw_ = true;
             return 1;
         }
     }
@@ -361,8 +362,24 @@ void LayerManager::ResetMasks() {
     masks_.MarkAll();
 }
 
+bool LayerManager::FrameChanged() {
+    if (mustDraw_ || drawnOrder_.size() != layers_.size()) {
+        return true;
+    }
+    for (size_t i = 0; i < layers_.size(); ++i) {
+        if (drawnOrder_[i] != layers_[i].get() || layers_[i]->ChangedSinceDrawn()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void LayerManager::BeginFrame() {
     if (device_ == nullptr) {
+        return;
+    }
+    skipFrame_ = !software_ && !FrameChanged();
+    if (skipFrame_) {
         return;
     }
     if (!software_) {
@@ -372,14 +389,22 @@ void LayerManager::BeginFrame() {
 }
 
 void LayerManager::DrawLayers() {
-    if (device_ == nullptr || layers_.empty()) {
+    if (device_ == nullptr || skipFrame_) {
         return;
     }
     if (!software_) {
+        drawnOrder_.clear();
         for (auto& layer : layers_) {
             layer->Draw();
+            layer->NoteDrawn();
+            drawnOrder_.push_back(layer.get());
         }
-    } else if (device_->LockBackBuffer(backBufferLock_)) {
+        mustDraw_ = false;
+    }
+    if (layers_.empty()) {
+        return;
+    }
+    if (software_ && device_->LockBackBuffer(backBufferLock_)) {
         for (auto& layer : layers_) {
             layer->Draw();
         }
@@ -399,7 +424,7 @@ void LayerManager::DrawLayers() {
 }
 
 void LayerManager::EndFrame() {
-    if (device_ == nullptr) {
+    if (device_ == nullptr || skipFrame_) {
         return;
     }
     for (auto& layer : layers_) {
@@ -413,8 +438,9 @@ void LayerManager::Present() {
         return;
     }
     // The software device copies only the rows the layers marked.
-    const DeviceResult result =
-        software_ ? device_->Present(DirtyRows{masks_.rows.data(), masks_.height}) : device_->Present();
+    const DeviceResult result = software_    ? device_->Present(DirtyRows{masks_.rows.data(), masks_.height})
+                                : skipFrame_ ? device_->PresentUnchanged()
+                                             : device_->Present();
     if (software_) {
         masks_.ClearAll();
     }
@@ -447,6 +473,7 @@ bool LayerManager::TryReset(bool force) {
         layer->Enable();
     }
     ResetMasks();
+    mustDraw_ = true;
     return true;
 }
 

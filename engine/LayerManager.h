@@ -147,6 +147,9 @@ private:
     bool CanAdd(const std::string& group, const std::string& name, std::string& fullName) const;
     int IndexOf(const std::string& fullName) const;
     void ResetMasks();
+    // Hardware device: the frame would show anything other than the one
+    // drawn last (a layer drawing otherwise, the order, a removal, a reset).
+    bool FrameChanged();
 
     Window& window_;
     WindowRect clientRect_;
@@ -159,6 +162,11 @@ private:
     bool fullScreen_;
     DisplayMapping mapping_;
     DirtyMasks masks_;
+    // Hardware device: a frame that would look as the last one drawn is
+    // neither drawn nor presented again; the window keeps showing it.
+    bool mustDraw_ = true;
+    bool skipFrame_ = false;
+    std::vector<const Layer*> drawnOrder_;
     bool desktopResolution_;
     int windowWidth_ = 0;
     int windowHeight_ = 0;

@@ -89,11 +89,11 @@ void VideoLayer::ShowFrame() {
         if (slot.id == -1) {
             continue;
         }
-        const LayerVertex* v = GetVertices() + slot.firstVertex;
-        const int left = clamp(std::min(v[0].x, v[4].x), masks.width);
-        const int top = clamp(std::min(v[0].y, v[4].y), masks.height);
-        const int right = clamp(std::max(v[0].x, v[4].x), masks.width);
-        const int bottom = clamp(std::max(v[0].y, v[4].y), masks.height);
+        const QuadBox box = StoredBox(slot.firstVertex);
+        const int left = clamp(std::min(box.left, box.right), masks.width);
+        const int top = clamp(std::min(box.top, box.bottom), masks.height);
+        const int right = clamp(std::max(box.left, box.right), masks.width);
+        const int bottom = clamp(std::max(box.top, box.bottom), masks.height);
         if (top < bottom && left < right) {
             masks.Mark(left, top, right, bottom);
         }

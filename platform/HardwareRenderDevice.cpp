@@ -167,10 +167,34 @@ void HardwareRenderDevice::RecycleHandle(SDL_Texture* handle, int width, int hei
         SDL_DestroyTexture(spares_.front().handle);
         spares_.erase(spares_.begin());
     }
-    spares_.push_back({handle, width, height});
+    spares_.push_back({handle, width, height, frame_});
+}
+
+void HardwareRenderDevice::NextFrame() {
+    ++frame_;
+    if (frame_ % kSweepFrames != 0) {
+        return;
+    }
+    // Spares no picture took and pictures never drawn for a while cost the
+    // driver and the memory for nothing.
+    std::erase_if(spares_, [this](const Spare& spare) {
+        if (frame_ - spare.freedAtFrame < kIdleFrames) return false;
+        SDL_DestroyTexture(spare.handle);
+        return true;
+    });
+    for (HardwareTexture* texture : live_) {
+        texture->ForgetIfUndrawn(frame_, kIdleFrames);
+    }
+    if (freedBytes_ >= kGiveBackBytes) {
+        render_support::GiveBackFreedMemory();
+        freedBytes_ = 0;
+    }
 }
 
 SDL_Texture* HardwareRenderDevice::AcquireHandle(int width, int height) {
+    if (!renderer_) {
+        return nullptr;
+    }
     for (auto spare = spares_.rbegin(); spare != spares_.rend(); ++spare) {
         if (spare->width == width && spare->height == height) {
             SDL_Texture* handle = spare->handle;
@@ -207,7 +231,7 @@ SDL_Texture* HardwareRenderDevice::NewHandle(int width, int height) {
     return handle;
 }
 
-bool HardwareRenderDevice::Prepare(int width, int height, SDL_Texture*& handle) {
+bool HardwareRenderDevice::Prepare(int width, int height, bool now, SDL_Texture*& handle) {
     handle = nullptr;
     if (!render_support::ValidSize(width, height) || (maxTextureWidth_ > 0 && width > maxTextureWidth_) ||
         (maxTextureHeight_ > 0 && height > maxTextureHeight_)) {
@@ -219,7 +243,7 @@ bool HardwareRenderDevice::Prepare(int width, int height, SDL_Texture*& handle) 
         return false;
     }
     // While lost the SDL side comes with the reset.
-    if (renderer_) {
+    if (renderer_ && now) {
         handle = AcquireHandle(width, height);
         return handle || lost_;
     }
@@ -234,7 +258,7 @@ std::unique_ptr<Texture> HardwareRenderDevice::Admit(std::unique_ptr<HardwareTex
 
 std::unique_ptr<Texture> HardwareRenderDevice::CreateTexture(int width, int height) {
     SDL_Texture* handle = nullptr;
-    if (!Prepare(width, height, handle)) {
+    if (!Prepare(width, height, true, handle)) {
         return nullptr;
     }
     try {
@@ -245,15 +269,17 @@ std::unique_ptr<Texture> HardwareRenderDevice::CreateTexture(int width, int heig
     }
 }
 
-std::unique_ptr<Texture> HardwareRenderDevice::CreateTexture(Image& image) {
+std::unique_ptr<Texture> HardwareRenderDevice::CreateTexture(Image& image, TextureSource source) {
+    // A picture that can be read again gets its SDL side when first drawn.
     SDL_Texture* handle = nullptr;
-    if (!render_support::ValidImage(image) || !Prepare(image.width, image.height, handle)) {
+    if (!render_support::ValidImage(image) || !Prepare(image.width, image.height, !source, handle)) {
         return nullptr;
     }
     std::unique_ptr<Texture> texture;
     try {
         // Allocated before the texels move: a failure leaves them in the image.
-        texture = Admit(std::make_unique<HardwareTexture>(this, image.width, image.height, std::move(image.texels)),
+        texture = Admit(std::make_unique<HardwareTexture>(this, image.width, image.height, std::move(image.texels),
+                                                          std::move(source), frame_),
                         handle);
     } catch (const std::bad_alloc&) {
         RecycleHandle(handle, image.width, image.height);
@@ -295,7 +321,11 @@ void HardwareRenderDevice::DrawTriangles(const Texture& texture, const ScreenVer
         return;
     }
     const auto* hardware = dynamic_cast<const HardwareTexture*>(&texture);
-    if (!hardware || hardware->Device() != this || !hardware->Handle()) {
+    if (!hardware || hardware->Device() != this) {
+        return;
+    }
+    SDL_Texture* handle = hardware->DrawHandle();
+    if (!handle) {
         return;
     }
     const int count = vertexCount - vertexCount % 3;
@@ -312,20 +342,46 @@ void HardwareRenderDevice::DrawTriangles(const Texture& texture, const ScreenVer
         to.tex_coord.x = from.u;
         to.tex_coord.y = from.v;
     }
-    SDL_RenderGeometry(renderer_, hardware->DrawHandle(), vertices_.data(), count, nullptr, 0);
+    SDL_RenderGeometry(renderer_, handle, vertices_.data(), count, nullptr, 0);
     ++stats_.drawCalls;
 }
 
+void HardwareRenderDevice::Show(SDL_Texture* target) {
+    SDL_GetWindowSizeInPixels(static_cast<SDL_Window*>(window_.NativeHandle()), &shownWidth_, &shownHeight_);
+    render_support::ShowFrame(renderer_, target);
+    ++stats_.presents;
+    stats_.rowsPresented += params_.backBufferHeight;
+}
+
 DeviceResult HardwareRenderDevice::Present(const DirtyRows&) {
+    NextFrame();
     NoteReset();
     if (lost_ || !renderer_) {
         return DeviceResult::DeviceLost;
     }
-    render_support::ShowFrame(renderer_, targets_[drawTarget_]);
-    ++stats_.presents;
-    stats_.rowsPresented += params_.backBufferHeight;
+    window_.ConsumeExposure();  // the whole window is drawn anew
+    Show(targets_[drawTarget_]);
     drawTarget_ ^= 1;
     SDL_SetRenderTarget(renderer_, targets_[drawTarget_]);
+    return DeviceResult::Ok;
+}
+
+DeviceResult HardwareRenderDevice::PresentUnchanged() {
+    NextFrame();
+    NoteReset();
+    if (lost_ || !renderer_) {
+        return DeviceResult::DeviceLost;
+    }
+    // The window's own buffer holds nothing to rely on once shown (GL leaves
+    // it undefined after a swap): when the window needs its picture again it
+    // is copied whole from the target last shown, which the other keeps.
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSizeInPixels(static_cast<SDL_Window*>(window_.NativeHandle()), &width, &height);
+    if (window_.ConsumeExposure() || width != shownWidth_ || height != shownHeight_) {
+        Show(targets_[drawTarget_ ^ 1]);
+        SDL_SetRenderTarget(renderer_, targets_[drawTarget_]);
+    }
     return DeviceResult::Ok;
 }
 
@@ -345,9 +401,7 @@ bool HardwareRenderDevice::Reset(const PresentParameters& params) {
         lost_ = true;
         return false;
     }
-    for (HardwareTexture* texture : live_) {
-        texture->SetHandle(AcquireHandle(texture->Width(), texture->Height()));
-    }
+    // Each texture gets its SDL side again when next drawn.
     lost_ = false;
     return true;
 }

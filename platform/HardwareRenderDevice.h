@@ -24,7 +24,8 @@ public:
 
     Kind GetKind() const override { return Kind::Hardware; }
     std::unique_ptr<Texture> CreateTexture(int width, int height) override;
-    std::unique_ptr<Texture> CreateTexture(Image& image) override;
+    std::unique_ptr<Texture> CreateTexture(Image& image, TextureSource source) override;
+    using RenderDevice::CreateTexture;
     void BeginScene() override;
     void EndScene() override {}
     void Clear(uint32_t argb) override;
@@ -34,6 +35,7 @@ public:
     void UnlockBackBuffer() override {}
     using RenderDevice::Present;
     DeviceResult Present(const DirtyRows& dirty) override;
+    DeviceResult PresentUnchanged() override;
     DeviceResult TestCooperativeLevel() override;
     bool Reset(const PresentParameters& params) override;
     int BackBufferWidth() const override { return params_.backBufferWidth; }
@@ -44,6 +46,12 @@ public:
     void Unregister(HardwareTexture* texture);
     // Keeps a texture's SDL side for the next texture of its size.
     void RecycleHandle(SDL_Texture* handle, int width, int height);
+    // An SDL texture of the size for a texture, a spare if there is one.
+    SDL_Texture* AcquireHandle(int width, int height);
+    // Frames shown or left out so far.
+    long Frames() const { return frame_; }
+    // A texture let this many bytes of texels go.
+    void NoteFreed(size_t bytes) { freedBytes_ += bytes; }
 
 private:
     // An SDL texture kept for reuse: scenes load pictures of the sizes the
@@ -52,18 +60,29 @@ private:
         SDL_Texture* handle;
         int width;
         int height;
+        long freedAtFrame;
     };
     static constexpr size_t kMaxSpares = 8;
+    // A spare not taken, or a picture not drawn, within this many frames
+    // (5 s at 60 a second) is let go; looked at every kSweepFrames frames.
+    static constexpr long kIdleFrames = 300;
+    static constexpr long kSweepFrames = 60;
+    // Texels let go since the last sweep worth giving back to the system.
+    static constexpr size_t kGiveBackBytes = size_t{1} << 20;
     using TexParameteri = void (*)(unsigned, unsigned, int);
 
     explicit HardwareRenderDevice(Window& window);
     bool Build(const PresentParameters& params);
     void Release();
     void NoteReset();
+    // Copies the target to the window and shows it; notes the window's size.
+    void Show(SDL_Texture* target);
     // Room in the registry and the SDL side for a texture of the size.
-    bool Prepare(int width, int height, SDL_Texture*& handle);
+    // With now, the SDL side too.
+    bool Prepare(int width, int height, bool now, SDL_Texture*& handle);
+    // Counts a frame; now and then lets idle spares and pictures go.
+    void NextFrame();
     std::unique_ptr<Texture> Admit(std::unique_ptr<HardwareTexture> texture, SDL_Texture* handle);
-    SDL_Texture* AcquireHandle(int width, int height);
     SDL_Texture* NewHandle(int width, int height);
 
     Window& window_;
@@ -75,6 +94,10 @@ private:
     int maxTextureWidth_ = 0;
     int maxTextureHeight_ = 0;
     bool lost_ = false;
+    long frame_ = 0;
+    size_t freedBytes_ = 0;
+    int shownWidth_ = 0;  // the window's size in pixels at the last present
+    int shownHeight_ = 0;
     // Set on GL renderers that swizzle: textures take the texels in GL's own
     // byte order, red and blue swapped back when sampled, which spares the
     // driver a conversion pass on every upload.

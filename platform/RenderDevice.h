@@ -61,8 +61,11 @@ public:
     // A texture of the given size with zeroed texels; null on failure.
     virtual std::unique_ptr<Texture> CreateTexture(int width, int height) = 0;
     // A texture of the image's size taking its texels, which leaves the
-    // image without them; null on failure, the image as it was.
-    virtual std::unique_ptr<Texture> CreateTexture(Image& image) = 0;
+    // image without them; null on failure, the image as it was. With a
+    // source the hardware device keeps only the alpha once the driver has
+    // the texels, and reads the picture again when it must send them anew.
+    virtual std::unique_ptr<Texture> CreateTexture(Image& image, TextureSource source) = 0;
+    std::unique_ptr<Texture> CreateTexture(Image& image) { return CreateTexture(image, TextureSource{}); }
 
     virtual void BeginScene() = 0;
     virtual void EndScene() = 0;
@@ -85,6 +88,11 @@ public:
     // succeeds.
     virtual DeviceResult Present(const DirtyRows& dirty) = 0;
     DeviceResult Present() { return Present(DirtyRows{}); }
+    // For a frame that was not drawn because it would look as the last one
+    // shown: nothing is drawn or shown, except that a window that lost its
+    // picture (exposed, resized) is given the last frame again. DeviceLost
+    // as Present says it.
+    virtual DeviceResult PresentUnchanged() = 0;
     // DeviceNotReset when a reset can be tried, DeviceLost while not yet, Ok.
     virtual DeviceResult TestCooperativeLevel() = 0;
     // New present parameters; textures come back from their texels.

@@ -20,7 +20,9 @@ public:
 
     Kind GetKind() const override { return Kind::Software; }
     std::unique_ptr<Texture> CreateTexture(int width, int height) override;
-    std::unique_ptr<Texture> CreateTexture(Image& image) override;
+    // The software device composites from the texels: it keeps them all.
+    std::unique_ptr<Texture> CreateTexture(Image& image, TextureSource source) override;
+    using RenderDevice::CreateTexture;
     void BeginScene() override {}
     void EndScene() override {}
     void Clear(uint32_t argb) override;
@@ -30,6 +32,7 @@ public:
     void UnlockBackBuffer() override {}
     using RenderDevice::Present;
     DeviceResult Present(const DirtyRows& dirty) override;
+    DeviceResult PresentUnchanged() override;
     DeviceResult TestCooperativeLevel() override;
     bool Reset(const PresentParameters& params) override;
     int BackBufferWidth() const override { return params_.backBufferWidth; }
@@ -55,6 +58,7 @@ private:
     PresentParameters params_;
     std::vector<uint32_t> back_;
     std::vector<uint32_t> presented_;
+    std::vector<uint8_t> cleanRows_;  // a frame without a changed row
     std::vector<SDL_Rect> bands_;  // changed back-buffer rows
     std::vector<SDL_Rect> rects_;  // the surface rows written
     // For a surface of another size: the back-buffer column and row of each

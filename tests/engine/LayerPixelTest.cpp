@@ -69,11 +69,12 @@ const Probe kProbes[] = {
     {"keyed half shows what lies below", 292, 228, kBackground, kBackground},
     {"translucent texels", 628, 228, kGlassOverBackground, kGlassOverBackground},
     {"quad alpha 0.5", 228, 528, kHalfWhiteOverBackground, kHalfWhiteOverBackground},
-    // The software compositor draws every quad axis-aligned from vertex 0 to
-    // vertex 4; a quarter turn leaves nothing to draw there.
-    {"turned quad, upright part", 800, 400, kBackground, kGreen},
-    {"turned quad, centre", 800, 540, kBackground, kGreen},
-    {"outside the turned quad", 720, 475, kBackground, kBackground},
+    // The software compositor ignores rotation: a turned quad lies there as
+    // its unturned rectangle, (700, 450)-(900, 500).
+    {"turned quad, upright part above", 800, 400, kBackground, kGreen},
+    {"turned quad, upright part below", 800, 540, kBackground, kGreen},
+    {"turned quad, centre", 800, 475, kGreen, kGreen},
+    {"turned quad, its unturned ends", 720, 475, kGreen, kBackground},
 };
 
 class LayerPixelTest : public ::testing::TestWithParam<std::tuple<Device, int>> {
@@ -170,6 +171,15 @@ TEST(LayerDevices, AgreeOnAxisAlignedQuads) {
         EXPECT_LE(CountDisagreements(fromSoftware, fromHardware, 4), allowed) << clientWidth;
         EXPECT_LE(CountDisagreements(fromHardware, fromSoftware, 4), allowed) << clientWidth;
     }
+}
+
+// Pixels whose colour differs (the back buffer's alpha aside); -1 for
+// pictures of different sizes.
+int DifferingPixels(const Image& a, const Image& b) {
+    if (a.width != b.width || a.height != b.height) return -1;
+    int count = 0;
+    for (size_t i = 0; i < a.texels.size(); ++i) count += ((a.texels[i] ^ b.texels[i]) & 0xFFFFFFu) != 0 ? 1 : 0;
+    return count;
 }
 
 // The software compositor's own rules, on a 1024 x 768 back buffer.
@@ -317,6 +327,83 @@ TEST_F(SoftwareCompositorTest, AMovedSpriteLeavesTheBackgroundBehind) {
     ASSERT_EQ(sprite_->RemoveQuad(spriteId_), 0);
     scene_.Frame();
     EXPECT_EQ(At(650, 550), kBackground);
+}
+
+// A turned quad is drawn as its unturned rectangle, pixel for pixel as the
+// same quad without the turn; moved, it leaves nothing behind.
+TEST_F(SoftwareCompositorTest, ATurnedQuadCoversItsUnturnedRectangle) {
+    ASSERT_EQ(sprite_->RemoveQuad(spriteId_), 0);
+    Layer* tall = scene_.AddPictureLayer("SCENE", "TallLayer", LayerTestScene::Halves(60, 200, kRed, kGreen));
+    ASSERT_NE(tall, nullptr);
+    const int id = tall->AddQuad(300, 200, 360, 400, 0, 0, 1, 1, 0);
+    ASSERT_NE(id, -1);
+    scene_.Frame();
+    Image unturned;
+    ASSERT_TRUE(scene_.Capture(unturned));
+    ASSERT_EQ(LayerTestScene::PixelAt(unturned, 310, 300) | 0xFF000000u, kRed);
+    ASSERT_EQ(LayerTestScene::PixelAt(unturned, 350, 300) | 0xFF000000u, kGreen);
+
+    const float kPi = 3.14159265f;
+    const float angles[] = {0.05f, 0.3f, -0.5f, 1.2f, kPi / 4, kPi / 2, -kPi / 2, 3 * kPi / 4, kPi, 3 * kPi / 2,
+                            2 * kPi, 7.5f};
+    for (float angle : angles) {
+        SCOPED_TRACE(angle);
+        // Away and back, turned: the picture is the unturned one again.
+        ASSERT_EQ(tall->MoveQuad(id, 600, 450, 660, 650, angle), 0);
+        scene_.Frame();
+        Image away;
+        ASSERT_TRUE(scene_.Capture(away));
+        EXPECT_EQ(LayerTestScene::PixelAt(away, 310, 300) | 0xFF000000u, kBackground) << "a trail was left";
+        EXPECT_EQ(LayerTestScene::PixelAt(away, 610, 550) | 0xFF000000u, kRed);
+        ASSERT_EQ(tall->SetQuad(id, 300, 200, 360, 400, 0, 0, 1, 1, angle), 0);
+        scene_.Frame();
+        Image turned;
+        ASSERT_TRUE(scene_.Capture(turned));
+        EXPECT_EQ(DifferingPixels(unturned, turned), 0);
+    }
+}
+
+// Removed, parked and inverted quads (no positive size as set) draw nothing,
+// turned or not.
+TEST_F(SoftwareCompositorTest, AQuadWithoutSizeDrawsNothingAtAnyTurn) {
+    ASSERT_EQ(sprite_->RemoveQuad(spriteId_), 0);
+    scene_.Frame();
+    Image empty;
+    ASSERT_TRUE(scene_.Capture(empty));
+    struct Case {
+        const char* what;
+        float left, top, right, bottom;
+    };
+    const Case cases[] = {
+        {"inverted", 500, 400, 300, 200},
+        {"inverted across", 500, 200, 300, 400},
+        {"inverted down", 300, 400, 500, 200},
+        {"zero width", 300, 200, 300, 400},
+        {"a single row, never drawn", 300, 200, 500, 201},
+    };
+    for (const Case& c : cases) {
+        for (float angle : {0.0f, 0.4f, 1.5707964f, 3.1415927f}) {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(angle));
+            const int id = sprite_->AddQuad(c.left, c.top, c.right, c.bottom, 0, 0, 1, 1, angle);
+            ASSERT_NE(id, -1);
+            scene_.Frame();
+            Image shot;
+            ASSERT_TRUE(scene_.Capture(shot));
+            EXPECT_EQ(DifferingPixels(empty, shot), 0);
+            ASSERT_EQ(sprite_->RemoveQuad(id), 0);
+        }
+    }
+    // A turned quad removed is parked: its box goes back to the background.
+    const int turned = sprite_->AddQuad(300, 200, 500, 400, 0, 0, 1, 1, 2.0f);
+    scene_.Frame();
+    Image shown;
+    ASSERT_TRUE(scene_.Capture(shown));
+    EXPECT_EQ(LayerTestScene::PixelAt(shown, 400, 300) | 0xFF000000u, kRed);
+    ASSERT_EQ(sprite_->RemoveQuad(turned), 0);
+    scene_.Frame();
+    Image removed;
+    ASSERT_TRUE(scene_.Capture(removed));
+    EXPECT_EQ(DifferingPixels(empty, removed), 0);
 }
 
 TEST_F(SoftwareCompositorTest, TheLastRowAndColumnAreNeverComposited) {

@@ -7,6 +7,7 @@
 
 #include "engine/Layer.h"
 #include "engine/LayerManager.h"
+#include "platform/FileSystem.h"
 #include "tools/demodata/ImageWriter.h"
 #include "tests/support/LayerTestScene.h"
 
@@ -263,6 +264,56 @@ TEST_F(LayerTest, TexelAlphaReadsTheKeptTexelsAndRefusesOutside) {
         EXPECT_EQ(probe->GetTexelAlpha(c.x, c.y), c.alpha) << c.x << ", " << c.y;
     }
 }
+
+// Hit tests read a picture's alpha: on either device the same answer for
+// every texel, whether the picture was drawn, never drawn (its quad parked),
+// left undrawn for a while, brought back by a reset, or its file gone since.
+class LayerTexelProbe : public ::testing::TestWithParam<LayerTestScene::Device> {};
+
+TEST_P(LayerTexelProbe, EveryTexelGivesTheSameAlphaWhateverTheDeviceHolds) {
+    LayerTestScene::Options options;
+    options.device = GetParam();
+    LayerTestScene scene(options);
+    if (!scene.Ready()) GTEST_SKIP() << scene.Problem();
+    Image picture = LayerTestScene::Solid(16, 8, 0);
+    for (int i = 0; i < 16 * 8; ++i) picture.texels[i] = static_cast<uint32_t>(i * 37 % 256) << 24 | 0x406080u;
+    picture.texels[5] = 0xFFFF00FFu;  // the colour key
+    Layer* shown = scene.AddPictureLayer("TEST", "ShownLayer", picture);
+    Layer* parked = scene.AddPictureLayer("TEST", "ParkedLayer", picture);
+    ASSERT_TRUE(shown && parked);
+    ASSERT_NE(shown->AddQuad(10, 10, 26, 18, 0, 0, 1, 1, 0), -1);
+    ASSERT_NE(parked->AddQuad(-1000, -1000, -984, -992, 0, 0, 1, 1, 0), -1);
+    const auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        int wrong = 0;
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                const int expected = x == 5 && y == 0 ? 0 : (y * 16 + x) * 37 % 256;
+                wrong += shown->GetTexelAlpha(x, y) != expected || parked->GetTexelAlpha(x, y) != expected;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    };
+    check("made");
+    scene.Frame();
+    check("drawn");
+    for (int frame = 0; frame < 400; ++frame) scene.Frame();
+    check("400 frames on");
+    EXPECT_EQ(scene.Manager().ResetDevice(true), 1);
+    scene.Frame();
+    check("reset");
+    ASSERT_TRUE(FileSystem::Remove(scene.Folder() / "TEST_ShownLayer.png"));
+    EXPECT_EQ(scene.Manager().ResetDevice(true), 1);
+    scene.Frame();
+    check("its file gone");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDevices, LayerTexelProbe,
+                         ::testing::Values(LayerTestScene::Device::Software, LayerTestScene::Device::Hardware),
+                         [](const auto& info) {
+                             return std::string(info.param == LayerTestScene::Device::Software ? "Software"
+                                                                                               : "Hardware");
+                         });
 
 TEST_F(LayerTest, PicturesThatCannotBeReadGiveNoLayer) {
     LayerManager& manager = scene_.Manager();

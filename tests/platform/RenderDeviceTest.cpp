@@ -295,6 +295,160 @@ TEST_P(HardwareDevice, ReadBackGivesTheFramePresentedLast) {
     EXPECT_EQ(Pixel(Frame(), 6, 6), kClearColour);
 }
 
+// A frame left undrawn shows nothing new: the window keeps the last one,
+// and gets it again whole when it lost it (exposed, resized).
+TEST_P(HardwareDevice, AnUnchangedFrameIsShownAgainOnlyWhenTheWindowNeedsIt) {
+    auto texture = SolidTexture(4, 4, 0xFFFF0000u);
+    const Image shown = DrawFrame(*texture, Quad(0, 0, 4, 4));
+    const RenderStats& stats = device_->GetStats();
+    const long presents = stats.presents;
+    WindowMessage m;
+    for (int i = 0; i < 3; ++i) {
+        window_->PeekMessage(m);
+        EXPECT_EQ(device_->PresentUnchanged(), DeviceResult::Ok);
+    }
+    EXPECT_EQ(stats.presents, presents);
+    EXPECT_EQ(Frame().texels, shown.texels);
+
+    window_->InjectExposure();
+    window_->PeekMessage(m);
+    EXPECT_EQ(device_->PresentUnchanged(), DeviceResult::Ok);
+    EXPECT_EQ(stats.presents, presents + 1) << "exposed";
+    EXPECT_EQ(device_->PresentUnchanged(), DeviceResult::Ok);
+    EXPECT_EQ(stats.presents, presents + 1);
+    EXPECT_EQ(Frame().texels, shown.texels);
+
+    window_->SetPosition(0, 0, 400, 300);
+    window_->PeekMessage(m);
+    EXPECT_EQ(device_->PresentUnchanged(), DeviceResult::Ok);
+    EXPECT_EQ(stats.presents, presents + 2) << "resized";
+    EXPECT_EQ(Frame().texels, shown.texels);
+
+    // An exposure before a drawn frame is answered by that frame.
+    window_->InjectExposure();
+    window_->PeekMessage(m);
+    DrawFrame(*texture, Quad(0, 0, 4, 4));
+    EXPECT_EQ(device_->PresentUnchanged(), DeviceResult::Ok);
+    EXPECT_EQ(stats.presents, presents + 3);
+
+    window_->InjectRenderReset();
+    window_->PeekMessage(m);
+    EXPECT_EQ(device_->PresentUnchanged(), DeviceResult::DeviceLost);
+    EXPECT_EQ(device_->TestCooperativeLevel(), DeviceResult::DeviceNotReset);
+}
+
+// A 6 x 4 picture of opaque, translucent and clear texels, and a source that
+// reads it again, counting the reads.
+struct Readable {
+    Image picture;
+    int reads = 0;
+    bool readable = true;
+
+    Readable() {
+        picture.width = 6;
+        picture.height = 4;
+        for (uint32_t i = 0; i < 24; ++i) {
+            const uint32_t alpha = i % 4 == 0 ? 0xFFu : i % 4 == 1 ? 0x80u : i % 4 == 2 ? 0u : 15u * i;
+            picture.texels.push_back(alpha << 24 | (i * 10) << 16 | (200 - i * 5) << 8 | (i * 3));
+        }
+    }
+    Image Copy() const { return picture; }
+    TextureSource Source() {
+        return [this](Image& out) {
+            ++reads;
+            if (readable) out = picture;
+            return readable;
+        };
+    }
+};
+
+// The driver holds a drawn picture that can be read again: only its alpha
+// stays, which answers the probe as the texels did; a reset reads the
+// picture again and shows it as before.
+TEST_P(HardwareDevice, APictureThatCanBeReadAgainKeepsOnlyItsAlphaOnceDrawn) {
+    Readable readable;
+    Image image = readable.Copy();
+    auto texture = device_->CreateTexture(image, readable.Source());
+    ASSERT_NE(texture, nullptr);
+    ASSERT_NE(texture->Texels(), nullptr) << "kept until it is drawn";
+    const Image before = DrawFrame(*texture, Quad(2, 3, 8, 7));
+    for (int i : {0, 4, 8}) {
+        EXPECT_EQ(Pixel(before, 2 + i % 6, 3 + i / 6), readable.picture.texels[i]) << "opaque texel " << i;
+    }
+    EXPECT_EQ(Pixel(before, 4, 3), kClearColour) << "clear texel";
+    EXPECT_EQ(texture->Texels(), nullptr);
+    EXPECT_EQ(readable.reads, 0);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 6; ++x) {
+            EXPECT_EQ(texture->AlphaAt(x, y), static_cast<int>(readable.picture.texels[y * 6 + x] >> 24)) << x << ", " << y;
+        }
+    }
+    EXPECT_EQ(Pixel(DrawFrame(*texture, Quad(2, 3, 8, 7)), 2, 3), Pixel(before, 2, 3));
+    EXPECT_EQ(readable.reads, 0) << "the driver still has them";
+
+    WindowMessage m;
+    window_->InjectRenderReset();
+    window_->PeekMessage(m);
+    EXPECT_EQ(device_->Present(), DeviceResult::DeviceLost);
+    ASSERT_TRUE(device_->Reset(Params(GetParam())));
+    EXPECT_EQ(DrawFrame(*texture, Quad(2, 3, 8, 7)).texels, before.texels);
+    EXPECT_EQ(readable.reads, 1);
+
+    // Written by its owner, the picture is no longer its file's: it keeps
+    // its texels, and a reset brings back what was written.
+    uint32_t* texels = texture->LockTexels();
+    EXPECT_EQ(readable.reads, 2);
+    EXPECT_EQ(texels[0], readable.picture.texels[0]);
+    texels[0] = 0xFF00FF00u;
+    texture->UnlockTexels();
+    EXPECT_EQ(Pixel(DrawFrame(*texture, Quad(2, 3, 8, 7)), 2, 3), 0xFF00FF00u);
+    ASSERT_NE(texture->Texels(), nullptr);
+    window_->InjectRenderReset();
+    window_->PeekMessage(m);
+    EXPECT_EQ(device_->Present(), DeviceResult::DeviceLost);
+    ASSERT_TRUE(device_->Reset(Params(GetParam())));
+    EXPECT_EQ(Pixel(DrawFrame(*texture, Quad(2, 3, 8, 7)), 2, 3), 0xFF00FF00u);
+    EXPECT_EQ(readable.reads, 2);
+}
+
+// A picture not drawn for 300 frames after it was made lets its texels go
+// and is read again when it is first drawn; one that cannot be read again
+// comes back clear, its alpha still known. A picture of one alpha keeps no
+// alpha plane.
+TEST_P(HardwareDevice, APictureNotDrawnForAWhileIsReadAgainWhenDrawn) {
+    Readable readable;
+    Image image = readable.Copy();
+    auto texture = device_->CreateTexture(image, readable.Source());
+    Image opaque;
+    opaque.width = 3;
+    opaque.height = 2;
+    opaque.texels.assign(6, 0xFF336699u);
+    Image opaqueCopy = opaque;
+    auto uniform = device_->CreateTexture(opaqueCopy, [&opaque](Image& out) { out = opaque; return true; });
+    ASSERT_TRUE(texture && uniform);
+    for (int frame = 0; frame < 299; ++frame) device_->PresentUnchanged();
+    EXPECT_NE(texture->Texels(), nullptr);
+    for (int frame = 0; frame < 61; ++frame) device_->PresentUnchanged();
+    EXPECT_EQ(texture->Texels(), nullptr);
+    EXPECT_EQ(uniform->Texels(), nullptr);
+    EXPECT_EQ(uniform->AlphaAt(2, 1), 255);
+    EXPECT_EQ(texture->AlphaAt(1, 0), 0x80);
+    EXPECT_EQ(readable.reads, 0);
+    const Image drawn = DrawFrame(*texture, Quad(2, 3, 8, 7));
+    EXPECT_EQ(readable.reads, 1);
+    EXPECT_EQ(Pixel(drawn, 2, 3), readable.picture.texels[0]);
+
+    Readable lost;
+    Image lostImage = lost.Copy();
+    auto gone = device_->CreateTexture(lostImage, lost.Source());
+    ASSERT_NE(gone, nullptr);
+    for (int frame = 0; frame < 360; ++frame) device_->PresentUnchanged();
+    lost.readable = false;
+    EXPECT_EQ(Pixel(DrawFrame(*gone, Quad(2, 3, 8, 7)), 2, 3), kClearColour);
+    EXPECT_EQ(gone->AlphaAt(0, 0), 255);
+    EXPECT_EQ(gone->AlphaAt(2, 0), 0);
+}
+
 TEST_P(HardwareDevice, LostDeviceComesBackWithItsTextures) {
     auto texture = PatternTexture();
     const Image before = DrawFrame(*texture, Quad(3, 4, 13, 14));
@@ -452,6 +606,18 @@ TEST_P(SoftwareDevice, ATextureMadeFromAnImageTakesItsTexels) {
     wrong.texels.assign(3, 1u);
     EXPECT_EQ(device_->CreateTexture(wrong), nullptr);
     EXPECT_EQ(wrong.texels.size(), 3u);
+    // It composites from them: a picture that can be read again keeps them too.
+    Image again;
+    again.width = 2;
+    again.height = 2;
+    again.texels.assign(4, 0xFF102030u);
+    int reads = 0;
+    auto kept = device_->CreateTexture(again, [&reads](Image&) { return ++reads, false; });
+    ASSERT_NE(kept, nullptr);
+    for (int frame = 0; frame < 400; ++frame) device_->PresentUnchanged();
+    ASSERT_NE(kept->Texels(), nullptr);
+    EXPECT_EQ(kept->Texels()[3], 0xFF102030u);
+    EXPECT_EQ(reads, 0);
 }
 
 TEST_P(SoftwareDevice, LossAndResetFollowTheWindowsFlag) {
