@@ -12,9 +12,7 @@
 #endif
 
 #include "engine/LayerManager.h"
-#include "platform/FileSystem.h"
 #include "platform/Image.h"
-#include "platform/ImageDecoder.h"
 #include "platform/RenderDevice.h"
 
 namespace {
@@ -357,13 +355,8 @@ std::unique_ptr<Texture> Layer::LoadTexture(const std::string& file) {
     if (device == nullptr) {
         return nullptr;
     }
-    std::vector<uint8_t> data;
-    if (!FileSystem::ReadBinary(file, data)) {
-        return nullptr;
-    }
     Image image;
-    if (!ImageDecoder::Decode(data.data(), data.size(), image) || image.width <= 0 ||
-        image.height <= 0) {
+    if (!owner_->DecodeImage(file, image)) {
         return nullptr;
     }
     // At the image's own size, taking the decoded texels as they are; when

@@ -15,6 +15,8 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "platform/FileSystem.h"
+
 namespace {
 
 constexpr bool kLittleEndian = std::endian::native == std::endian::little;
@@ -161,6 +163,17 @@ bool ImageDecoder::Decode(const uint8_t* data, size_t size, Image& out) {
         return DecodeJpeg(data, size, out);
     }
     return false;
+}
+
+bool ImageDecoder::DecodeFile(const std::string& path, Image& out) {
+    out = Image{};
+    std::vector<uint8_t> bytes;
+    if (!FileSystem::ReadBinary(path, bytes) || !Decode(bytes.data(), bytes.size(), out) || out.width <= 0 ||
+        out.height <= 0) {
+        out = Image{};
+        return false;
+    }
+    return true;
 }
 
 bool ImageDecoder::DecodePng(const uint8_t* data, size_t size, Image& out) {
