@@ -508,9 +508,13 @@ bool LayerManager::DecodeImage(const std::string& path, Image& out) {
     for (const std::weak_ptr<PictureBatch>& weak : batches_) {
         const std::shared_ptr<PictureBatch> batch = weak.lock();
         const PictureBatch::Take take = batch ? batch->TakePicture(path, out) : PictureBatch::Take::NotListed;
-        if (take != PictureBatch::Take::NotListed) {
+        if (take == PictureBatch::Take::Decoded) {
             ++pictureCounts_.fromBatch;
-            return take == PictureBatch::Take::Decoded;
+            return true;
+        }
+        if (take == PictureBatch::Take::Failed) {
+            ++pictureCounts_.failedInBatch;
+            return false;
         }
     }
     ++pictureCounts_.decodedHere;

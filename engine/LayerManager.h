@@ -118,9 +118,11 @@ public:
     // A layer's picture: from a live batch that lists it, else read and
     // decoded here. False when the file cannot be read or decoded.
     bool DecodeImage(const std::string& path, Image& out);
-    // How the layers' pictures came: from a batch or decoded on the spot.
+    // How the layers' pictures came: handed out by a batch (or found broken
+    // there), or read and decoded on the spot.
     struct PictureCounts {
         long fromBatch = 0;
+        long failedInBatch = 0;
         long decodedHere = 0;
     };
     const PictureCounts& GetPictureCounts() const { return pictureCounts_; }

@@ -86,7 +86,8 @@ TEST_F(PredecodedLayersTest, APictureThatFailsIsRefusedAsWithoutTheBatch) {
     const Layer* font = Manager().FindLayer("G", "Font");
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(font->GetTexture(), nullptr);
-    EXPECT_EQ(Manager().GetPictureCounts().fromBatch, 3);
+    EXPECT_EQ(Manager().GetPictureCounts().failedInBatch, 3);
+    EXPECT_EQ(Manager().GetPictureCounts().fromBatch, 0);
     ASSERT_EQ(Manager().AddImageLayer("G", "First", first_), 0);
     ExpectTexelsOf(Manager().FindLayer("G", "First"), first_);
 }
