@@ -505,8 +505,10 @@ std::shared_ptr<PictureBatch> LayerManager::PredecodeImages(const std::vector<st
 
 bool LayerManager::DecodeImage(const std::string& path, Image& out) {
     std::erase_if(batches_, [](const std::weak_ptr<PictureBatch>& batch) { return batch.expired(); });
-    for (const std::weak_ptr<PictureBatch>& weak : batches_) {
-        const std::shared_ptr<PictureBatch> batch = weak.lock();
+    // The newest first: a construction made inside another takes what it
+    // listed itself before what the outer one listed.
+    for (auto weak = batches_.rbegin(); weak != batches_.rend(); ++weak) {
+        const std::shared_ptr<PictureBatch> batch = weak->lock();
         const PictureBatch::Take take = batch ? batch->TakePicture(path, out) : PictureBatch::Take::NotListed;
         if (take == PictureBatch::Take::Decoded) {
             ++pictureCounts_.fromBatch;

@@ -32,7 +32,8 @@ std::shared_ptr<PictureBatch> DecodePool::Decode(const std::vector<std::string>&
         std::lock_guard<std::mutex> lock(mutex_);
         for (size_t i = 0; i < batch->GetEntryCount(); ++i) queue_.push_back(Job{batch, i});
     }
-    wake_.notify_all();
+    // One worker woken a picture: a small batch leaves the others asleep.
+    for (size_t i = 0; i < batch->GetEntryCount(); ++i) wake_.notify_one();
     return batch;
 }
 

@@ -93,15 +93,16 @@ TEST_F(PredecodedLayersTest, APictureThatFailsIsRefusedAsWithoutTheBatch) {
 }
 
 // Two batches alive at once, as when one construction runs inside another:
-// each path comes from the older batch that still lists it.
+// the inner one's layers take what it listed first, and what the outer one
+// listed is still there for the outer construction afterwards.
 TEST_F(PredecodedLayersTest, NestedBatchesBothServe) {
     const auto outer = Manager().PredecodeImages({first_, font_});
     {
         const auto inner = Manager().PredecodeImages({first_, keyed_});
         ASSERT_EQ(Manager().AddImageLayer("G", "A", first_), 0);
-        ASSERT_EQ(Manager().AddImageLayer("G", "B", first_), 0);
         ASSERT_EQ(Manager().AddImageLayer("G", "C", keyed_), 0);
     }
+    ASSERT_EQ(Manager().AddImageLayer("G", "B", first_), 0);
     ASSERT_EQ(Manager().AddFontLayer("G", "Font", font_, 32, 16), 0);
     EXPECT_EQ(Manager().GetPictureCounts().fromBatch, 4);
     EXPECT_EQ(Manager().GetPictureCounts().decodedHere, 0);
