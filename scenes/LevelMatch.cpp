@@ -15,8 +15,8 @@
 #include "game/ui/UICanvas.h"
 #include "scenes/LevelFile.h"
 #include "scenes/LevelFileReader.h"
-#include "scenes/ScenePictures.h"
 #include "scenes/MatchStoryTables.h"
+#include "scenes/ScenePictures.h"
 
 namespace {
 

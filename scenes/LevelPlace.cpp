@@ -20,8 +20,8 @@
 #include "game/ui/Map.h"
 #include "scenes/LevelFile.h"
 #include "scenes/LevelFileReader.h"
-#include "scenes/ScenePictures.h"
 #include "scenes/PlaceScripts.h"
+#include "scenes/ScenePictures.h"
 
 namespace {
 

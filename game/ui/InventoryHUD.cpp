@@ -87,7 +87,10 @@ void InventoryHUD::CreateLayers() {
         {"AdventureUIBase", "./data/gfx/Common/UI/HudBase.png", 1890, &InventoryHUD::baseLayer_},
         {"AdventureUIUpper", "./data/gfx/Common/UI/HudUpper.png", 1900, &InventoryHUD::upperLayer_},
     };
-    const auto pictures = layers_->PredecodeImages({kImages[0].file, kImages[1].file, kImages[2].file, kFontImage});
+    std::vector<std::string> pictures;
+    for (const Image& image : kImages) pictures.emplace_back(image.file);
+    pictures.emplace_back(kFontImage);
+    const auto batch = layers_->PredecodeImages(pictures);
     for (const Image& image : kImages) {
         if (layers_->AddImageLayer(kGroup, image.name, image.file) != 0) continue;
         this->*image.layer = layers_->FindLayer(kGroup, image.name);
