@@ -29,6 +29,8 @@
 namespace {
 
 constexpr int kRounds = 7;
+// Each runner figure is the difference of two runs of a few seconds.
+constexpr int kRunnerRounds = 9;
 // At 100 ms frames the logos end near frame 135 and the intro is skipped at
 // 140; Start Game is pressed at 171 and released at 172; Skip Story at 258
 // leads to the chapter's first scene, shown from 262.
@@ -168,16 +170,16 @@ int main(int argc, char** argv) {
             return press < 0 || scene < 0 || !shown ? -1.0 : scene - press;
         });
     }
-    const BenchTiming::Rounds rounds = BenchTiming::Alternate(5, sides);
+    const BenchTiming::Rounds rounds = BenchTiming::Alternate(kRunnerRounds, sides);
     for (size_t i = 0; i < builds.size(); ++i) {
         std::printf("runner, Start Game to the chapter's first scene (frames %d to %d at 100 ms, %s): median %.0f ms "
-                    "of 5%s\n",
-                    kPressFrame, kSceneFrame, builds[i].name.c_str(), rounds.Median(i),
+                    "of %d%s\n",
+                    kPressFrame, kSceneFrame, builds[i].name.c_str(), rounds.Median(i), kRunnerRounds,
                     std::count(rounds.ms[i].begin(), rounds.ms[i].end(), -1.0) ? " (A RUN FAILED)" : "");
     }
     for (size_t i = 1; i < builds.size(); ++i) {
-        std::printf("  ratio this build / %s %.3f, the median of 5 pairs\n", builds[i].name.c_str(),
-                    rounds.Ratio(0, i));
+        std::printf("  ratio this build / %s %.3f, the median of %d pairs\n", builds[i].name.c_str(),
+                    rounds.Ratio(0, i), kRunnerRounds);
     }
     return 0;
 }
