@@ -2,11 +2,11 @@
 // "01_HouseV1", the demo's heaviest scene (two full-screen pictures, the
 // clouds strip, the scissors it places, the pendulum's sheet, the initial
 // movie and the fireplace video whose first frames it waits for), against
-// decoding those five pictures and both first frames by the platform alone
-// in the same run (limit 1.25 x); the main thread's CPU time of its busiest
-// frame: an arrow under the pointer, the bar raised for an item flying into
-// it, the sparkles, the pendulum, the fire and the clouds (limit 2 ms
-// median); and entering "03_MayorLoungeV1" with its pendulum clock and idle
+// decoding those five pictures and both first frames by the platform alone,
+// pair by pair in the same run (limit 0.5 x, goal 0.35); the main thread's
+// CPU time of its busiest frame: an arrow under the pointer, the bar raised
+// for an item flying into it, the sparkles, the pendulum, the fire and the
+// clouds (limit 2 ms median); and entering "03_MayorLoungeV1" with its pendulum clock and idle
 // mayor, both first frames waited for (limit 200 ms).
 #include <unistd.h>
 
@@ -29,17 +29,12 @@
 #include "game/ui/InventoryHUD.h"
 #include "game/ui/InventoryItem.h"
 #include "platform/Clock.h"
-#include "platform/FileSystem.h"
-#include "platform/Image.h"
-#include "platform/ImageDecoder.h"
 #include "platform/UserFolders.h"
-#include "platform/VideoDecoder.h"
-#include "platform/VideoSink.h"
 #include "platform/Window.h"
 #include "scenes/LevelAdventure.h"
-#include "scenes/SceneCreators.h"
 #include "tools/demodata/DemoAmbientSection.h"
 #include "tools/demodata/DemoData.h"
+#include "tests/support/BenchGame.h"
 #include "tests/support/BenchTiming.h"
 #include "tests/support/DemoChapterStart.h"
 #include "tests/support/ScratchFolder.h"
@@ -49,6 +44,8 @@ namespace {
 constexpr const char* kHouseFolder = "./data/levels/01_House/01_HouseV1/";
 constexpr const char* kHousePictures[] = {"Background.jpg", "Hiding.png", "Clouds.png"};
 constexpr const char* kHouseMovie = "Arrival.avi";
+// The scissors' sheet comes after the house's own three pictures.
+constexpr size_t kScissorsPicture = 3;
 // Inside the house's travel hotspot to the lounge (160, 120, 120 x 80).
 constexpr int kArrowX = 220, kArrowY = 160;
 constexpr int kSwitches = 15;
@@ -58,74 +55,17 @@ double NowMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-class FirstFrame : public VideoSink {
-public:
-    void OnFrame(uint32_t*, int, int) override {}
-};
-
-double DecodePicture(const std::string& path) {
-    const double start = NowMs();
-    std::vector<uint8_t> bytes;
-    Image image;
-    if (FileSystem::ReadBinary(FileSystem::Resolve(path), bytes)) ImageDecoder::Decode(bytes.data(), bytes.size(), image);
-    return NowMs() - start;
-}
-
-// The scene's pictures and its videos' first frames; itemMs gets the share
-// of the placed item's sheet (the picture named itemPicture).
-double PlatformAlone(const std::vector<std::string>& pictures, const std::string& itemPicture,
-                     const std::vector<std::string>& videos, double& itemMs) {
-    const double start = NowMs();
-    for (const std::string& picture : pictures) {
-        const double ms = DecodePicture(picture);
-        if (picture == itemPicture) itemMs = ms;
-    }
-    FirstFrame sink;
-    std::vector<VideoDecoder> decoders(videos.size());
-    for (size_t i = 0; i < videos.size(); ++i) {
-        // The first frame as the game takes it: presented at time 0.
-        if (decoders[i].Open(FileSystem::Resolve(videos[i])) && decoders[i].Run(&sink, false)) {
-            std::vector<uint32_t> texels;
-            decoders[i].Present(0, texels);
-        }
-    }
-    const double ms = NowMs() - start;
-    for (VideoDecoder& video : decoders) video.Stop();
-    return ms;
-}
-
 LevelAdventure* Current(LevelManager* levels) { return dynamic_cast<LevelAdventure*>(levels->GetCurrentLevel()); }
 
-int Run() {
-    {
-        ProfileManager players;
-        players.Init();
-        if (!players.SelectOrCreate("Ann")) return 1;
-        players.SaveList();
-    }
-    Game::DeleteGame();
-    SceneCreators::Install();
-    Application app;
-    if (!app.CreateGameWindow(1024, 768)) {
-        std::printf("the game did not start\n");
-        return 1;
-    }
-    Game* game = Game::Instance();
+int Run(BenchGame& bench) {
+    if (!bench.Start()) return 1;
+    Game* game = bench.GetGame();
     LevelManager* levels = game->GetLevelManager();
     LayerManager* layers = game->GetLayerManager();
     Window* window = game->GetWindow();
-    while (!game->AreLogosOver()) game->UpdateLogos(6.0f);
-    if (game->GetIntroVideo()) game->GetIntroVideo()->Stop();
-    ManualClock clock(100000);
-    Clock::SetSource(&clock);
-    // One window message a frame, as the main loop takes them.
-    auto frame = [&] {
-        WindowMessage message;
-        window->PeekMessage(message);
-        clock.Advance(17);
-        game->Frame();
-    };
-    for (int i = 0; i < 200 && !game->GetMainMenu(); ++i) frame();
+    ClockSource& clock = bench.GetClock();
+    auto frame = [&] { bench.Frame(); };
+    if (!bench.ToMainMenu()) return 1;
     game->RequestPlay();
     // The chapter loads, its video plays on real time, then its first scene
     // (the house: the questions before it are left out) plays its movie.
@@ -142,7 +82,6 @@ int Run() {
     if (!Current(levels) || Current(levels)->GetName() != "01_HouseV1") {
         std::printf("the chapter did not reach the house (current: %s)\n",
                     levels->GetCurrentLevel() ? levels->GetCurrentLevel()->GetName().c_str() : "none");
-        game->Shutdown();
         return 1;
     }
     Profile* player = game->GetProfileManager()->GetCurrentProfile();
@@ -156,43 +95,48 @@ int Run() {
     const InventoryItem* scissors = levels->GetInventoryHUD()->FindItem("Scissors");
     if (!scissors || scissors->state != 2) {
         std::printf("the house placed no scissors\n");
-        game->Shutdown();
         return 1;
     }
     std::vector<std::string> pictures;
     for (const char* picture : kHousePictures) pictures.push_back(std::string(kHouseFolder) + picture);
-    pictures.push_back(scissors->imageFile);
+    pictures.push_back(scissors->imageFile);  // kScissorsPicture
     pictures.push_back(DemoAmbientSection::kHousePendulum);
-    const std::vector<std::string> videos = {std::string(kHouseFolder) + kHouseMovie, DemoAmbientSection::kFire};
+    const std::vector<BenchTiming::Video> videos = {{std::string(kHouseFolder) + kHouseMovie, false},
+                                                    {DemoAmbientSection::kFire, false}};
     levels->UnloadLevel();
     levels->Update(1.0f);
-    std::vector<double> switches, alone, sheet;
+    std::vector<double> sheet;
     int withMovie = 0, withFire = 0;
-    for (int i = 0; i < kSwitches; ++i) {
-        player->SetLevelFlags("01_House", firstVisit);
-        const double start = NowMs();
-        levels->GoToLevel("01_House", "02_Street", LevelManager::kAtOnceMode);
-        levels->Update(1.0f);
-        switches.push_back(NowMs() - start);
-        if (const LevelAdventure* house = Current(levels)) {
-            if (house->GetName() == "01_HouseV1" && house->GetMovieLayer() && house->GetMovieLayer()->HasFrame()) {
-                ++withMovie;
-            }
-            if (house->GetName() == "01_HouseV1" && house->GetVideoCount() == 1) ++withFire;
-        }
-        levels->UnloadLevel();
-        levels->Update(1.0f);
-        double itemMs = 0;
-        alone.push_back(PlatformAlone(pictures, scissors->imageFile, videos, itemMs));
-        sheet.push_back(itemMs);
-    }
-    const double ratio = BenchTiming::Median(switches) / BenchTiming::Median(alone);
+    const BenchTiming::Rounds rounds = BenchTiming::Alternate(
+        kSwitches, {[&] {
+                        player->SetLevelFlags("01_House", firstVisit);
+                        const double ms = BenchTiming::WallMs([&] {
+                            levels->GoToLevel("01_House", "02_Street", LevelManager::kAtOnceMode);
+                            levels->Update(1.0f);
+                        });
+                        if (const LevelAdventure* house = Current(levels)) {
+                            if (house->GetName() == "01_HouseV1" && house->GetMovieLayer() &&
+                                house->GetMovieLayer()->HasFrame()) {
+                                ++withMovie;
+                            }
+                            if (house->GetName() == "01_HouseV1" && house->GetVideoCount() == 1) ++withFire;
+                        }
+                        levels->UnloadLevel();
+                        levels->Update(1.0f);
+                        return ms;
+                    },
+                    [&] {
+                        std::vector<double> each;
+                        const double ms = BenchTiming::PlatformAloneMs(pictures, videos, &each);
+                        sheet.push_back(each[kScissorsPicture]);
+                        return ms;
+                    }});
+    const double ratio = rounds.Ratio(0, 1);
     std::printf("switch into 01_HouseV1 (%d of %d with the movie's first frame, %d with the fire's): median %.2f ms; "
                 "its five pictures and both videos' first frames by the platform: median %.2f ms (the scissors' "
-                "sheet %.2f ms); ratio %.3f (limit 1.25) %s\n",
-                withMovie, kSwitches, withFire, BenchTiming::Median(switches), BenchTiming::Median(alone),
-                BenchTiming::Median(sheet), ratio,
-                ratio <= 1.25 && withMovie == kSwitches && withFire == kSwitches ? "ok" : "OVER");
+                "sheet %.2f ms); ratio %.3f, the median of %d pairs (limit 0.5, goal 0.35) %s\n",
+                withMovie, kSwitches, withFire, rounds.Median(0), rounds.Median(1), BenchTiming::Median(sheet), ratio,
+                kSwitches, ratio <= 0.5 && withMovie == kSwitches && withFire == kSwitches ? "ok" : "OVER");
 
     // 3. Entering the lounge, both videos' first frames waited for.
     std::vector<double> lounge;
@@ -224,8 +168,6 @@ int Run() {
     InventoryItem* flying = bar ? bar->FindItem("Banana") : nullptr;
     if (!house || !flying) {
         std::printf("busiest frame: %s\n", house ? "no item to fly" : "the house was not entered");
-        Clock::SetSource(nullptr);
-        game->Shutdown();
         return 1;
     }
     // The scene reads the pointer inside the move callback, before the mouse
@@ -261,35 +203,16 @@ int Run() {
         usleep(16000);  // the clouds and the music keep real time
     }
     Clock::SetSource(nullptr);
-    const double median = BenchTiming::Median(frames);
-    std::sort(frames.begin(), frames.end());
+    const BenchTiming::Figures f = BenchTiming::Spread(frames);
     std::printf("busiest house frame (%d of %d with the arrow shown, the bar raised and the item flying; %d "
                 "sprites (the sparkles and the pendulum), %d videos, %d emitters, back animation %s), main thread cpu on the %s device: median %.3f ms, "
                 "90th %.3f ms (limit 2 ms) %s\n",
                 busy, kFrames, house->GetSpriteCount(), house->GetVideoCount(), game->GetEmitterManager()->GetEmitterCount(),
                 house->IsBackAnimationOn() ? "scrolling" : "OFF", layers->IsHardware() ? "hardware" : "software",
-                median, frames[frames.size() * 9 / 10], median < 2.0 && busy == kFrames ? "ok" : "OVER");
-    game->Shutdown();
+                f.median, f.p90, f.median < 2.0 && busy == kFrames ? "ok" : "OVER");
     return 0;
 }
 
 }  // namespace
 
-int main() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    ScratchFolder scratch;
-    if (!DemoData::Generate(scratch / "game").ok || !DemoChapterStart::OpenOnHouse(scratch / "game")) {
-        std::printf("demo folder could not be written\n");
-        return 1;
-    }
-    char buf[4096];
-    const std::string old = getcwd(buf, sizeof buf) ? buf : ".";
-    if (chdir((scratch / "game").c_str()) != 0) return 1;
-    UserFolders::SetBaseOverride(scratch / "user");
-    const int result = Run();
-    Game::DeleteGame();
-    UserFolders::SetBaseOverride("");
-    if (chdir(old.c_str()) != 0) return 1;
-    return result;
-}
+int main() { return BenchGame::Main({.openOnHouse = true}, &Run); }

@@ -1,11 +1,11 @@
-// ImageDecoder against libpng and libjpeg decoding the same bytes alone.
+// ImageDecoder against libpng and libjpeg decoding the same bytes alone, pair
+// by pair in one run (limit 1.15 x each).
 #include <benchmark/benchmark.h>
 #include <png.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +13,7 @@
 #include <jpeglib.h>
 
 #include "platform/ImageDecoder.h"
+#include "tests/support/BenchTiming.h"
 #include "tools/demodata/ImageWriter.h"
 
 namespace {
@@ -118,77 +119,48 @@ bool PlainJpeg(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& buffer) 
     return true;
 }
 
-void BM_PngImageDecoder(benchmark::State& state) {
-    const auto& bytes = PngBytes();
-    for (auto _ : state) {
-        Image image;
-        benchmark::DoNotOptimize(ImageDecoder::Decode(bytes.data(), bytes.size(), image));
-        benchmark::DoNotOptimize(image.texels.data());
-    }
+// One decode by each: ours into the game's 32-bit texels, the reference
+// into its own buffer.
+double Ours(const std::vector<uint8_t>& bytes) {
+    Image image;
+    const double ms = BenchTiming::WallMs([&] { ImageDecoder::Decode(bytes.data(), bytes.size(), image); });
+    benchmark::DoNotOptimize(image.texels.data());
+    return image.texels.empty() ? 1e9 : ms;
 }
 
-void BM_PngPlainLibpng(benchmark::State& state) {
-    const auto& bytes = PngBytes();
-    for (auto _ : state) {
-        std::vector<uint8_t> buffer;
-        benchmark::DoNotOptimize(PlainPng(bytes, buffer));
-        benchmark::DoNotOptimize(buffer.data());
-    }
+double Reference(const std::vector<uint8_t>& bytes, bool (*plain)(const std::vector<uint8_t>&, std::vector<uint8_t>&)) {
+    std::vector<uint8_t> buffer;
+    bool ok = false;
+    const double ms = BenchTiming::WallMs([&] { ok = plain(bytes, buffer); });
+    benchmark::DoNotOptimize(buffer.data());
+    return ok ? ms : 1e9;
 }
-
-void BM_JpegImageDecoder(benchmark::State& state) {
-    const auto& bytes = JpegBytes();
-    for (auto _ : state) {
-        Image image;
-        benchmark::DoNotOptimize(ImageDecoder::Decode(bytes.data(), bytes.size(), image));
-        benchmark::DoNotOptimize(image.texels.data());
-    }
-}
-
-void BM_JpegPlainLibjpeg(benchmark::State& state) {
-    const auto& bytes = JpegBytes();
-    for (auto _ : state) {
-        std::vector<uint8_t> buffer;
-        benchmark::DoNotOptimize(PlainJpeg(bytes, buffer));
-        benchmark::DoNotOptimize(buffer.data());
-    }
-}
-
-BENCHMARK(BM_PngImageDecoder)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PngPlainLibpng)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_JpegImageDecoder)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_JpegPlainLibjpeg)->Unit(benchmark::kMillisecond);
-
-// Prints as usual and keeps each benchmark's time per iteration.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-    }
-    std::map<std::string, double> times;
-};
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto ratio = [&](const char* ours, const char* plain, const char* what) {
-        if (reporter.times.count(ours) && reporter.times.count(plain)) {
-            const double r = reporter.times[ours] / reporter.times[plain];
-            std::printf("%s: ImageDecoder %.3f ms, plain %.3f ms, ratio %.3f (limit 1.15)%s\n", what,
-                        reporter.times[ours], reporter.times[plain], r, r <= 1.15 ? "" : "  OVER");
-        }
-    };
-    std::printf("PNG %zu bytes, JPEG %zu bytes, 1024 x 768\n", PngBytes().size(), JpegBytes().size());
-    ratio("BM_PngImageDecoder", "BM_PngPlainLibpng", "PNG");
-    ratio("BM_JpegImageDecoder", "BM_JpegPlainLibjpeg", "JPEG");
-    benchmark::Shutdown();
-    return 0;
+int main() {
+    std::printf("PNG %zu bytes, JPEG %zu bytes, 1024 x 768; each ratio the median of decode pairs, ours then "
+                "the reference, alternated in this run\n",
+                PngBytes().size(), JpegBytes().size());
+    const struct {
+        const char* what;
+        const std::vector<uint8_t>& bytes;
+        bool (*plain)(const std::vector<uint8_t>&, std::vector<uint8_t>&);
+        const char* reference;
+        int pairs;
+    } formats[] = {{"PNG", PngBytes(), &PlainPng, "libpng to RGBA", 61},
+                   {"JPEG", JpegBytes(), &PlainJpeg, "libjpeg to RGB", 201}};
+    int result = 0;
+    for (const auto& f : formats) {
+        Ours(f.bytes);  // warm
+        Reference(f.bytes, f.plain);
+        const BenchTiming::Rounds rounds = BenchTiming::Alternate(
+            f.pairs, {[&] { return Ours(f.bytes); }, [&] { return Reference(f.bytes, f.plain); }});
+        const double ratio = rounds.Ratio(0, 1);
+        std::printf("%s: ImageDecoder median %.3f ms, %s median %.3f ms, ratio %.3f over %d pairs (limit 1.15)%s\n",
+                    f.what, rounds.Median(0), f.reference, rounds.Median(1), ratio, f.pairs,
+                    ratio <= 1.15 ? "" : "  OVER");
+        if (ratio > 1.15) result = 1;
+    }
+    return result;
 }

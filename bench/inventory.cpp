@@ -21,10 +21,10 @@
 #include "platform/FileSystem.h"
 #include "platform/UserFolders.h"
 #include "platform/Window.h"
-#include "scenes/SceneCreators.h"
 #include "tools/demodata/DemoData.h"
 #include "tests/support/ProbeLevel.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/BenchGame.h"
 #include "tests/support/BenchTiming.h"
 #include "tests/support/ChapterSettle.h"
 #include "tests/support/DemoChapterStart.h"
@@ -34,9 +34,10 @@ namespace {
 constexpr int kListed = 199;
 constexpr int kInBar = 30;
 
-void Run(const ScratchFolder& scratch) {
+int Run(BenchGame& bench) {
     // The bar loads every item file of the folder: the demo's, and ours up to
     // 199 keys over one demo picture.
+    const ScratchFolder& scratch = bench.Scratch();
     int demoItems = 0;
     for (const std::string& name : FileSystem::ListFolder(scratch / "game/data/inventory", false)) {
         if (name.size() > 4 && name.compare(name.size() - 4, 4, ".ivn") == 0) ++demoItems;
@@ -45,49 +46,19 @@ void Run(const ScratchFolder& scratch) {
         scratch.Write("game/data/inventory/Bench" + std::to_string(i) + ".ivn",
                       "Bench_Item Bench" + std::to_string(i) + " ./data/gfx/Inventory/Banana.png\r\n");
     }
-    char buf[4096];
-    const std::string old = getcwd(buf, sizeof buf) ? buf : ".";
-    if (chdir((scratch / "game").c_str()) != 0) return;
-    UserFolders::SetBaseOverride(scratch / "user");
+    // A player, so that the scene's stage is 1.
+    if (!bench.Start() || !bench.ToMainMenu() || !bench.StartChapter()) return 1;
     {
-        ProfileManager players;  // a player, so that the scene's stage is 1
-        players.Init();
-        players.SelectOrCreate("Ann");
-    }
-    Game::DeleteGame();
-    {
-        SceneCreators::Install();
-        Application app;
-        if (!app.CreateGameWindow(1024, 768)) {
-            std::printf("inventory: the game did not start\n");
-            return;
-        }
-        Game* game = Game::Instance();
-        while (!game->AreLogosOver()) game->UpdateLogos(6.0f);
-        ManualClock clock(100000);
-        Clock::SetSource(&clock);
-        Window* window = game->GetWindow();
-        // One window message a frame, as the main loop takes them.
-        auto frame = [&] {
-            WindowMessage message;
-            window->PeekMessage(message);
-            clock.Advance(17);
-            game->Frame();
-        };
-        Game::OnLeftButton(1);
-        for (int i = 0; i < 200 && game->GetIntroVideo(); ++i) frame();
-        game->ReturnToMainMenu();
-        game->RequestPlay();
-        for (int i = 0; i < 120 && (game->GetMainMenu() || game->IsTransitionActive()); ++i) frame();
+        Game* game = bench.GetGame();
         LevelManager* levels = game->GetLevelManager();
-        SettleChapter(*levels, frame);
-        ProbeLevel::Log log;
-        ProbeLevel::RegisterAll(*levels, &log);
+        Window* window = game->GetWindow();
+        auto frame = [&] { bench.Frame(); };
+        ProbeLevel::RegisterAll(*levels, &bench.ProbeLog());
         for (int i = 0; i < 120 && levels->IsTransitionRunning(); ++i) frame();
         levels->GoToLevel("01_House", nullptr, 1);
         if (!levels->GetCurrentLevel()) {
             std::printf("inventory: no scene\n");
-            return;
+            return 1;
         }
         InventoryHUD* bar = levels->GetInventoryHUD();
         for (int i = 0; i < kInBar && i < bar->GetItemCount(); ++i) {
@@ -114,33 +85,20 @@ void Run(const ScratchFolder& scratch) {
             frames.push_back(BenchTiming::ThreadCpuMs() - before);
         }
         Clock::SetSource(nullptr);
-        const double update = BenchTiming::Median(updates), whole = BenchTiming::Median(frames);
+        const double update = BenchTiming::Median(updates);
+        const BenchTiming::Figures whole = BenchTiming::Spread(frames);
         std::printf("inventory update, %d items listed, %d in the open bar, one hovered%s: median %.4f ms "
                     "(limit 0.1 ms) %s\n",
                     bar->GetItemCount(), kInBar, ready ? "" : " (SETUP FAILED)", update, update < 0.1 ? "ok" : "OVER");
         std::printf("frame of play with the bar open and hovered, main thread cpu on the %s device: median %.3f ms, "
                     "90th %.3f ms (limit 2 ms) %s\n",
-                    game->GetLayerManager()->IsHardware() ? "hardware" : "software", whole,
-                    [&] { std::sort(frames.begin(), frames.end()); return frames[frames.size() * 9 / 10]; }(),
-                    whole < 2.0 ? "ok" : "OVER");
-        game->Shutdown();
+                    game->GetLayerManager()->IsHardware() ? "hardware" : "software", whole.median, whole.p90,
+                    whole.median < 2.0 ? "ok" : "OVER");
     }
-    Game::DeleteGame();
-    UserFolders::SetBaseOverride("");
-    if (chdir(old.c_str()) != 0) return;
+    return 0;
 }
 
 }  // namespace
 
-int main() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    ScratchFolder scratch;
-    // The chapter opens on the house, where the bar shows.
-    if (!DemoData::Generate(scratch / "game").ok || !DemoChapterStart::OpenOnHouse(scratch / "game")) {
-        std::printf("demo folder could not be written\n");
-        return 1;
-    }
-    Run(scratch);
-    return 0;
-}
+// The chapter opens on the house, where the bar shows.
+int main() { return BenchGame::Main({.openOnHouse = true}, &Run); }

@@ -16,6 +16,7 @@
 
 #include "engine/Layer.h"
 #include "engine/LayerManager.h"
+#include "tests/support/BenchTiming.h"
 #include "tests/support/LayerTestScene.h"
 
 namespace {
@@ -24,8 +25,6 @@ using Clock = std::chrono::steady_clock;
 
 using Device = LayerTestScene::Device;
 
-double g_compositorMedianMs = 0;
-double g_sdlMedianMs = 0;
 double g_spriteDrawMs = 0;
 double g_spriteFrameMs = 0;
 
@@ -137,47 +136,62 @@ void BM_FullRecomposite(benchmark::State& state, Device device) {
         first->SetQuadAlpha(firstId, ++frame % 2 ? 1.0f : 0.999f);
         samples.Run(manager, Clock::now());
     }
-    samples.Report(state, device == Device::Software ? &g_compositorMedianMs : nullptr);
+    samples.Report(state);
     LabelRenderer(state, scene);
 }
 BENCHMARK_CAPTURE(BM_FullRecomposite, software, Device::Software)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK_CAPTURE(BM_FullRecomposite, hardware, Device::Hardware)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// The same three pictures blended by SDL's software renderer into a surface
-// (no present: the reference for the compositor's draw).
-void BM_SdlSoftwareRendererSameScene(benchmark::State& state) {
+// Three full-screen translucent layers composited again from scratch by the
+// software device (draw only) against the same three pictures blended by
+// SDL's own software renderer into a surface (no present), one frame of each
+// in turn: the median of the pair ratios, SDL over ours.
+void CompareWithSdlRenderer() {
+    LayerTestScene scene(On(Device::Software));
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-    if (!renderer) {
-        state.SkipWithError(SDL_GetError());
+    if (!scene.Ready() || !renderer) {
+        std::printf("full recomposite against SDL's software renderer: %s\n",
+                    scene.Ready() ? SDL_GetError() : scene.Problem().c_str());
         if (surface) SDL_FreeSurface(surface);
         return;
     }
     std::vector<SDL_Texture*> textures;
     for (int i = 0; i < 3; ++i) {
         const Image picture = TranslucentPicture(i);
+        Layer* layer = scene.AddPictureLayer("BENCH", "Layer" + std::to_string(i), picture);
+        layer->AddQuad(0, 0, 1024, 768, 0, 0, 1, 1, 0);
         SDL_Texture* texture =
             SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1024, 768);
         SDL_UpdateTexture(texture, nullptr, picture.texels.data(), 1024 * 4);
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         textures.push_back(texture);
     }
-    std::vector<double> samples;
-    for (auto _ : state) {
+    LayerManager& manager = scene.Manager();
+    auto ours = [&] {
+        manager.GetMasks().MarkAll();
         const auto start = Clock::now();
-        for (SDL_Texture* texture : textures) {
-            SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-        }
+        manager.BeginFrame();
+        manager.DrawLayers();
+        manager.EndFrame();
+        const double ms = MsSince(start);
+        manager.Present();
+        return ms;
+    };
+    auto sdl = [&] {
+        const auto start = Clock::now();
+        for (SDL_Texture* texture : textures) SDL_RenderCopy(renderer, texture, nullptr, nullptr);
         SDL_RenderFlush(renderer);
-        samples.push_back(MsSince(start));
-    }
-    g_sdlMedianMs = Median(samples);
-    state.counters["draw_ms"] = g_sdlMedianMs;
+        return MsSince(start);
+    };
+    const BenchTiming::Rounds rounds = BenchTiming::Alternate(200, {ours, sdl});
+    std::printf("full recomposite, 3 translucent 1024 x 768 layers, draw: layers %.3f ms, "
+                "SDL software renderer %.3f ms (medians), ratio %.2f x, the median of 200 pairs\n",
+                rounds.Median(0), rounds.Median(1), rounds.Ratio(1, 0));
     for (SDL_Texture* texture : textures) SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
 }
-BENCHMARK(BM_SdlSoftwareRendererSameScene)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // One 128 x 128 sprite moving over a static full-screen scene of three
 // layers. On the software device the masks limit the work to the sprite's old
@@ -260,11 +274,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_compositorMedianMs > 0 && g_sdlMedianMs > 0) {
-        std::printf("full recomposite, 3 translucent 1024 x 768 layers, draw: layers %.3f ms, "
-                    "SDL software renderer %.3f ms, ratio %.2f x\n",
-                    g_compositorMedianMs, g_sdlMedianMs, g_sdlMedianMs / g_compositorMedianMs);
-    }
+    CompareWithSdlRenderer();
     if (g_spriteFrameMs > 0) {
         const bool ok = g_spriteFrameMs <= 1.0;
         std::printf("moving 128 x 128 sprite on the software device: draw %.3f ms, draw + present %.3f ms "

@@ -1,7 +1,7 @@
 // Making a scene through the level manager's factory from the largest level
 // file the readers take: the header read, the choice of the scene and a
 // probe scene reading the whole file (pictures excluded). Limit: 1 ms. Beside
-// it, the baseline: reading the file's bytes alone.
+// it, the baseline: reading the file's bytes alone, pair by pair in one run.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -17,6 +17,7 @@
 #include "platform/FileSystem.h"
 #include "scenes/LevelFile.h"
 #include "tools/demodata/LevelFileWriter.h"
+#include "tests/support/BenchTiming.h"
 #include "tests/support/ProbeLevel.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -30,55 +31,26 @@ LevelManager* g_manager = nullptr;
 size_t g_fileBytes = 0;
 std::string g_path;
 
-void ReadFileBytesAlone(benchmark::State& state) {
-    for (auto _ : state) {
-        std::vector<uint8_t> bytes;
-        if (!FileSystem::ReadBinary(g_path, bytes) || bytes.size() != g_fileBytes) {
-            state.SkipWithError("the file was not read");
-            return;
-        }
-        benchmark::DoNotOptimize(bytes.data());
-    }
+// One read of the file's bytes; -1 when it was not read whole.
+double ReadFileBytesAlone() {
+    std::vector<uint8_t> bytes;
+    bool ok = false;
+    const double ms = BenchTiming::WallMs([&] { ok = FileSystem::ReadBinary(g_path, bytes); });
+    benchmark::DoNotOptimize(bytes.data());
+    return ok && bytes.size() == g_fileBytes ? ms : -1.0;
 }
 
-void CreateLevelFromFile(benchmark::State& state) {
-    for (auto _ : state) {
-        std::unique_ptr<Level> level = g_manager->CreateLevel("Garden", kScene);
-        const auto* probe = dynamic_cast<const ProbeLevel*>(level.get());
-        if (!probe || probe->fileStatus != LevelFileStatus::Ok || probe->file.hotspots.size() != kRecords) {
-            state.SkipWithError("the scene was not made from the file");
-            return;
-        }
-        benchmark::DoNotOptimize(level.get());
-    }
+// One scene made from the file; -1 when it was not made from it.
+double CreateLevelFromFile() {
+    std::unique_ptr<Level> level;
+    const double ms = BenchTiming::WallMs([&] { level = g_manager->CreateLevel("Garden", kScene); });
+    const auto* probe = dynamic_cast<const ProbeLevel*>(level.get());
+    return probe && probe->fileStatus == LevelFileStatus::Ok && probe->file.hotspots.size() == kRecords ? ms : -1.0;
 }
-
-double Fastest(const std::vector<double>& times) {
-    return times.empty() ? 0.0 : *std::min_element(times.begin(), times.end());
-}
-
-BENCHMARK(ReadFileBytesAlone)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true)
-    ->ComputeStatistics("min", Fastest);
-BENCHMARK(CreateLevelFromFile)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true)
-    ->ComputeStatistics("min", Fastest);
-
-class FastestReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.aggregate_name != "min") continue;
-            const double ms = run.GetAdjustedRealTime() / 1000.0;
-            (run.run_name.function_name == "ReadFileBytesAlone" ? readMs : fastestMs) = ms;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double fastestMs = 0.0;
-    double readMs = 0.0;
-};
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main() {
     Application::TuneAllocator();  // as the program runs
     ScratchFolder dir;
     if (chdir(dir.Path().c_str()) != 0) return 1;
@@ -97,17 +69,22 @@ int main(int argc, char** argv) {
         LevelManager manager;
         ProbeLevel::RegisterAll(manager, nullptr, true);
         g_manager = &manager;
-        benchmark::Initialize(&argc, argv);
-        FastestReporter reporter;
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-        benchmark::Shutdown();
+        for (int i = 0; i < 20; ++i) CreateLevelFromFile();  // warm
+        const BenchTiming::Rounds rounds = BenchTiming::Alternate(401, {&CreateLevelFromFile, &ReadFileBytesAlone});
+        const auto failed = [&](size_t side) {
+            return std::any_of(rounds.ms[side].begin(), rounds.ms[side].end(), [](double ms) { return ms < 0.0; });
+        };
         g_manager = nullptr;
-        if (reporter.fastestMs > 0) {
-            std::printf("level file of %zu bytes (%d objects, hotspots and placements): scene made in %.3f ms "
-                        "(limit 1.000); reading the file's bytes alone %.3f ms, ratio %.2f\n",
-                        g_fileBytes, kRecords, reporter.fastestMs, reporter.readMs,
-                        reporter.readMs > 0 ? reporter.fastestMs / reporter.readMs : 0.0);
-            result = reporter.fastestMs < 1.0 ? 0 : 1;
+        if (failed(0) || failed(1)) {
+            std::printf("the file was not read or the scene not made from it\n");
+            result = 1;
+        } else {
+            const double made = rounds.Median(0);
+            std::printf("level file of %zu bytes (%d objects, hotspots and placements): scene made in %.3f ms median "
+                        "(limit 1.000); reading the file's bytes alone %.3f ms, ratio %.2f, the median of 401 "
+                        "pairs\n",
+                        g_fileBytes, kRecords, made, rounds.Median(1), rounds.Ratio(0, 1));
+            result = made < 1.0 ? 0 : 1;
         }
         manager.Release();
     }

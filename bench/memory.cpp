@@ -21,6 +21,7 @@
 #include "game/ProfileManager.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
+#include "scenes/SceneCreators.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/WorkingFolder.h"
 #include "tools/demodata/DemoData.h"
@@ -102,6 +103,7 @@ Figure Measure(const std::string& game, const std::string& user, bool software, 
             players.Init();
             Frames frames(scene, scene ? kSceneFrame : kMenuFrame);
             Clock::SetSource(&frames.GetClock());
+            SceneCreators::Install();
             Application app;
             if (working.Entered() && players.SelectOrCreate("Ann") && app.CreateGameWindow(1024, 768)) {
                 app.Run(&frames);

@@ -20,9 +20,9 @@
 #include "game/Game.h"
 #include "platform/Clock.h"
 #include "platform/UserFolders.h"
-#include "scenes/SceneCreators.h"
 #include "tools/demodata/DemoData.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/BenchGame.h"
 #include "tests/support/BenchTiming.h"
 
 namespace {
@@ -71,38 +71,16 @@ void WholeProcess(const ScratchFolder& scratch) {
                 Seconds(usage.ru_utime), Seconds(usage.ru_stime), usage.ru_maxrss / 1024);
 }
 
-void MenuFrames(const ScratchFolder& scratch, bool software) {
-    char buf[4096];
-    const std::string old = getcwd(buf, sizeof buf) ? buf : ".";
-    if (chdir((scratch / "game").c_str()) != 0) return;
-    UserFolders::SetBaseOverride(scratch / (software ? "user-software" : "user-hardware"));
+void MenuFrames(BenchGame& bench, bool software) {
     if (software) {
         setenv("SDL_RENDER_DRIVER", "software", 1);
     } else {
         unsetenv("SDL_RENDER_DRIVER");
     }
-    {
-        SceneCreators::Install();
-        Application app;
-        if (!app.CreateGameWindow(1024, 768)) {
-            std::printf("menu frames: the game did not start\n");
-            return;
-        }
-        Game* game = Game::Instance();
-        while (!game->AreLogosOver()) game->UpdateLogos(6.0f);
-        // Frames of 16.6 ms on a hand-driven tick counter; the video keeps real time.
-        ManualClock clock(100000);
-        Clock::SetSource(&clock);
-        auto frame = [&] {
-            clock.Advance(17);
-            game->Frame();
-        };
-        Game::OnLeftButton(1);
-        for (int i = 0; i < 200 && !game->GetMainMenu(); ++i) frame();
-        if (!game->GetMainMenu()) {
-            std::printf("menu frames: the menu did not open\n");
-            return;
-        }
+    // Frames of 16.6 ms on a hand-driven tick counter; the video keeps real time.
+    if (bench.Start(software ? "user-software" : "user-hardware") && bench.ToMainMenu()) {
+        Game* game = bench.GetGame();
+        auto frame = [&] { bench.Frame(); };
         for (int i = 0; i < 60; ++i) frame();  // the menu's fade-in
         StepTimes steps;
         game->SetFrameObserver(&steps);
@@ -128,26 +106,18 @@ void MenuFrames(const ScratchFolder& scratch, bool software) {
                     hardware ? "hardware" : "software", BenchTiming::Median(draw), BenchTiming::Median(drawAndPresent), median,
                     hardware ? (median < 2.0 ? " (limit 2 ms) ok" : " (limit 2 ms) OVER") : "",
                     processPerFrame);
-        game->Shutdown();
     }
-    Game::DeleteGame();
+    bench.Stop();
     unsetenv("SDL_RENDER_DRIVER");
-    UserFolders::SetBaseOverride("");
-    if (chdir(old.c_str()) != 0) return;
+}
+
+int Run(BenchGame& bench) {
+    WholeProcess(bench.Scratch());
+    MenuFrames(bench, false);
+    MenuFrames(bench, true);
+    return 0;
 }
 
 }  // namespace
 
-int main() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    ScratchFolder scratch;
-    if (!DemoData::Generate(scratch / "game").ok) {
-        std::printf("demo folder could not be written\n");
-        return 1;
-    }
-    WholeProcess(scratch);
-    MenuFrames(scratch, false);
-    MenuFrames(scratch, true);
-    return 0;
-}
+int main() { return BenchGame::Main({.player = "", .takeMessages = false}, &Run); }

@@ -1,14 +1,13 @@
 // The place scene on the demo folder: switching into "PotionPuzzleV1"
 // (construction, Enter and the first update, as the level manager does it)
-// against decoding the pictures its layers show by the platform alone, in
-// the same run (limit 1.25 x); and the main thread's CPU time of a frame with
-// a potion carried about, and of one with the order test's video playing
-// (limit 2 ms median each, hardware). The scene refuses every press while
+// against decoding the pictures its layers show by the platform alone, pair
+// by pair in the same run (limit 0.5 x, goal 0.35); and the main thread's
+// CPU time of a frame with a potion carried about, and of one with the order
+// test's video playing (limit 2 ms median each, hardware). The scene refuses every press while
 // its test runs, so the two frames are timed in turn.
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,9 +23,6 @@
 #include "game/LevelManager.h"
 #include "game/Profile.h"
 #include "game/ProfileManager.h"
-#include "platform/FileSystem.h"
-#include "platform/Image.h"
-#include "platform/ImageDecoder.h"
 #include "scenes/LevelPlace.h"
 #include "tests/support/BenchTiming.h"
 #include "tests/support/GameDriver.h"
@@ -39,10 +35,6 @@ namespace {
 constexpr const char* kScene = "PotionPuzzle";
 constexpr const char* kStored = "PotionPuzzleV1";
 constexpr const char* kEntry = "12_CarnivalWagon";
-
-double NowMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 LevelManager& Levels() { return GameDriver::Levels(); }
 
@@ -66,25 +58,7 @@ std::vector<std::string> ScenePictures() {
     return pictures;
 }
 
-double PlatformAlone(const std::vector<std::string>& pictures) {
-    const double start = NowMs();
-    for (const std::string& picture : pictures) {
-        std::vector<uint8_t> bytes;
-        Image image;
-        if (FileSystem::ReadBinary(FileSystem::Resolve(picture), bytes)) {
-            ImageDecoder::Decode(bytes.data(), bytes.size(), image);
-        }
-    }
-    return NowMs() - start;
-}
 
-void Frame(LayerManager* layers) {
-    Levels().Update(1.0f);
-    layers->BeginFrame();
-    layers->DrawLayers();
-    layers->EndFrame();
-    layers->Present();
-}
 
 void Press() {
     Mouse* mouse = Game::Instance()->GetMouse();
@@ -115,29 +89,31 @@ int Run() {
     LevelManager& levels = Levels();
     LayerManager* layers = Game::Instance()->GetLayerManager();
 
-    std::vector<double> switches, alone;
     std::vector<std::string> pictures;
-    for (int i = 0; i < 15; ++i) {
-        ResetScene();
-        const double start = NowMs();
-        levels.GoToLevel(kScene, kEntry, LevelManager::kAtOnceMode);
-        levels.Update(1.0f);
-        switches.push_back(NowMs() - start);
-        LevelPlace* place = Current();
-        if (!place || place->GetName() != kStored || place->GetSlotCount() != 4) {
-            std::printf("the potion scene did not open\n");
-            return 1;
-        }
-        if (pictures.empty()) pictures = ScenePictures();
-        levels.UnloadLevel();
-        levels.Update(1.0f);
-        alone.push_back(PlatformAlone(pictures));
+    bool opened = true;
+    const BenchTiming::Rounds switches = BenchTiming::Alternate(
+        15, {[&] {
+                 ResetScene();
+                 const double ms = BenchTiming::WallMs([&] {
+                     levels.GoToLevel(kScene, kEntry, LevelManager::kAtOnceMode);
+                     levels.Update(1.0f);
+                 });
+                 LevelPlace* place = Current();
+                 opened = opened && place && place->GetName() == kStored && place->GetSlotCount() == 4;
+                 if (opened && pictures.empty()) pictures = ScenePictures();
+                 levels.UnloadLevel();
+                 levels.Update(1.0f);
+                 return ms;
+             },
+             [&] { return BenchTiming::PlatformAloneMs(pictures); }});
+    if (!opened) {
+        std::printf("the potion scene did not open\n");
+        return 1;
     }
-    const double ratio = BenchTiming::Median(switches) / BenchTiming::Median(alone);
+    const double ratio = switches.Ratio(0, 1);
     std::printf("switch into %s: median %.2f ms; its %zu layer pictures by the platform: median %.2f ms; "
-                "ratio %.3f (limit 1.25) %s\n",
-                kStored, BenchTiming::Median(switches), pictures.size(), BenchTiming::Median(alone), ratio,
-                ratio <= 1.25 ? "ok" : "OVER");
+                "ratio %.3f, the median of 15 pairs (limit 0.5, goal 0.35) %s\n",
+                kStored, switches.Median(0), pictures.size(), switches.Median(1), ratio, ratio <= 0.5 ? "ok" : "OVER");
 
     // A potion carried about the room.
     ResetScene();
@@ -154,9 +130,7 @@ int Run() {
     for (int i = 0; i < 600 && place->GetCarried(); ++i) {
         const float a = 0.05f * static_cast<float>(i);
         GameDriver::PointerAt(512 + static_cast<int>(250.0f * std::cos(a)), 400 + static_cast<int>(150.0f * std::sin(a)));
-        const double before = BenchTiming::ThreadCpuMs();
-        Frame(layers);
-        carried.push_back(BenchTiming::ThreadCpuMs() - before);
+        carried.push_back(BenchTiming::LevelFrameCpuMs(levels, *layers));
         usleep(16000);
     }
 
@@ -180,9 +154,7 @@ int Run() {
             VideoLayer* video = place->GetTestVideo();
             if (!place->IsTesting() || !video || video->IsFinished()) break;
             GameDriver::PointerAt(300 + static_cast<int>(testing.size() % 400), 400);
-            const double before = BenchTiming::ThreadCpuMs();
-            Frame(layers);
-            const double spent = BenchTiming::ThreadCpuMs() - before;
+            const double spent = BenchTiming::LevelFrameCpuMs(levels, *layers);
             // The frame that ends the test switches scenes: not a frame of the video.
             if (Current() != place || !place->IsTesting()) break;
             testing.push_back(spent);

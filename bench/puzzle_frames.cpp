@@ -3,7 +3,8 @@
 // and the banana; limit 2 ms median on the hardware device), and switching
 // into the windmill's flower bed (construction, Enter and the first update
 // with its first-frame wait) against decoding its four pictures and its
-// video's first frame by the platform alone, in the same run (limit 1.25 x).
+// video's first frame by the platform alone, pair by pair in the same run
+// (limit 0.5 x, goal 0.35).
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,11 +18,6 @@
 #include "game/Application.h"
 #include "game/Game.h"
 #include "game/LevelManager.h"
-#include "platform/FileSystem.h"
-#include "platform/Image.h"
-#include "platform/ImageDecoder.h"
-#include "platform/VideoDecoder.h"
-#include "platform/VideoSink.h"
 #include "scenes/puzzles/DuckSmash.h"
 #include "scenes/puzzles/WindmillFlowerCutting.h"
 #include "scenes/puzzles/WindmillFlowerTables.h"
@@ -33,34 +29,10 @@
 
 namespace {
 
-double NowMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-class FirstFrame : public VideoSink {
-public:
-    void OnFrame(uint32_t*, int, int) override {}
-};
-
 double PlatformAlone() {
-    const double start = NowMs();
-    for (const WindmillFlowerLayer& layer : WindmillFlowerTables::Layers()) {
-        std::vector<uint8_t> bytes;
-        Image image;
-        if (FileSystem::ReadBinary(FileSystem::Resolve(layer.image), bytes)) {
-            ImageDecoder::Decode(bytes.data(), bytes.size(), image);
-        }
-    }
-    FirstFrame sink;
-    VideoDecoder video;
-    // The first frame as the game takes it: presented at time 0.
-    if (video.Open(FileSystem::Resolve(WindmillFlowerTables::kHeadVideo)) && video.Run(&sink, true)) {
-        std::vector<uint32_t> texels;
-        video.Present(0, texels);
-    }
-    const double ms = NowMs() - start;
-    video.Stop();
-    return ms;
+    std::vector<std::string> pictures;
+    for (const WindmillFlowerLayer& layer : WindmillFlowerTables::Layers()) pictures.push_back(layer.image);
+    return BenchTiming::PlatformAloneMs(pictures, {{WindmillFlowerTables::kHeadVideo, true}});
 }
 
 using Figures = BenchTiming::Figures;
@@ -103,13 +75,7 @@ int Run() {
             ++swings;
         }
         const bool busy = stall->IsSwinging() && stall->GetTumble() != nullptr;
-        const double before = BenchTiming::ThreadCpuMs();
-        levels.Update(1.0f);
-        layers->BeginFrame();
-        layers->DrawLayers();
-        layers->EndFrame();
-        layers->Present();
-        const double spent = BenchTiming::ThreadCpuMs() - before;
+        const double spent = BenchTiming::LevelFrameCpuMs(levels, *layers);
         all.push_back(spent);
         if (busy) {
             busiest.push_back(spent);
@@ -124,26 +90,29 @@ int Run() {
                 !busiest.empty() && b.median < 2.0 ? "ok" : "OVER", a.median, a.p90);
     (void)tumbles;
 
-    std::vector<double> switches, alone;
-    for (int i = 0; i < 15; ++i) {
-        levels.UnloadLevel();
-        levels.Update(1.0f);
-        const double start = NowMs();
-        levels.GoToLevel("WindmillFlowerCutting", "20_WindmillOutside", LevelManager::kAtOnceMode);
-        levels.Update(1.0f);
-        switches.push_back(NowMs() - start);
-        if (!dynamic_cast<WindmillFlowerCutting*>(levels.GetCurrentLevel())) {
-            std::printf("the flower bed did not open\n");
-            return 1;
-        }
-        levels.UnloadLevel();
-        levels.Update(1.0f);
-        alone.push_back(PlatformAlone());
+    bool opened = true;
+    const BenchTiming::Rounds rounds = BenchTiming::Alternate(
+        15, {[&] {
+                 levels.UnloadLevel();
+                 levels.Update(1.0f);
+                 const double ms = BenchTiming::WallMs([&] {
+                     levels.GoToLevel("WindmillFlowerCutting", "20_WindmillOutside", LevelManager::kAtOnceMode);
+                     levels.Update(1.0f);
+                 });
+                 opened = opened && dynamic_cast<WindmillFlowerCutting*>(levels.GetCurrentLevel());
+                 levels.UnloadLevel();
+                 levels.Update(1.0f);
+                 return ms;
+             },
+             &PlatformAlone});
+    if (!opened) {
+        std::printf("the flower bed did not open\n");
+        return 1;
     }
-    const double ratio = BenchTiming::Median(switches) / BenchTiming::Median(alone);
+    const double ratio = rounds.Ratio(0, 1);
     std::printf("switch into WindmillFlowerCutting: median %.2f ms; its pictures and first video frame by the "
-                "platform: median %.2f ms; ratio %.3f (limit 1.25) %s\n",
-                BenchTiming::Median(switches), BenchTiming::Median(alone), ratio, ratio <= 1.25 ? "ok" : "OVER");
+                "platform: median %.2f ms; ratio %.3f, the median of 15 pairs (limit 0.5, goal 0.35) %s\n",
+                rounds.Median(0), rounds.Median(1), ratio, ratio <= 0.5 ? "ok" : "OVER");
     return 0;
 }
 

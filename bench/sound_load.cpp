@@ -1,19 +1,20 @@
 // Loading a 60 s stereo 44.1 kHz Ogg Vorbis file through the sound manager
-// against decoding the same file with vorbisfile alone; the manager may cost
-// at most 1.1 times as much.
+// against decoding the same file with vorbisfile alone, pair by pair in one
+// run; the manager may cost at most 1.1 times as much.
 #include <benchmark/benchmark.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/SoundManager.h"
 #include "game/Application.h"
 #include "platform/OpenALAudioDevice.h"
+#include "tests/support/BenchTiming.h"
 #include "tests/support/FakeAudioDevice.h"
 #include "tests/support/ScratchFolder.h"
 #include "tools/demodata/SoundWriter.h"
@@ -22,15 +23,24 @@ namespace {
 
 std::string g_path;
 
-void VorbisfileAlone(benchmark::State& state)
+// The process's CPU milliseconds of one call, as the sides were compared
+// before.
+double CpuMs(const std::function<void()>& work)
 {
-    for (auto _ : state) {
-        OggVorbis_File vorbis;
-        if (ov_fopen(g_path.c_str(), &vorbis) != 0) {
-            state.SkipWithError("ov_fopen failed");
-            return;
-        }
-        std::vector<char> pcm(static_cast<size_t>(ov_pcm_total(&vorbis, -1)) * 4);
+    const double before = BenchTiming::ProcessCpuMs();
+    work();
+    return BenchTiming::ProcessCpuMs() - before;
+}
+
+// One decode of the whole file by vorbisfile alone; -1 when it did not open.
+double VorbisfileAlone()
+{
+    OggVorbis_File vorbis;
+    std::vector<char> pcm;
+    bool ok = false;
+    const double ms = CpuMs([&] {
+        if (ov_fopen(g_path.c_str(), &vorbis) != 0) return;
+        pcm.resize(static_cast<size_t>(ov_pcm_total(&vorbis, -1)) * 4);
         size_t at = 0;
         int section = 0;
         long got = 0;
@@ -39,56 +49,27 @@ void VorbisfileAlone(benchmark::State& state)
                               &section)) > 0)
             at += static_cast<size_t>(got);
         ov_clear(&vorbis);
-        benchmark::DoNotOptimize(pcm.data());
-        benchmark::ClobberMemory();
-    }
+        ok = true;
+    });
+    benchmark::DoNotOptimize(pcm.data());
+    benchmark::ClobberMemory();
+    return ok ? ms : -1.0;
 }
 
-void SoundManagerLoad(benchmark::State& state)
+// One load through the sound manager (the sound removed after); -1 when it
+// failed.
+double SoundManagerLoad(SoundManager& manager)
 {
-    // OpenAL (its null driver in CI) as the game uses it; the recording fake
-    // only where OpenAL cannot open.
-    std::unique_ptr<AudioDevice> device = OpenALAudioDevice::Open();
-    if (!device) device = std::make_unique<FakeAudioDevice>();
-    SoundManager manager(std::move(device));
-    for (auto _ : state) {
-        const int id = manager.Load(g_path.c_str(), 1);
-        if (id <= 0) {
-            state.SkipWithError("load failed");
-            return;
-        }
-        manager.Remove(id);
-    }
+    int id = 0;
+    const double ms = CpuMs([&] { id = manager.Load(g_path.c_str(), 1); });
+    if (id <= 0) return -1.0;
+    manager.Remove(id);
+    return ms;
 }
-
-double Fastest(const std::vector<double>& times)
-{
-    return times.empty() ? 0.0 : *std::min_element(times.begin(), times.end());
-}
-
-// The machine may be busy: repetitions of the two are interleaved and the
-// fastest of each is compared.
-BENCHMARK(VorbisfileAlone)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true)
-    ->ComputeStatistics("min", Fastest);
-BENCHMARK(SoundManagerLoad)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true)
-    ->ComputeStatistics("min", Fastest);
-
-// Keeps the fastest times for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.aggregate_name == "min") fastest[run.run_name.function_name] = run.GetAdjustedCPUTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> fastest;
-};
 
 }  // namespace
 
-int main(int argc, char** argv)
+int main()
 {
     setenv("ALSOFT_DRIVERS", "null", 0);
     Application::TuneAllocator();  // as the program runs
@@ -99,19 +80,22 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "could not write the test file\n");
         return 1;
     }
-    std::vector<char*> args(argv, argv + argc);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave.data());
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const double alone = reporter.fastest["VorbisfileAlone"];
-    const double manager = reporter.fastest["SoundManagerLoad"];
-    if (alone <= 0 || manager <= 0) return 0;  // filtered out
-    const double ratio = manager / alone;
-    std::printf("vorbisfile alone %.2f ms, SoundManager::Load %.2f ms, ratio %.3f (limit 1.100)\n", alone, manager,
-                ratio);
+    // OpenAL (its null driver in CI) as the game uses it; the recording fake
+    // only where OpenAL cannot open.
+    std::unique_ptr<AudioDevice> device = OpenALAudioDevice::Open();
+    if (!device) device = std::make_unique<FakeAudioDevice>();
+    SoundManager manager(std::move(device));
+    const BenchTiming::Rounds rounds =
+        BenchTiming::Alternate(15, {[&] { return SoundManagerLoad(manager); }, &VorbisfileAlone});
+    for (const auto& side : rounds.ms) {
+        if (std::any_of(side.begin(), side.end(), [](double ms) { return ms < 0.0; })) {
+            std::fprintf(stderr, "a load failed\n");
+            return 1;
+        }
+    }
+    const double ratio = rounds.Ratio(0, 1);
+    std::printf("vorbisfile alone %.2f ms, SoundManager::Load %.2f ms (cpu, medians), ratio %.3f, the median of 15 "
+                "pairs (limit 1.100)\n",
+                rounds.Median(1), rounds.Median(0), ratio);
     return ratio <= 1.1 ? 0 : 1;
 }

@@ -2,8 +2,8 @@
 // streaming thread (the softened edges of the 32-bit frame); playing a
 // 640 x 480 MS-MPEG4 V2 video of 10 s (250 frames at 25 fps) through the
 // platform decoder, the renderer and the layer's per-frame hand-over, against
-// decoding the same file with libavcodec alone at the video's pace, in the
-// same run (limit 1.4 x the CPU time, goal 1.3); and the main thread's
+// decoding the same file with libavcodec alone at the video's pace, round by
+// round in the same run (limit 1.4 x the CPU time, goal 1.3); and the main thread's
 // VideoLayer::Update that shows one new 640 x 480 frame (limit 1 ms). Run
 // with SDL_VIDEODRIVER=offscreen.
 
@@ -93,8 +93,6 @@ struct Figures {
     double streamCpuMs = 0;  // the streaming thread
     double updateCpuMs = 0;  // the main thread inside VideoLayer::Update
     int copies = 0;
-    double decodeCpuMs = 0;       // as fast as it goes
-    double decodePacedCpuMs = 0;  // at the video's pace
     int decoded = 0;
     double copyMs = 0;  // median
 };
@@ -140,28 +138,14 @@ bool DecodeAlone(const std::string& path, bool paced, int& frames) {
     return true;
 }
 
-void BM_DecodeAlone(benchmark::State& state) {
-    const bool paced = state.range(0) != 0;
-    const std::string& path = VideoPath();
-    if (path.empty()) {
-        state.SkipWithError("no video");
-        return;
-    }
-    std::vector<double> samples;
+// The process's CPU milliseconds of decoding the file alone once; -1 when it
+// failed.
+double DecodeAloneCpuMs(bool paced) {
     int frames = 0;
-    for (auto _ : state) {
-        const double before = BenchTiming::ProcessCpuMs();
-        if (!DecodeAlone(path, paced, frames)) {
-            state.SkipWithError("decoding failed");
-            return;
-        }
-        samples.push_back(BenchTiming::ProcessCpuMs() - before);
-    }
-    std::sort(samples.begin(), samples.end());
-    (paced ? g_figures.decodePacedCpuMs : g_figures.decodeCpuMs) = samples[samples.size() / 2];
+    const double before = BenchTiming::ProcessCpuMs();
+    if (!DecodeAlone(VideoPath(), paced, frames)) return -1.0;
     g_figures.decoded = frames;
-    state.counters["cpu_ms"] = samples[samples.size() / 2];
-    state.counters["frames"] = frames;
+    return BenchTiming::ProcessCpuMs() - before;
 }
 
 // Plays the whole video in real time through a VideoLayer on the software
@@ -169,46 +153,36 @@ void BM_DecodeAlone(benchmark::State& state) {
 // clock. The cost counted is the streaming thread's (decoding, conversion,
 // finishing: the process's CPU time less the main thread's) plus the main
 // thread's CPU time inside VideoLayer::Update (the hand-over); the game loop's
-// own idling is not the video's.
-void BM_PlayThroughLayer(benchmark::State& state) {
-    const std::string& path = VideoPath();
-    LayerTestScene scene{LayerTestScene::Options{}};
-    if (path.empty() || !scene.Ready()) {
-        state.SkipWithError("no video or no layer manager");
-        return;
-    }
+// own idling is not the video's. -1 when the video did not end.
+double PlayThroughLayerCpuMs(LayerTestScene& scene) {
     Clock::SetSource(nullptr);  // the scene's manual clock would hold the video still
-    for (auto _ : state) {
-        double updateMs = 0;
-        const auto start = SteadyClock::now();
-        const double before = BenchTiming::ProcessCpuMs();
-        const double mainBefore = BenchTiming::ThreadCpuMs();
-        int shown = 0;
-        {
-            VideoLayer layer(&scene.Manager(), "BENCH_Video", path, 0, 1.0f, 0.0f, 0.0f);
-            auto tick = SteadyClock::now();
-            while (!layer.IsFinished() && MsSince(start) < 20000) {
-                const double updateBefore = BenchTiming::ThreadCpuMs();
-                layer.Update(1.0f);
-                updateMs += BenchTiming::ThreadCpuMs() - updateBefore;
-                tick += std::chrono::microseconds(16666);
-                std::this_thread::sleep_until(tick);
-            }
-            if (!layer.IsFinished()) state.SkipWithError("the video did not end");
-            shown = layer.GetFramesShown();
+    double updateMs = 0;
+    const auto start = SteadyClock::now();
+    const double before = BenchTiming::ProcessCpuMs();
+    const double mainBefore = BenchTiming::ThreadCpuMs();
+    int shown = 0;
+    bool ended = false;
+    {
+        VideoLayer layer(&scene.Manager(), "BENCH_Video", VideoPath(), 0, 1.0f, 0.0f, 0.0f);
+        auto tick = SteadyClock::now();
+        while (!layer.IsFinished() && MsSince(start) < 20000) {
+            const double updateBefore = BenchTiming::ThreadCpuMs();
+            layer.Update(1.0f);
+            updateMs += BenchTiming::ThreadCpuMs() - updateBefore;
+            tick += std::chrono::microseconds(16666);
+            std::this_thread::sleep_until(tick);
         }
-        const double mainMs = BenchTiming::ThreadCpuMs() - mainBefore;
-        g_figures.streamCpuMs = BenchTiming::ProcessCpuMs() - before - mainMs;
-        g_figures.updateCpuMs = updateMs;
-        g_figures.playCpuMs = g_figures.streamCpuMs + updateMs;
-        g_figures.playWallMs = MsSince(start);
-        g_figures.copies = shown;
+        ended = layer.IsFinished();
+        shown = layer.GetFramesShown();
     }
+    const double mainMs = BenchTiming::ThreadCpuMs() - mainBefore;
+    g_figures.streamCpuMs = BenchTiming::ProcessCpuMs() - before - mainMs;
+    g_figures.updateCpuMs = updateMs;
+    g_figures.playCpuMs = g_figures.streamCpuMs + updateMs;
+    g_figures.playWallMs = MsSince(start);
+    g_figures.copies = shown;
     Clock::SetSource(&scene.GetClock());
-    state.counters["cpu_ms"] = g_figures.playCpuMs;
-    state.counters["stream_ms"] = g_figures.streamCpuMs;
-    state.counters["update_ms"] = g_figures.updateCpuMs;
-    state.counters["shown"] = g_figures.copies;
+    return ended ? g_figures.playCpuMs : -1.0;
 }
 
 // VideoLayer::Update with a new frame due: the swap of the 640 x 480 frame
@@ -269,9 +243,6 @@ void BM_RendererFrame(benchmark::State& state) {
 
 }  // namespace
 BENCHMARK(BM_RendererFrame)->Args({1024, 768})->Args({640, 480})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DecodeAlone)->Arg(0)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DecodeAlone)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlayThroughLayer)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateShowsOneFrame)->Iterations(60)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
@@ -279,21 +250,28 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_figures.playCpuMs > 0) {
-        std::printf("playing %d frames of %d x %d (%.0f ms wall, %d shown): %.1f ms CPU "
-                    "(streaming thread %.1f, main thread's updates %.1f)\n",
-                    kFrames, kWidth, kHeight, g_figures.playWallMs, g_figures.copies, g_figures.playCpuMs,
+    // Playing against decoding alone, one of each in turn.
+    LayerTestScene scene{LayerTestScene::Options{}};
+    if (VideoPath().empty() || !scene.Ready()) {
+        std::printf("playing against decoding alone: no video or no layer manager\n");
+    } else {
+        constexpr int kRounds = 3;
+        const BenchTiming::Rounds rounds = BenchTiming::Alternate(
+            kRounds, {[&] { return PlayThroughLayerCpuMs(scene); }, [] { return DecodeAloneCpuMs(true); },
+                      [] { return DecodeAloneCpuMs(false); }});
+        std::printf("playing %d frames of %d x %d (%.0f ms wall, %d shown): %.1f ms CPU median "
+                    "(the last: streaming thread %.1f, main thread's updates %.1f)\n",
+                    kFrames, kWidth, kHeight, g_figures.playWallMs, g_figures.copies, rounds.Median(0),
                     g_figures.streamCpuMs, g_figures.updateCpuMs);
         const struct {
             const char* what;
-            double ms;
-        } baselines[] = {{"at the video's pace", g_figures.decodePacedCpuMs},
-                         {"as fast as it goes", g_figures.decodeCpuMs}};
+            size_t side;
+        } baselines[] = {{"at the video's pace", 1}, {"as fast as it goes", 2}};
         for (const auto& b : baselines) {
-            if (b.ms <= 0) continue;
-            const double ratio = g_figures.playCpuMs / b.ms;
-            std::printf("decoding alone with libavcodec (%d frames) %s: %.1f ms CPU; ratio %.2f (limit %.1f, goal %.1f) %s\n",
-                        g_figures.decoded, b.what, b.ms, ratio, kRatioLimit, kRatioGoal,
+            const double ratio = rounds.Ratio(0, b.side);
+            std::printf("decoding alone with libavcodec (%d frames) %s: %.1f ms CPU median; ratio %.2f, the median of "
+                        "%d rounds (limit %.1f, goal %.1f) %s\n",
+                        g_figures.decoded, b.what, rounds.Median(b.side), ratio, kRounds, kRatioLimit, kRatioGoal,
                         ratio <= kRatioLimit ? "ok" : "OVER");
         }
     }

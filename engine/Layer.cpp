@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "engine/LayerManager.h"
-#include "platform/FileSystem.h"
 #include "platform/Image.h"
 #include "platform/ImageDecoder.h"
 #include "platform/RenderDevice.h"
@@ -56,12 +55,6 @@ CornerMapper MakeMapper(const LayerManager* owner, float left, float top, float 
     m.c = c;
     m.sn = sn;
     return m;
-}
-
-bool ReadPicture(const std::string& file, Image& out) {
-    std::vector<uint8_t> data;
-    return FileSystem::ReadBinary(file, data) && ImageDecoder::Decode(data.data(), data.size(), out) &&
-           out.width > 0 && out.height > 0;
 }
 
 int NextPowerOfTwo(int v) {
@@ -116,7 +109,7 @@ std::unique_ptr<Texture> Layer::LoadTexture(const std::string& file) {
         return nullptr;
     }
     Image image;
-    if (!ReadPicture(file, image)) {
+    if (!owner_->DecodeImage(file, image)) {
         return nullptr;
     }
     // At the image's own size, taking the decoded texels as they are; when
@@ -125,7 +118,7 @@ std::unique_ptr<Texture> Layer::LoadTexture(const std::string& file) {
     // 800 x 600 (a rule the artwork relies on). The file is where the
     // picture is read again should the device need it.
     std::unique_ptr<Texture> texture =
-        device->CreateTexture(image, [file](Image& out) { return ReadPicture(file, out); });
+        device->CreateTexture(image, [file](Image& out) { return ImageDecoder::DecodeFile(file, out); });
     const bool fallback = texture == nullptr;
     if (fallback) {
         texture = device->CreateTexture(NextPowerOfTwo(image.width), NextPowerOfTwo(image.height));

@@ -5,10 +5,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 #include "engine/Layer.h"
 #include "platform/Clock.h"
+#include "platform/DecodePool.h"
+#include "platform/ImageDecoder.h"
+#include "platform/PictureBatch.h"
 
 void DirtyMasks::Resize(int newWidth, int newHeight) {
     width = std::max(newWidth, 0);
@@ -514,4 +518,34 @@ void LayerManager::PlaceWindow() {
         window_.ShowMaximized();
         window_.Activate();
     }
+}
+
+std::shared_ptr<PictureBatch> LayerManager::PredecodeImages(const std::vector<std::string>& paths) {
+    if (!decodePool_) {
+        decodePool_ = std::make_unique<DecodePool>(DecodePool::ThreadsForCores(std::thread::hardware_concurrency()));
+    }
+    std::erase_if(batches_, [](const std::weak_ptr<PictureBatch>& batch) { return batch.expired(); });
+    std::shared_ptr<PictureBatch> batch = decodePool_->Decode(paths);
+    batches_.push_back(batch);
+    return batch;
+}
+
+bool LayerManager::DecodeImage(const std::string& path, Image& out) {
+    std::erase_if(batches_, [](const std::weak_ptr<PictureBatch>& batch) { return batch.expired(); });
+    // The newest first: a construction made inside another takes what it
+    // listed itself before what the outer one listed.
+    for (auto weak = batches_.rbegin(); weak != batches_.rend(); ++weak) {
+        const std::shared_ptr<PictureBatch> batch = weak->lock();
+        const PictureBatch::Take take = batch ? batch->TakePicture(path, out) : PictureBatch::Take::NotListed;
+        if (take == PictureBatch::Take::Decoded) {
+            ++pictureCounts_.fromBatch;
+            return true;
+        }
+        if (take == PictureBatch::Take::Failed) {
+            ++pictureCounts_.failedInBatch;
+            return false;
+        }
+    }
+    ++pictureCounts_.decodedHere;
+    return ImageDecoder::DecodeFile(path, out);
 }

@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/Image.h"
 #include "platform/RenderDevice.h"
 #include "platform/Window.h"
 
+class DecodePool;
 class Layer;
+class PictureBatch;
 
 // Software device only: which back-buffer pixels must be composited again.
 // Pixels (row-major, one byte each) and rows cover the whole back buffer; each
@@ -107,6 +110,23 @@ public:
         windowHeight_ = height;
     }
 
+    // The pictures a construction is about to load, read and decoded side by
+    // side on the decoding pool (made at the first call, joined with the
+    // manager). While the returned batch lives, the layers made take their
+    // pictures from it: keep it for the construction, then let it go.
+    [[nodiscard]] std::shared_ptr<PictureBatch> PredecodeImages(const std::vector<std::string>& paths);
+    // A layer's picture: from a live batch that lists it, else read and
+    // decoded here. False when the file cannot be read or decoded.
+    bool DecodeImage(const std::string& path, Image& out);
+    // How the layers' pictures came: handed out by a batch (or found broken
+    // there), or read and decoded on the spot.
+    struct PictureCounts {
+        long fromBatch = 0;
+        long failedInBatch = 0;
+        long decodedHere = 0;
+    };
+    const PictureCounts& GetPictureCounts() const { return pictureCounts_; }
+
     // 1, or -1 after ten failed resets.
     int SetDisplayMode(bool fullScreen, bool desktopResolution);
     void PlaceWindow();
@@ -173,4 +193,7 @@ private:
     int desktopWidth_ = 0;
     int desktopHeight_ = 0;
     bool lowDesktop_ = false;
+    std::unique_ptr<DecodePool> decodePool_;
+    std::vector<std::weak_ptr<PictureBatch>> batches_;
+    PictureCounts pictureCounts_;
 };

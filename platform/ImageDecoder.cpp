@@ -11,9 +11,15 @@
 #include <new>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // jpeglib.h needs FILE and size_t declared first.
 #include <jerror.h>
 #include <jpeglib.h>
+
+#include "platform/FileSystem.h"
 
 namespace {
 
@@ -131,7 +137,22 @@ void CmykToArgb(uint32_t* texels, size_t count, bool inverted) {
 // ARGB words. Magenta reads the same either way round.
 void KeyPngRows(uint32_t* texels, size_t count) {
     if constexpr (kLittleEndian) {
-        for (size_t i = 0; i < count; ++i) {
+        size_t i = 0;
+#if defined(__SSE2__)
+        // Four texels at a time, the same swap and key.
+        const __m128i key = _mm_set1_epi32(static_cast<int>(ImageDecoder::kColourKey));
+        const __m128i alphaGreen = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
+        const __m128i lowByte = _mm_set1_epi32(0xFF);
+        for (; i + 4 <= count; i += 4) {
+            __m128i* at = reinterpret_cast<__m128i*>(texels + i);
+            const __m128i v = _mm_loadu_si128(at);
+            const __m128i red = _mm_and_si128(_mm_srli_epi32(v, 16), lowByte);
+            const __m128i blue = _mm_slli_epi32(_mm_and_si128(v, lowByte), 16);
+            const __m128i argb = _mm_or_si128(_mm_and_si128(v, alphaGreen), _mm_or_si128(red, blue));
+            _mm_storeu_si128(at, _mm_andnot_si128(_mm_cmpeq_epi32(argb, key), argb));
+        }
+#endif
+        for (; i < count; ++i) {
             const uint32_t v = texels[i];
             const uint32_t argb = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
             texels[i] = argb == ImageDecoder::kColourKey ? 0u : argb;
@@ -144,8 +165,26 @@ void KeyPngRows(uint32_t* texels, size_t count) {
 }  // namespace
 
 void ImageDecoder::ApplyColourKey(uint32_t* texels, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-        texels[i] = texels[i] == kColourKey ? 0u : texels[i];
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Key texels are rare: sixteen at a time are only compared, and written
+    // back only when one of them matched.
+    const __m128i key = _mm_set1_epi32(static_cast<int>(kColourKey));
+    for (; i + 16 <= count; i += 16) {
+        __m128i* block = reinterpret_cast<__m128i*>(texels + i);
+        const __m128i v0 = _mm_loadu_si128(block), v1 = _mm_loadu_si128(block + 1);
+        const __m128i v2 = _mm_loadu_si128(block + 2), v3 = _mm_loadu_si128(block + 3);
+        const __m128i h0 = _mm_cmpeq_epi32(v0, key), h1 = _mm_cmpeq_epi32(v1, key);
+        const __m128i h2 = _mm_cmpeq_epi32(v2, key), h3 = _mm_cmpeq_epi32(v3, key);
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(h0, h1), _mm_or_si128(h2, h3))) == 0) continue;
+        _mm_storeu_si128(block, _mm_andnot_si128(h0, v0));
+        _mm_storeu_si128(block + 1, _mm_andnot_si128(h1, v1));
+        _mm_storeu_si128(block + 2, _mm_andnot_si128(h2, v2));
+        _mm_storeu_si128(block + 3, _mm_andnot_si128(h3, v3));
+    }
+#endif
+    for (; i < count; ++i) {
+        if (texels[i] == kColourKey) texels[i] = 0u;
     }
 }
 
@@ -161,6 +200,17 @@ bool ImageDecoder::Decode(const uint8_t* data, size_t size, Image& out) {
         return DecodeJpeg(data, size, out);
     }
     return false;
+}
+
+bool ImageDecoder::DecodeFile(const std::string& path, Image& out) {
+    out = Image{};
+    std::vector<uint8_t> bytes;
+    if (!FileSystem::ReadBinary(path, bytes) || !Decode(bytes.data(), bytes.size(), out) || out.width <= 0 ||
+        out.height <= 0) {
+        out = Image{};
+        return false;
+    }
+    return true;
 }
 
 bool ImageDecoder::DecodePng(const uint8_t* data, size_t size, Image& out) {

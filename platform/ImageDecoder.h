@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/Image.h"
 
@@ -17,6 +18,9 @@ public:
 
     // Chooses by the signature bytes.
     static bool Decode(const uint8_t* data, size_t size, Image& out);
+    // The whole file read and decoded, as a layer loads its picture: false
+    // when it cannot be read, does not decode or holds no texel.
+    static bool DecodeFile(const std::string& path, Image& out);
     static bool DecodePng(const uint8_t* data, size_t size, Image& out);
     static bool DecodeJpeg(const uint8_t* data, size_t size, Image& out);
     // Replaces every colour-key texel with 0.

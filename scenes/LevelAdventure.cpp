@@ -25,6 +25,7 @@
 #include "scenes/AdventureScripts.h"
 #include "scenes/LevelFile.h"
 #include "scenes/LevelFileReader.h"
+#include "scenes/ScenePictures.h"
 
 namespace {
 
@@ -65,6 +66,7 @@ LevelAdventure::LevelAdventure(const char*, const char* path) {
     AddSceneVideos();
     AddIdleCharacterVideo();
     AdventureScripts::OnConstruct(*this);
+    pictures_.reset();
 }
 
 std::unique_ptr<Level> LevelAdventure::Create(const SceneRequest& request) {
@@ -99,6 +101,7 @@ int LevelAdventure::LoadLevelFile(const std::string& path) {
     completionTextKey_ = file.completionTextKey;
 
     const std::string folder = LevelFile::LevelFolder(path, file.sceneName);
+    pictures_ = ScenePictures::Predecode(layers_, ScenePictures::OfAdventure(file, folder));
     if (sounds_ && LevelFile::IsSafeSceneName(name)) {
         ambientSound_ = sounds_->Load((folder + "/" + name + ".ogg").c_str(), kMusicChannel);
     }

@@ -15,6 +15,7 @@ class InventoryHUD;
 class Layer;
 class LayerManager;
 class LevelManager;
+class PictureBatch;
 class Profile;
 class SoundManager;
 class SpriteAnim;
@@ -189,6 +190,8 @@ private:
     EmitterManager* emitters_ = nullptr;
     std::string group_;
     std::vector<Layer*> ownLayers_;
+    // Its pictures decoded ahead while the construction runs; let go at its end.
+    std::shared_ptr<PictureBatch> pictures_;
 
     std::string introTextKey_;
     std::string completionTextKey_;

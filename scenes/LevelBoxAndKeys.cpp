@@ -14,6 +14,7 @@
 #include "platform/FileSystem.h"
 #include "scenes/LevelFile.h"
 #include "scenes/LevelFileReader.h"
+#include "scenes/ScenePictures.h"
 
 namespace {
 
@@ -40,6 +41,11 @@ LevelBoxAndKeys::LevelBoxAndKeys(const std::string& levelFile) {
     sounds_ = game->GetSoundManager();
     finished = false;
     SetName(levelFile);
+    // The fixed pictures decode beside the level file's.
+    const auto fixedPictures = ScenePictures::Predecode(
+        layers_, {kFoundAnimImage, kWrongClickImage, UICanvas::kLevelSheet, UICanvas::kFontImage,
+                  UICanvas::kMessageImage, kWellImage, kDoneImage, kClosedBoxImage, kWordImages, kKeysStraightImage,
+                  kKeysInsertedImage, kKeysPickedImage, kOpenedBoxImage});
 
     LoadLevelFile(levelFile);
 
@@ -155,6 +161,9 @@ void LevelBoxAndKeys::LoadLevelFile(const std::string& path) {
 
     std::string image;
     if (!imageFolder_.empty()) {
+        const auto pictures = ScenePictures::Predecode(
+            layers_, ScenePictures::InFolder(imageFolder_, {file.backgroundImage, file.objectsImage,
+                                                            file.objectsImage, file.hidingImage, "Hint.png"}));
         if (LevelFile::JoinFolder(imageFolder_, file.backgroundImage, image)) {
             AddSceneLayer("LevelBackgroundLayer", image, 100);
             if (Layer* back = FindLayer("LevelBackgroundLayer")) {

@@ -18,6 +18,7 @@
 #include "scenes/CollectSceneRules.h"
 #include "scenes/LevelFile.h"
 #include "scenes/LevelFileReader.h"
+#include "scenes/ScenePictures.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ constexpr int kListOrder[10] = {4, 1, 5, 8, 0, 2, 9, 7, 3, 6};
 }  // namespace
 
 LevelCollect::LevelCollect(const std::string&, const std::string& levelFile) {
+    // The clue font decodes beside the level file's pictures.
+    const auto font = ScenePictures::Predecode(Layers(), {kClueFont});
     entry.clear();
     finished = false;
     flags = {};
@@ -126,6 +129,9 @@ void LevelCollect::ReadLevelFile(const std::string& path) {
     introKey_ = file.introTextKey;
     completionKey_ = file.completionTextKey;
     folder_ = LevelFile::LevelFolder(path, name);
+    const auto pictures = ScenePictures::Predecode(
+        Layers(), ScenePictures::InFolder(folder_, {file.backgroundImage, file.objectsImage, file.objectsImage,
+                                                    file.hidingImage, file.backAnimationImage, "Hint.png"}));
     AddFileLayer(kBackground, file.backgroundImage, 100, &backgroundQuad_);
     AddFileLayer(kObjectLayer, file.objectsImage, 200, nullptr);
     AddFileLayer(kUpper, file.objectsImage, 600, nullptr);

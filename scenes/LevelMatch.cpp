@@ -16,6 +16,7 @@
 #include "scenes/LevelFile.h"
 #include "scenes/LevelFileReader.h"
 #include "scenes/MatchStoryTables.h"
+#include "scenes/ScenePictures.h"
 
 namespace {
 
@@ -40,6 +41,11 @@ LevelMatch::LevelMatch(const std::string&, const std::string& levelFile) {
     layers_ = game->GetLayerManager();
     sounds_ = game->GetSoundManager();
     finished = false;
+    // The fixed pictures decode beside the level file's: the animations, the
+    // clue font, the canvas's sheet, font and message picture.
+    const auto fixedPictures = ScenePictures::Predecode(
+        layers_, {kMatchAnimImage, kWrongClickImage, UICanvas::kFontImage, UICanvas::kLevelSheet,
+                  UICanvas::kFontImage, UICanvas::kMessageImage, kWellImage, kDoneImage});
 
     LoadLevelFile(levelFile);
 
@@ -151,6 +157,10 @@ void LevelMatch::LoadLevelFile(const std::string& path) {
     introKey_ = file.introTextKey;
     completionKey_ = file.completionTextKey;
     const std::string folder = LevelFile::LevelFolder(path, name);
+    const auto pictures = ScenePictures::Predecode(
+        layers_, ScenePictures::InFolder(folder, {file.backgroundImage, file.objectsImage, file.objectsImage,
+                                                  file.hidingImage, file.fourthImage, file.backAnimationImage,
+                                                  "Hint.png"}));
     std::string image;
 
     if (LevelFile::JoinFolder(folder, file.backgroundImage, image)) {

@@ -21,6 +21,7 @@
 #include "scenes/LevelFile.h"
 #include "scenes/LevelFileReader.h"
 #include "scenes/PlaceScripts.h"
+#include "scenes/ScenePictures.h"
 
 namespace {
 
@@ -153,6 +154,12 @@ void LevelPlace::LoadLevelFile(const std::string& path) {
     zoomSize_ = script_->zoomSize;
 
     const std::string folder = LevelFile::LevelFolder(path, name);
+    // The picked layer shows the slot picture or the objects picture again.
+    const auto pictures = ScenePictures::Predecode(
+        layers_, ScenePictures::InFolder(folder, {file.backgroundImage, file.objectsImage, file.hidingImage,
+                                                  file.fourthImage, script_->pickedFromSlotImage ? file.fourthImage
+                                                                                                 : file.objectsImage,
+                                                  file.backAnimationImage, "Hint.png"}));
     std::string image;
     if (LevelFile::JoinFolder(folder, file.backgroundImage, image)) {
         if (Layer* layer = AddSceneLayer("LevelBackgroundLayer", image, 100)) {

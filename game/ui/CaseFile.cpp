@@ -106,6 +106,9 @@ CaseFile::CaseFile() : layers_(Game::Instance()->GetLayerManager()) {
     SetName(kGroup);
     entry = "DUMMY";
     if (layers_) {
+        std::vector<std::string> pictures;
+        for (const ScreenLayer& layer : kLayers) pictures.emplace_back(layer.image);
+        const auto batch = layers_->PredecodeImages(pictures);
         for (const ScreenLayer& layer : kLayers) {
             const int made = layer.font ? layers_->AddFontLayer(kGroup, layer.name, layer.image, 512, 512)
                                         : layers_->AddImageLayer(kGroup, layer.name, layer.image);

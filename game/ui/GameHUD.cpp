@@ -28,6 +28,11 @@ constexpr float kRibbonBottom = 190.0f;
 constexpr float kRibbonTextY = 135.0f;
 constexpr int kTextOffsetAtNotice = 130;
 constexpr int kTextOffsetInUpdate = 140;
+constexpr const char* kRechargeImage = "./data/gfx/Common/UI/Recharge.png";
+constexpr const char* kHintAvailableImage = "./data/gfx/Anim/HintAvailable.png";
+constexpr const char* kEntryImage1 = "./data/gfx/Anim/EntryAdded1.png";
+constexpr const char* kEntryImage2 = "./data/gfx/Anim/EntryAdded2.png";
+constexpr const char* kRibbonImage = "./data/gfx/Common/UI/FingerPrintCount.png";
 // The ribbon sheet's rows for notice kinds 1, 2 and 3.
 constexpr float kRibbonRows[3][2] = {{0.0f, 0.33f}, {0.33f, 0.66f}, {0.66f, 1.0f}};
 
@@ -45,25 +50,31 @@ GameHUD* TheHUD() {
 GameHUD::GameHUD()
     : layers_(Game::Instance()->GetLayerManager()), sounds_(Game::Instance()->GetSoundManager()),
       emitters_(Game::Instance()->GetEmitterManager()), strings_(Game::Instance()->GetStringBank()) {
+    // Every picture decodes meanwhile, the clouds' wait too.
+    const auto pictures = layers_ ? layers_->PredecodeImages({UICanvas::kLevelSheet, UICanvas::kFontImage,
+                                                              UICanvas::kMessageImage, kRechargeImage,
+                                                              kHintAvailableImage, kRainTexture, kEntryImage1,
+                                                              kEntryImage2, kRibbonImage})
+                                  : nullptr;
     canvas_ = std::make_unique<UICanvas>(layers_);
     canvas_->Init(kGroup, kCanvasName, UICanvas::kLevelSheet, UICanvas::kFontImage, kCanvasDepth,
                   UICanvas::kFontImageSize, UICanvas::kFontImageSize);
     AddButtons();
 
     // A hint is not available until the first recharge has run.
-    AddImageLayer(kRechargeLayer, "./data/gfx/Common/UI/Recharge.png", kHintDepth);
+    AddImageLayer(kRechargeLayer, kRechargeImage, kHintDepth);
     StartHintRecharge();
-    AddImageLayer(kHintAvailableLayer, "./data/gfx/Anim/HintAvailable.png", kHintDepth);
+    AddImageLayer(kHintAvailableLayer, kHintAvailableImage, kHintDepth);
 
     MakeCloudsLayer();
     WaitForClouds();
 
     CreateRain(false);
 
-    AddImageLayer(kEntryLayer1, "./data/gfx/Anim/EntryAdded1.png", kEntryDepth);
-    AddImageLayer(kEntryLayer2, "./data/gfx/Anim/EntryAdded2.png", kEntryDepth);
+    AddImageLayer(kEntryLayer1, kEntryImage1, kEntryDepth);
+    AddImageLayer(kEntryLayer2, kEntryImage2, kEntryDepth);
 
-    AddImageLayer(kRibbonLayer, "./data/gfx/Common/UI/FingerPrintCount.png", kRibbonDepth);
+    AddImageLayer(kRibbonLayer, kRibbonImage, kRibbonDepth);
     AddRibbonQuads();
 }
 

@@ -44,6 +44,7 @@ const RestQuad kRestQuads[] = {
 
 constexpr float kItemsTabX = 212.0f;
 constexpr float kObjectivesTabX = 650.0f;
+constexpr const char* kFontImage = "./data/gfx/Common/Fonts/ClueFont.png";
 
 LevelManager* Levels() { return Game::Instance()->GetLevelManager(); }
 
@@ -86,12 +87,16 @@ void InventoryHUD::CreateLayers() {
         {"AdventureUIBase", "./data/gfx/Common/UI/HudBase.png", 1890, &InventoryHUD::baseLayer_},
         {"AdventureUIUpper", "./data/gfx/Common/UI/HudUpper.png", 1900, &InventoryHUD::upperLayer_},
     };
+    std::vector<std::string> pictures;
+    for (const Image& image : kImages) pictures.emplace_back(image.file);
+    pictures.emplace_back(kFontImage);
+    const auto batch = layers_->PredecodeImages(pictures);
     for (const Image& image : kImages) {
         if (layers_->AddImageLayer(kGroup, image.name, image.file) != 0) continue;
         this->*image.layer = layers_->FindLayer(kGroup, image.name);
         layers_->SetLayerDepth(kGroup, image.name, image.depth);
     }
-    if (layers_->AddFontLayer(kGroup, "ObjectivesFont", "./data/gfx/Common/Fonts/ClueFont.png", 512, 512) == 0) {
+    if (layers_->AddFontLayer(kGroup, "ObjectivesFont", kFontImage, 512, 512) == 0) {
         font_ = dynamic_cast<FontLayer*>(layers_->FindLayer(kGroup, "ObjectivesFont"));
         layers_->SetLayerDepth(kGroup, "ObjectivesFont", 3100);
     }

@@ -123,6 +123,12 @@ const char* MainMenu::Lookup(const char* key) {
 MainMenu::MainMenu(bool firstShow) {
     (void)firstShow;
     coverQuad_ = 0;
+    LayerManager* manager = Layers();
+    const auto pictures = manager ? manager->PredecodeImages({kTitlePicture.image, kCoverPicture.image,
+                                                             UICanvas::kFontImage, kCreditsPicture.image,
+                                                             UICanvas::kMenuSheet, UICanvas::kFontImage,
+                                                             UICanvas::kMessageImage})
+                                  : nullptr;
     AddPictureLayer(kTitlePicture);
     coverQuad_ = AddPictureLayer(kCoverPicture);
     if (LayerManager* layers = Layers()) {

@@ -15,6 +15,8 @@ namespace {
 constexpr int kTutorialStep = 7;
 constexpr int kStepDone = 2;
 constexpr float kPulseStep = 0.02f;
+constexpr const char* kElementsImage = "./data/gfx/Map/MapElements.png";
+constexpr const char* kBaseImage = "./data/gfx/Map/Base.png";
 
 LevelManager* Levels() { return Game::Instance()->GetLevelManager(); }
 
@@ -30,10 +32,11 @@ Map::Map() : layers_(Game::Instance()->GetLayerManager()) {
     kind = static_cast<int32_t>(LevelKind::Persistent);
     SetName(kGroup);
     if (layers_) {
-        if (layers_->AddImageLayer(kGroup, kElementsLayer, "./data/gfx/Map/MapElements.png") == 0) {
+        const auto pictures = layers_->PredecodeImages({kElementsImage, kBaseImage});
+        if (layers_->AddImageLayer(kGroup, kElementsLayer, kElementsImage) == 0) {
             layers_->SetLayerDepth(kGroup, kElementsLayer, 1000);
         }
-        if (layers_->AddImageLayer(kGroup, kBaseLayer, "./data/gfx/Map/Base.png") == 0) {
+        if (layers_->AddImageLayer(kGroup, kBaseLayer, kBaseImage) == 0) {
             layers_->SetLayerDepth(kGroup, kBaseLayer, 500);
         }
     }

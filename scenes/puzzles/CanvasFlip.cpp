@@ -13,6 +13,7 @@
 #include "game/Game.h"
 #include "scenes/puzzles/CanvasFlipTables.h"
 #include "scenes/puzzles/PuzzleCompletions.h"
+#include "scenes/ScenePictures.h"
 
 namespace {
 
@@ -40,6 +41,11 @@ CanvasFlip::CanvasFlip() {
     pictureQuads_.fill(-1);
     RemoveLayers();
     LayerManager* layers = Layers();
+    std::vector<std::string> pictures;
+    for (const CanvasFlipLayer& layer : CanvasFlipTables::Layers()) {
+        if (std::string_view(layer.name) != CanvasFlipTables::kMovie) pictures.emplace_back(layer.source);
+    }
+    const auto batch = ScenePictures::Predecode(layers, pictures);
     for (const CanvasFlipLayer& layer : CanvasFlipTables::Layers()) {
         if (!layers) break;
         const bool movie = std::string_view(layer.name) == CanvasFlipTables::kMovie;

@@ -10,6 +10,7 @@
 #include "engine/Truncation.h"
 #include "scenes/puzzles/PuzzleCompletions.h"
 #include "scenes/puzzles/RingPuzzleTables.h"
+#include "scenes/ScenePictures.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ ChestRingClickRotate::ChestRingClickRotate(const char* className, const RingPuzz
     finished = false;
     if (SoundManager* sounds = Sounds()) ringSound_ = sounds->Load(table_.ringSound, kMusicChannel);
     LayerManager* layers = Layers();
+    const auto pictures = ScenePictures::Predecode(
+        layers, {table_.backgroundImage, table_.ringImages[0], table_.ringImages[1], table_.ringImages[2]});
     if (layers && layers->AddImageLayer(name, table_.backgroundLayer, table_.backgroundImage) == 0) {
         layers->SetLayerDepth(name, table_.backgroundLayer, kBackgroundDepth);
         if (Layer* layer = layers->FindLayer(name, table_.backgroundLayer)) {

@@ -9,6 +9,7 @@
 #include "game/LevelManager.h"
 #include "platform/Random.h"
 #include "scenes/puzzles/PuzzleCompletions.h"
+#include "scenes/ScenePictures.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ constexpr int kBananaGoneY = 530;
 DuckSmash::DuckSmash() {
     SetName("DuckSmash");
     finished = false;
+    const auto pictures =
+        ScenePictures::Predecode(Layers(), ScenePictures::Column(DuckSmashTables::Layers(), &DuckSmashLayer::image));
     for (const DuckSmashLayer& layer : DuckSmashTables::Layers()) AddLayer(layer.name, layer.image, layer.depth);
     for (const char* full : {DuckSmashTables::kBackground, DuckSmashTables::kForeground}) {
         if (Layer* layer = FindLayer(full)) layer->AddQuad(0, 0, 1024, 768, 0, 0, 1, 1, 0);

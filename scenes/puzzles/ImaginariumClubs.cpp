@@ -34,6 +34,8 @@ ImaginariumClubs::ImaginariumClubs(const char* className, const TilePuzzleTable&
     }
     LayerManager* layers = Layers();
     if (!layers) return;
+    // The two pictures decode while the video opens.
+    const auto pictures = layers->PredecodeImages({table_.gridImage, table_.backgroundImage});
     if (layers->AddVideoLayer(name, table_.videoLayer, table_.videoFile, 1, 1.0f, 0.0f, 0.0f) == 0) {
         layers->SetLayerDepth(name, table_.videoLayer, kVideoDepth);
     }

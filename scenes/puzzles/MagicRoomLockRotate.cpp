@@ -12,6 +12,7 @@
 #include "game/ProfileManager.h"
 #include "scenes/puzzles/LockRotateTables.h"
 #include "scenes/puzzles/PuzzleCompletions.h"
+#include "scenes/ScenePictures.h"
 
 namespace {
 
@@ -37,6 +38,8 @@ MagicRoomLockRotate::MagicRoomLockRotate() {
     exitTop_ = 718;
     RemoveLayers();
     if (SoundManager* sounds = Sounds()) scroll_ = sounds->Load(LockRotateTables::kScrollSound, kEffectsChannel);
+    const auto pictures =
+        ScenePictures::Predecode(Layers(), ScenePictures::Column(LockRotateTables::Layers(), &LockLayer::image));
     for (const LockLayer& layer : LockRotateTables::Layers()) AddLayer(layer.name, layer.image, layer.depth);
     for (const char* full : {LockRotateTables::kBackground, LockRotateTables::kForeground}) {
         if (Layer* layer = FindLayer(full)) layer->AddQuad(0, 0, 1024, 768, 0, 0, 1, 1, 0);

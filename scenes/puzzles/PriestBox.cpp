@@ -5,6 +5,7 @@
 #include "engine/Mouse.h"
 #include "game/Game.h"
 #include "scenes/puzzles/PuzzleCompletions.h"
+#include "scenes/ScenePictures.h"
 
 namespace {
 
@@ -16,6 +17,8 @@ PriestBox::PriestBox() {
     SetName("PriestBox");
     finished = false;
     LayerManager* layers = Layers();
+    const auto pictures =
+        ScenePictures::Predecode(layers, {PriestBoxTables::kBackgroundImage, PriestBoxTables::kGemsImage});
     if (layers && layers->AddImageLayer(name, PriestBoxTables::kBackgroundLayer, PriestBoxTables::kBackgroundImage) == 0) {
         layers->SetLayerDepth(name, PriestBoxTables::kBackgroundLayer, PriestBoxTables::kBackgroundDepth);
         if (Layer* background = layers->FindLayer(name, PriestBoxTables::kBackgroundLayer)) {

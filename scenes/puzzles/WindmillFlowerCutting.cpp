@@ -16,6 +16,7 @@
 #include "game/ui/CaseFile.h"
 #include "game/ui/InventoryHUD.h"
 #include "scenes/puzzles/PuzzleCompletions.h"
+#include "scenes/ScenePictures.h"
 
 namespace {
 
@@ -32,6 +33,8 @@ WindmillFlowerCutting::WindmillFlowerCutting() {
     SetName("WindmillFlowerCutting");
     finished = false;
     LayerManager* layers = Layers();
+    const auto pictures =
+        ScenePictures::Predecode(layers, ScenePictures::Column(Tables::Layers(), &WindmillFlowerLayer::image));
     for (const WindmillFlowerLayer& layer : Tables::Layers()) {
         if (layers && layers->AddImageLayer(name, layer.name, layer.image) == 0) {
             layers->SetLayerDepth(name, layer.name, layer.depth);

@@ -243,6 +243,36 @@ TEST(ImageDecoder, JpegTexelsOfTheKeyColourBecomeTransparent) {
     }
 }
 
+// The key pass alone, wherever the key texels lie against its blocks of
+// sixteen: only exact opaque magenta becomes 0; its neighbours in value stay.
+TEST(ImageDecoder, TheColourKeyClearsExactlyTheKeyTexelsAtAnyPlace) {
+    const uint32_t near[] = {0xFFFF00FEu, 0xFEFF00FFu, 0xFFFF01FFu, 0x00FF00FFu, 0xFFFE00FFu};
+    for (const size_t count : {size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{47}, size_t{64}, size_t{1000}}) {
+        SCOPED_TRACE(count);
+        std::vector<uint32_t> texels(count);
+        std::vector<uint32_t> expected(count);
+        for (size_t i = 0; i < count; ++i) {
+            const bool key = i == 0 || i == 15 || i == 16 || i == count - 1 || (i % 37 == 5);
+            texels[i] = key ? ImageDecoder::kColourKey : near[i % 5];
+            expected[i] = key ? 0u : near[i % 5];
+        }
+        ImageDecoder::ApplyColourKey(texels.data(), texels.size());
+        EXPECT_EQ(texels, expected);
+        // The same texels as an RGBA PNG row, swapped and keyed in one pass.
+        Image picture;
+        picture.width = static_cast<int>(count);
+        picture.height = 1;
+        for (size_t i = 0; i < count; ++i) {
+            const bool key = expected[i] == 0u;
+            picture.texels.push_back(key ? ImageDecoder::kColourKey : near[i % 5]);
+        }
+        const Bytes png = ImageWriter::EncodePng(picture);
+        Image decoded;
+        ASSERT_TRUE(ImageDecoder::Decode(png.data(), png.size(), decoded));
+        EXPECT_EQ(decoded.texels, expected);
+    }
+}
+
 void ExpectNear(uint32_t actual, uint32_t expected, int tolerance) {
     for (int shift = 0; shift < 32; shift += 8) {
         const int a = static_cast<int>((actual >> shift) & 0xFF);

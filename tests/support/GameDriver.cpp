@@ -17,7 +17,8 @@ GameDriver::~GameDriver() {
     working_.reset();
 }
 
-bool GameDriver::Start(const std::string& gameFolder, const std::string& userFolder, ProbeLevel::Log* log) {
+bool GameDriver::Start(const std::string& gameFolder, const std::string& userFolder, ProbeLevel::Log* log,
+                       bool firstUpdate) {
     working_ = std::make_unique<WorkingFolder>(gameFolder, userFolder);
     if (!working_->Entered()) return false;
     {
@@ -30,6 +31,7 @@ bool GameDriver::Start(const std::string& gameFolder, const std::string& userFol
     app_ = std::make_unique<Application>();
     if (!app_->CreateGameWindow(1024, 768) || !Game::Instance()->GetLevelManager()) return false;
     Levels().SetSceneCreator(SceneClass::Adventure, ProbeLevel::Creator(log));
+    if (!firstUpdate) return true;
     Levels().Update(1.0f);  // the game HUD is made at the first update
     return Levels().GetGameHUD() != nullptr;
 }
@@ -70,6 +72,16 @@ int GameDriver::GroupLayers(const std::string& group) {
     int count = 0;
     for (int i = 0; layers && i < layers->GetLayerCount(); ++i) {
         if (layers->GetLayerAt(i)->GetName().rfind(group + "_", 0) == 0) ++count;
+    }
+    return count;
+}
+
+int GameDriver::GroupPictures(const std::string& group) {
+    LayerManager* layers = Game::Instance()->GetLayerManager();
+    int count = 0;
+    for (int i = 0; layers && i < layers->GetLayerCount(); ++i) {
+        const Layer* layer = layers->GetLayerAt(i);
+        if (layer->GetName().rfind(group + "_", 0) == 0 && layer->GetImagePath() != "BLANK") ++count;
     }
     return count;
 }

@@ -20,8 +20,10 @@ public:
     GameDriver(const GameDriver&) = delete;
     GameDriver& operator=(const GameDriver&) = delete;
 
-    // False when anything failed; the game HUD exists after it succeeded.
-    bool Start(const std::string& gameFolder, const std::string& userFolder, ProbeLevel::Log* log);
+    // False when anything failed; the game HUD exists after it succeeded,
+    // unless the level manager's first update is left to the caller.
+    bool Start(const std::string& gameFolder, const std::string& userFolder, ProbeLevel::Log* log,
+               bool firstUpdate = true);
 
     static LevelManager& Levels();
     static void Update(int updates, float dt);
@@ -33,6 +35,8 @@ public:
     static void RightClick(int x, int y);
     // Layers of a group.
     static int GroupLayers(const std::string& group);
+    // Layers of a group that show a picture (video layers have none).
+    static int GroupPictures(const std::string& group);
 
 private:
     std::unique_ptr<WorkingFolder> working_;

@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/LayerManager.h"
+#include "game/Application.h"
+#include "game/Game.h"
+#include "game/LevelManager.h"
+#include "game/ui/GameHUD.h"
+#include "game/ui/MainMenu.h"
+#include "tests/support/GameDriver.h"
+#include "tests/support/ProbeLevel.h"
+#include "tests/support/ScratchFolder.h"
+#include "tools/demodata/DemoData.h"
+
+namespace {
+
+// The screens made from the demo folder: the case file, the map and the
+// inventory bar at the start, the game HUD at the level manager's first
+// update, and the main menu each take every picture of their layers from a
+// batch decoded side by side.
+TEST(PredecodedScreens, EachScreenTakesItsPicturesFromItsBatch) {
+    ScratchFolder scratch;
+    ASSERT_TRUE(DemoData::Generate(scratch / "game").ok);
+    ProbeLevel::Log log;
+    GameDriver game;
+    ASSERT_TRUE(game.Start(scratch / "game", scratch / "user", &log, false));
+    LayerManager& layers = *Game::Instance()->GetLayerManager();
+    // The level manager's shared layers and the cursor set may come from
+    // batches of their own as well.
+    const long screens = GameDriver::GroupPictures("CASEFILE") + GameDriver::GroupPictures("MAP") +
+                         GameDriver::GroupPictures("INVENTORY");
+    EXPECT_GE(screens, 10);
+    EXPECT_GE(layers.GetPictureCounts().fromBatch, screens);
+
+    LayerManager::PictureCounts before = layers.GetPictureCounts();
+    GameDriver::Levels().Update(0.0f);
+    const GameHUD* hud = GameDriver::Levels().GetGameHUD();
+    ASSERT_NE(hud, nullptr);
+    const long hudPictures =
+        GameDriver::GroupPictures("GAMEHUD") + GameDriver::GroupPictures("Emitter_" + std::to_string(hud->GetRain()));
+    EXPECT_GE(hudPictures, 9);
+    EXPECT_EQ(layers.GetPictureCounts().fromBatch - before.fromBatch, hudPictures);
+    EXPECT_EQ(layers.GetPictureCounts().decodedHere, before.decodedHere);
+
+    before = layers.GetPictureCounts();
+    auto menu = std::make_unique<MainMenu>(true);
+    EXPECT_GE(GameDriver::GroupPictures("MAINMENU"), 6);
+    EXPECT_EQ(layers.GetPictureCounts().fromBatch - before.fromBatch, GameDriver::GroupPictures("MAINMENU"));
+    EXPECT_EQ(layers.GetPictureCounts().decodedHere, before.decodedHere);
+}
+
+}  // namespace
