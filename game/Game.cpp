@@ -23,6 +23,9 @@
 #include "platform/Window.h"
 
 namespace {
+
+constexpr const char* kTransitionImage = "./data/gfx/Common/Dark.jpg";
+
 Game* g_instance = nullptr;
 
 const char* const kUISoundFiles[Game::kUISoundCount] = {
@@ -75,7 +78,12 @@ bool Game::Init(Window* window) {
     window_ = window;
     layerManager_ = std::make_unique<LayerManager>(*window_, fullScreen_, desktopResolution_);
     layerManager_->SetWindowSize(windowWidth_, windowHeight_);
-    layerManager_->AddImageLayer("GAMEMAIN", "TransitionBackgroundLayer", "./data/gfx/Common/Dark.jpg");
+    // The pictures of the transition, the cursor and the logos, decoded side
+    // by side while the start goes on; the level manager lists its own.
+    std::vector<std::string> pictures = {kTransitionImage};
+    for (auto list : {CursorPictures(), LogoPictures()}) pictures.insert(pictures.end(), list.begin(), list.end());
+    const auto batch = layerManager_->PredecodeImages(pictures);
+    layerManager_->AddImageLayer("GAMEMAIN", "TransitionBackgroundLayer", kTransitionImage);
     layerManager_->SetLayerDepth("GAMEMAIN", "TransitionBackgroundLayer", 5000);
 
     CreateCursor();

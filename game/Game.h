@@ -147,6 +147,9 @@ public:
     const SceneCatalog& GetSceneCatalog() const { return sceneCatalog_; }
 
 private:
+    // The pictures CreateCursor and StartLogos make layers of.
+    static std::vector<std::string> CursorPictures();
+    static std::vector<std::string> LogoPictures();
     Game();
     ~Game();
     void Step(const char* step) {

@@ -37,6 +37,9 @@ const CursorCell kCursorCells[] = {
     {"PICK", {0.125f, 0.3334f, 0.25f, 0.5f}, true, 0.0f, 3},
 };
 
+constexpr const char* kCursorImage = "./data/gfx/Common/Cursor.png";
+constexpr const char* kPickedImage = "./data/gfx/Anim/Picked.png";
+
 struct CursorAnimLayer {
     const char* name;
     const char* image;
@@ -53,10 +56,17 @@ const CursorAnimLayer kCursorAnimLayers[] = {
 
 }  // namespace
 
+std::vector<std::string> Game::CursorPictures() {
+    std::vector<std::string> paths = {kCursorImage};
+    for (const CursorAnimLayer& spec : kCursorAnimLayers) paths.emplace_back(spec.image);
+    paths.emplace_back(kPickedImage);
+    return paths;
+}
+
 void Game::CreateCursor() {
     LayerManager* layers = layerManager_.get();
     if (!layers) return;
-    if (layers->AddImageLayer("GAMEMAIN", "CursorLayer", "./data/gfx/Common/Cursor.png") == 0) {
+    if (layers->AddImageLayer("GAMEMAIN", "CursorLayer", kCursorImage) == 0) {
         layers->SetLayerDepth("GAMEMAIN", "CursorLayer", 10000);
     }
     if (Layer* cursor = layers->FindLayer("GAMEMAIN", "CursorLayer")) {
@@ -71,7 +81,7 @@ void Game::CreateCursor() {
         cursorAnims_[i] = std::make_unique<SpriteAnim>(-1000.0f, -1000.0f, true, spec.frameTime, 128, 0, layer);
         cursorAnims_[i]->SetActive(false);
     }
-    if (layers->AddImageLayer("GAMEMAIN", "PickedAnimLayer", "./data/gfx/Anim/Picked.png") == 0) {
+    if (layers->AddImageLayer("GAMEMAIN", "PickedAnimLayer", kPickedImage) == 0) {
         layers->SetLayerDepth("GAMEMAIN", "PickedAnimLayer", 9999);
     }
     const float normal[4] = {0.0f, 0.0f, 0.125f, 0.1667f};

@@ -28,16 +28,26 @@ int Game::AddFullScreenQuad(Layer* layer, float alpha) {
     return id;
 }
 
+namespace {
+
+constexpr const char* kLogoBackgroundImage = "./data/gfx/Common/logoBackground.jpg";
+constexpr const char* kLogoImage = "./data/gfx/Common/Logo.jpg";
+constexpr const char* kIntroImage = "./data/gfx/Common/Intro.jpg";
+
+}  // namespace
+
+std::vector<std::string> Game::LogoPictures() { return {kLogoBackgroundImage, kLogoImage, kIntroImage}; }
+
 void Game::StartLogos() {
     logoLevel_ = 0.0f;
     logoPhase_ = 1;
     if (layerManager_) {
-        layerManager_->AddImageLayer("GAMEMAIN", "LogobackgroundLayer", "./data/gfx/Common/logoBackground.jpg");
+        layerManager_->AddImageLayer("GAMEMAIN", "LogobackgroundLayer", kLogoBackgroundImage);
         layerManager_->SetLayerDepth("GAMEMAIN", "LogobackgroundLayer", 100);
         AddFullScreenQuad(layerManager_->FindLayer("GAMEMAIN", "LogobackgroundLayer"), 1.0f);
-        layerManager_->AddImageLayer("GAMEMAIN", "LogoLayer1", "./data/gfx/Common/Logo.jpg");
+        layerManager_->AddImageLayer("GAMEMAIN", "LogoLayer1", kLogoImage);
         layerManager_->SetLayerDepth("GAMEMAIN", "LogoLayer1", 300);
-        layerManager_->AddImageLayer("GAMEMAIN", "LogoLayer2", "./data/gfx/Common/Intro.jpg");
+        layerManager_->AddImageLayer("GAMEMAIN", "LogoLayer2", kIntroImage);
         layerManager_->SetLayerDepth("GAMEMAIN", "LogoLayer2", 300);
         logoQuad_ = AddFullScreenQuad(layerManager_->FindLayer("GAMEMAIN", "LogoLayer1"), 0.0f);
     }

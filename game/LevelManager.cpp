@@ -29,13 +29,13 @@ std::string RequestText(const char* text, const char* nullText) {
 LevelManager::LevelManager() : LevelManager(Game::Instance()->GetSoundManager()) {}
 
 LevelManager::LevelManager(SoundManager* sounds) : layers_(Game::Instance()->GetLayerManager()), sounds_(sounds) {
+    const auto pictures = layers_ ? layers_->PredecodeImages(SharedPictures()) : nullptr;
     inventoryHUD_ = std::make_unique<InventoryHUD>();
     inventoryHUD_->SetVisible(false);
     ambientSounds_.reserve(kMaxAmbientSounds);
     CreateSharedLayers();
     skipCanvas_ = std::make_unique<UICanvas>(layers_);
-    skipCanvas_->Init(kGroup, "SkipCanvas", "./data/gfx/Common/UI/LevelUI.png",
-                      "./data/gfx/Common/Fonts/ClueFont.png", 3105, 512, 512);
+    skipCanvas_->Init(kGroup, "SkipCanvas", kSkipCanvasImage, UICanvas::kFontImage, 3105, 512, 512);
     LoadCommonSfx();
     // The scene classes come from the program's start-up, through the Game.
     scenes_ = Game::Instance()->GetSceneCatalog();

@@ -206,7 +206,6 @@ public:
     // The second int32 of the file; 0 when it does not open or is too short.
     static int32_t ReadHeaderKind(const std::string& path);
 
-private:
     struct SharedLayer {
         const char* name;
         const char* image;
@@ -214,6 +213,12 @@ private:
         int fontSize;  // 0: an image layer
     };
 
+private:
+    static constexpr const char* kSkipCanvasImage = "./data/gfx/Common/UI/LevelUI.png";
+
+    // Every picture the shared layers and the skip canvas load, decoded side
+    // by side while the manager is made.
+    static std::vector<std::string> SharedPictures();
     void CreateSharedLayers();
     void AddSharedFontLayer(const SharedLayer& layer);
     Layer* FindSharedLayer(const char* name) const;

@@ -27,12 +27,14 @@ TEST(PredecodedScreens, EachScreenTakesItsPicturesFromItsBatch) {
     GameDriver game;
     ASSERT_TRUE(game.Start(scratch / "game", scratch / "user", &log, false));
     LayerManager& layers = *Game::Instance()->GetLayerManager();
-    // The level manager's shared layers and the cursor set may come from
-    // batches of their own as well.
-    const long screens = GameDriver::GroupPictures("CASEFILE") + GameDriver::GroupPictures("MAP") +
+    // The transition, the cursor set, the level manager's shared layers and
+    // its screens: every picture the start makes a layer of.
+    const long started = GameDriver::GroupPictures("GAMEMAIN") + GameDriver::GroupPictures("LEVELMANAGER") +
+                         GameDriver::GroupPictures("CASEFILE") + GameDriver::GroupPictures("MAP") +
                          GameDriver::GroupPictures("INVENTORY");
-    EXPECT_GE(screens, 10);
-    EXPECT_GE(layers.GetPictureCounts().fromBatch, screens);
+    EXPECT_GE(started, 40);
+    EXPECT_EQ(layers.GetPictureCounts().fromBatch, started);
+    EXPECT_EQ(layers.GetPictureCounts().decodedHere, 0);
 
     LayerManager::PictureCounts before = layers.GetPictureCounts();
     GameDriver::Levels().Update(0.0f);
