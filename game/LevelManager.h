@@ -204,6 +204,9 @@ public:
     const std::string& GetChapterName() const { return chapterName_; }
 
     bool IsTransitionRunning() const { return transitionRunning_; }
+    // A switch waits for the next update to delete the replaced scene of the
+    // name the new one takes.
+    bool IsSwitchWaiting() const { return switchDeferred_; }
     bool IsFadingToBlack() const { return fadingToBlack_; }
     float GetTransitionAlpha() const { return transitionAlpha_; }
     int GetTransitionQuad() const { return transitionQuad_; }
@@ -233,6 +236,12 @@ private:
         int fontSize;  // 0: an image layer
     };
 
+    // The switch from the new scene on: made (or a persistent screen),
+    // entered, the HUDs chosen; it waits for the next update while a replaced
+    // scene still holds the name the new one takes.
+    void EnterScene(const std::string& name, const std::string& entry);
+    // The name, and so the layer group, the scene made for a request takes.
+    static std::string SceneNameOf(const SceneRequest& request);
     void CreateSharedLayers();
     void AddSharedFontLayer(const SharedLayer& layer);
     Layer* FindSharedLayer(const char* name) const;
@@ -293,6 +302,9 @@ private:
     int transitionQuad_ = -1;
     std::string pendingName_;
     std::string pendingEntry_;
+    bool switchDeferred_ = false;
+    std::string deferredName_;
+    std::string deferredEntry_;
     std::string chapterName_;
     bool loading_ = false;
     std::string chapterVideo_;
