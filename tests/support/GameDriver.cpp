@@ -16,7 +16,8 @@ GameDriver::~GameDriver() {
     working_.reset();
 }
 
-bool GameDriver::Start(const std::string& gameFolder, const std::string& userFolder, ProbeLevel::Log* log) {
+bool GameDriver::Start(const std::string& gameFolder, const std::string& userFolder, ProbeLevel::Log* log,
+                       const std::function<void(Game&)>& beforeInit) {
     working_ = std::make_unique<WorkingFolder>(gameFolder, userFolder);
     if (!working_->Entered()) return false;
     {
@@ -25,9 +26,10 @@ bool GameDriver::Start(const std::string& gameFolder, const std::string& userFol
         if (!players.SelectOrCreate("Ann")) return false;
     }
     Game::DeleteGame();
+    if (beforeInit) beforeInit(*Game::Instance());
     app_ = std::make_unique<Application>();
     if (!app_->CreateGameWindow(1024, 768) || !Game::Instance()->GetLevelManager()) return false;
-    Levels().SetSceneCreator(SceneClass::Adventure, ProbeLevel::Creator(log));
+    if (log) Levels().SetSceneCreator(SceneClass::Adventure, ProbeLevel::Creator(log));
     Levels().Update(1.0f);  // the game HUD is made at the first update
     return Levels().GetGameHUD() != nullptr;
 }
