@@ -32,7 +32,7 @@ void SpellOff(std::vector<uint8_t>& bytes, const char* word) {
 // enters it and drives it with pointer moves, presses, HUD calls, item drops,
 // scene requests and time steps from 0 to 6. Input: the state text's length
 // and bytes, the file's length (two bytes) and bytes, then every three bytes
-// one step (what, x, y).
+// one step (what, x, y), 300 at most.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::vector<std::string> kNames = {"01_House", "01_HouseV1", "02_Street", "03_MayorLounge"};
     static FuzzGame* game = [] {
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     game->Player().SetLevelFlags("01_House", state);
     levels.GoToLevel("01_House", "02_Street", LevelManager::kAtOnceMode);
     Mouse* mouse = Game::Instance()->GetMouse();
-    for (; at + 2 < size; at += 3) {
+    for (int steps = 0; at + 2 < size && steps < 300; at += 3, ++steps) {
         const int x = data[at + 1] * 4, y = data[at + 2] * 3;
         LevelAdventure* adventure = dynamic_cast<LevelAdventure*>(levels.GetCurrentLevel());
         switch (data[at] % 11) {

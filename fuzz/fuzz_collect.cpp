@@ -20,8 +20,8 @@
 // requests and time steps from 0 to 6. Input: a flags byte (entry, gallery
 // name), the state text's length and bytes, the file's length (two bytes) and
 // bytes (the head, padded to its size, then as many whole object records as
-// follow), then every three bytes one step (what, x, y). Adventure scenes are
-// probes.
+// follow), then every three bytes one step (what, x, y), 300 at most.
+// Adventure scenes are probes.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const char* const kEntries[] = {"01_HouseV1", "", "(null)", "V1"};
     static const std::vector<std::string> kNames = {"TestHOLV1", "GalleryHOL", "HouseHOLV1", "01_House"};
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     levels.GoToLevel((base + "V1").c_str(), kEntries[flags & 3], LevelManager::kAtOnceMode);
     game->Update();
     Mouse* mouse = Game::Instance()->GetMouse();
-    for (; at + 2 < size; at += 3) {
+    for (int steps = 0; at + 2 < size && steps < 300; at += 3, ++steps) {
         const int x = data[at + 1] * 4, y = data[at + 2] * 3;
         LevelCollect* hol = dynamic_cast<LevelCollect*>(levels.GetCurrentLevel());
         switch (data[at] % 12) {

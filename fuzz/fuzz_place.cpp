@@ -22,8 +22,8 @@
 // 0 picks the name (low bits) and whether the test videos are there (0x80);
 // bytes 1-2 the file's length L; then L file bytes, whose kind and scene name
 // are overwritten so the factory makes a place scene of that name; then every
-// three bytes are one step (what, x, y). Adventure scenes and conversations
-// are probes.
+// three bytes are one step (what, x, y), 300 at most. Adventure scenes and
+// conversations are probes.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const char* const kVideos[] = {"PotionPuzzleSuccess.avi", "PotionPuzzleFailed.avi",
                                           "InvPotionPuzzleSuccess.avi", "InvPotionPuzzleFailed.avi"};
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     levels.GoToLevel(PlaceScene::kTestBase, "03_MayorLounge", LevelManager::kAtOnceMode);
     game->Update();
     Mouse* mouse = Game::Instance()->GetMouse();
-    for (size_t i = 3 + length; i + 2 < size; i += 3) {
+    for (size_t i = 3 + length, steps = 0; i + 2 < size && steps < 300; i += 3, ++steps) {
         const int x = data[i + 1] * 4, y = data[i + 2] * 3;
         LevelPlace* place = dynamic_cast<LevelPlace*>(levels.GetCurrentLevel());
         switch (data[i] % 13) {

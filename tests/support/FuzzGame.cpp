@@ -112,6 +112,7 @@ FuzzGame::FuzzGame(const std::string& folder, SetUp setUp) : setUp_(std::move(se
     ResetInPlace();
     Restore();
     baseline_ = Fingerprint();
+    baselineHash_ = std::hash<std::string>()(baseline_);
     ready_ = Levels().GetGameHUD() != nullptr;
 }
 
@@ -258,16 +259,17 @@ void FuzzGame::Reset() {
     ResetInPlace();
     Restore();
     // What the input changed that cannot be put back in place goes with the
-    // level manager, made again.
+    // level manager, made again. Compared by hash: libFuzzer takes the
+    // operands of every memcmp for its dictionary.
     std::string now = Fingerprint();
-    if (now == baseline_) return;
+    if (std::hash<std::string>()(now) == baselineHash_) return;
     if (trace_) std::fprintf(stderr, "fuzz-input %d made the level manager again\n", inputs_ - 1);
     ++rebuilds_;
     RebuildLevels();
     ResetInPlace();
     Restore();
     now = Fingerprint();
-    if (now != baseline_) {
+    if (std::hash<std::string>()(now) != baselineHash_) {
         std::fprintf(stderr, "FuzzGame: the reset left state behind\n--- after the start\n%s--- now\n%s",
                      baseline_.c_str(), now.c_str());
         std::abort();

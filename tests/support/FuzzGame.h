@@ -113,6 +113,7 @@ private:
     std::map<std::string, std::optional<std::string>> written_;
     std::unique_ptr<Profile> profile_;
     std::string baseline_;
+    size_t baselineHash_ = 0;
     struct ScreenTexts {
         std::string caseFileEntry, caseFileTab, mapEntry;
     } screens_;
