@@ -71,7 +71,7 @@ Layer::Layer(LayerManager* owner, const std::string& fullName, const std::string
     : owner_(owner), kind_(kImageLayer), name_(fullName), imagePath_(imageFile) {
     texture_ = LoadTexture(imageFile);
     if (texture_ != nullptr) {
-        vertices_.assign(kVertexCapacity, LayerVertex{});
+        ReserveVertices();
         hasVertexBuffer_ = true;
         MakeBoxes();
     }
@@ -80,7 +80,7 @@ Layer::Layer(LayerManager* owner, const std::string& fullName, const std::string
 
 Layer::Layer(LayerManager* owner, const std::string& fullName)
     : owner_(owner), kind_(kBlankLayer), name_(fullName), imagePath_("BLANK") {
-    vertices_.assign(kVertexCapacity, LayerVertex{});
+    ReserveVertices();
     hasVertexBuffer_ = true;
     MakeBoxes();
 }
@@ -89,6 +89,13 @@ void Layer::MakeBoxes() {
     if (owner_ != nullptr && !owner_->IsHardware()) {
         boxes_.assign(kSlotCapacity, QuadBox{});
     }
+}
+
+void Layer::ReserveVertices() {
+    // Room for all 999 quads, so a quad's vertices never move, but written
+    // only as quads come: most layers hold a quad or a few, and filling the
+    // 168 KB of each new layer was most of what making a scene cost.
+    vertices_.reserve(kVertexCapacity);
 }
 
 Layer::~Layer() {
@@ -255,6 +262,8 @@ int Layer::AddQuad(float left, float top, float right, float bottom, float uLeft
     const int id = g_nextQuadId;
     g_nextQuadId = g_nextQuadId == INT_MAX ? 0 : g_nextQuadId + 1;
     slots_[slotCount_] = QuadSlot{id, slotCount_ * 6};
+    const size_t used = static_cast<size_t>(slotCount_ + 1) * 6;
+    if (vertices_.size() < used) vertices_.resize(used);
     WriteQuad(slotCount_ * 6, left, top, right, bottom, uLeft, vTop, uRight, vBottom, rotation);
     MarkDirtyLogical(left, top, right, bottom);
     MarkDirtyTurned(slotCount_ * 6, rotation);

@@ -126,6 +126,7 @@ protected:
     float vScale_ = 1.0f;
 
 private:
+    void ReserveVertices();
     int FindSlot(int id) const;
     void WriteQuad(int firstVertex, float left, float top, float right, float bottom, float uLeft,
                    float vTop, float uRight, float vBottom, float rotation);

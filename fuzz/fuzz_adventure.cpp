@@ -12,8 +12,8 @@
 #include "game/ui/InventoryHUD.h"
 #include "game/ui/InventoryItem.h"
 #include "scenes/LevelAdventure.h"
-#include "tests/support/AdventureScene.h"
-#include "tools/demodata/ImageWriter.h"
+#include "tests/support/FuzzFolder.h"
+#include "tests/support/FuzzGame.h"
 
 namespace {
 
@@ -29,18 +29,20 @@ void SpellOff(std::vector<uint8_t>& bytes, const char* word) {
 }  // namespace
 
 // Makes the adventure scene from arbitrary level-file bytes and state text,
-// enters it and drives it with pointer moves, presses, HUD calls, item drops
-// and time steps from 0 to 6. Input: the state text's length and bytes, the
-// file's length (two bytes) and bytes, then every three bytes one step
-// (what, x, y).
+// enters it and drives it with pointer moves, presses, HUD calls, item drops,
+// scene requests and time steps from 0 to 6. Input: the state text's length
+// and bytes, the file's length (two bytes) and bytes, then every three bytes
+// one step (what, x, y), 300 at most.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static AdventureScene* scene = [] {
-        static AdventureScene made;
-        made.AddItem("Scissors");
-        made.AddItem("GoldenRing1", "GoldenRingsGroup");
+    static const std::vector<std::string> kNames = {"01_House", "01_HouseV1", "02_Street", "03_MayorLounge"};
+    static FuzzGame* game = [] {
+        static FuzzGame made(FuzzFolder::Find("adventure", MORVALENE_FUZZ_FOLDERS "/adventure"), [](FuzzGame& game) {
+            game.AddItem(".\\data\\inventory\\Scissors.ivn");
+            game.AddItem(".\\data\\inventory\\GoldenRing1.ivn", "GoldenRingsGroup");
+        });
         return &made;
     }();
-    if (!scene->Ready()) std::abort();
+    if (!game->Ready()) std::abort();
     if (size < 3 || size > 60000) return 0;
     size_t at = 0;
     const size_t textLength = std::min<size_t>(data[at++], 40);
@@ -53,22 +55,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> bytes(data + at, data + at + fileLength);
     at += fileLength;
     for (const char* word : {"MainMenu", "GAMEEND"}) SpellOff(bytes, word);
-    ImageWriter::WriteFile(scene->Folder() / "data/levels/01_House/01_HouseV1/01_HouseV1.lvl", bytes);
+    if (!game->Write("data/levels/01_House/01_HouseV1/01_HouseV1.lvl", std::string(bytes.begin(), bytes.end()))) {
+        std::abort();
+    }
 
-    LevelManager& levels = scene->Levels();
-    levels.UnloadLevel();
-    for (int i = 0; i < 40 && levels.IsTransitionRunning(); ++i) scene->Update();
-    scene->Update();
-    scene->Player().SetLevelStage("01_House", 1);
-    scene->Player().SetLevelFlags("01_House", state);
-    scene->Enter("01_House");
+    LevelManager& levels = game->Levels();
+    game->Player().SetLevelStage("01_House", 1);
+    game->Player().SetLevelFlags("01_House", state);
+    levels.GoToLevel("01_House", "02_Street", LevelManager::kAtOnceMode);
     Mouse* mouse = Game::Instance()->GetMouse();
-    for (; at + 2 < size; at += 3) {
+    for (int steps = 0; at + 2 < size && steps < 300; at += 3, ++steps) {
         const int x = data[at + 1] * 4, y = data[at + 2] * 3;
-        LevelAdventure* adventure = scene->Current();
-        switch (data[at] % 10) {
-            case 0: scene->PointerAt(x, y); break;
-            case 1: scene->PointerAt(x, y); levels.OnLeftButton(mouse, 1); break;
+        LevelAdventure* adventure = dynamic_cast<LevelAdventure*>(levels.GetCurrentLevel());
+        switch (data[at] % 11) {
+            case 0: game->PointerAt(x, y); break;
+            case 1: game->PointerAt(x, y); levels.OnLeftButton(mouse, 1); break;
             case 2: levels.OnLeftButton(mouse, 0); break;
             case 3: if (adventure) adventure->ShowMenu(); break;
             case 4: if (adventure) adventure->ShowHint(); break;
@@ -80,10 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     if (item) adventure->UseItem(item, static_cast<float>(x), static_cast<float>(y), (y & 3) == 0);
                 }
                 break;
-            default: scene->Update(1, static_cast<float>(data[at + 1]) * 6.0f / 255.0f); break;
+            case 10: game->Request(data[at + 1], data[at + 2], kNames); break;
+            default: game->Update(1, static_cast<float>(data[at + 1]) * 6.0f / 255.0f); break;
         }
     }
-    levels.UnloadLevel();
-    scene->Update();
+    game->Reset();
     return 0;
 }

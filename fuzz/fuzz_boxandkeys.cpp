@@ -1,41 +1,40 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/Mouse.h"
 #include "game/Game.h"
 #include "game/LevelManager.h"
 #include "scenes/LevelBoxAndKeys.h"
 #include "tests/support/BoxesScene.h"
+#include "tests/support/FuzzFolder.h"
+#include "tests/support/FuzzGame.h"
 
 // Makes a boxes-and-keys scene from arbitrary level-file bytes at one of the
 // six fixed paths, enters it through the level manager, then drives it with
-// pointer moves, presses, keys, window calls and time steps from 0 to 6.
-// Layout: path byte, two length bytes (little-endian), the file, then three
-// bytes a step (what, a, b).
+// pointer moves, presses, keys, window calls, scene requests (also by the
+// stored names "Level01" and "Fuzz") and time steps from 0 to 6. Layout: path
+// byte, two length bytes (little-endian), the file, then three bytes a step
+// (what, a, b).
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static BoxesScene* scene = [] {
-        static BoxesScene made;
-        // Pictures for the stored names the seeds use.
-        for (const char* name : {"Fuzz", "Level01"}) {
-            LevelFile file;
-            file.sceneName = name;
-            made.WriteLevel(1, file);
-        }
+    static const std::vector<std::string> kNames = {BoxesScene::Path(1), BoxesScene::Path(2), "Level01", "Fuzz",
+                                                    "02_Street"};
+    static FuzzGame* game = [] {
+        static FuzzGame made(FuzzFolder::Find("boxandkeys", MORVALENE_FUZZ_FOLDERS "/boxandkeys"), nullptr);
         return &made;
     }();
-    if (!scene->Ready()) std::abort();
+    if (!game->Ready()) std::abort();
     if (size < 3 || size > 70000) return 0;
     const int n = 1 + data[0] % 6;
     size_t length = data[1] | (static_cast<size_t>(data[2]) << 8);
     if (length > size - 3) length = size - 3;
     const std::string bytes(reinterpret_cast<const char*>(data + 3), length);
-    if (!scene->Game().Folder().Write(BoxesScene::Path(n).substr(2), bytes)) std::abort();
+    if (!game->Write(BoxesScene::Path(n).substr(2), bytes)) std::abort();
 
-    LevelManager& levels = scene->Levels();
-    levels.UnloadLevel();
-    scene->Game().Update();
-    scene->Enter(n);
+    LevelManager& levels = game->Levels();
+    levels.GoToLevel(BoxesScene::Path(n).c_str(), "02_StreetV1", LevelManager::kAtOnceMode);
+    game->Update();
     Mouse* mouse = Game::Instance()->GetMouse();
     static void (*const kCallbacks[])() = {&LevelBoxAndKeys::OnMenuButton,      &LevelBoxAndKeys::OnHintButton,
                                             &LevelBoxAndKeys::OnSelectAnotherBox, &LevelBoxAndKeys::OnCloseWindow,
@@ -45,12 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 3 + length; i + 2 < size && steps < 300; i += 3, ++steps) {
         const int a = data[i + 1], b = data[i + 2];
         const int x = a * 4, y = b * 3;
-        LevelBoxAndKeys* boxes = scene->Current();
-        switch (data[i] % 9) {
-            case 0: scene->Game().PointerAt(x, y); break;
-            case 1: scene->Game().PointerAt(x, y); levels.OnLeftButton(mouse, 1); break;
+        LevelBoxAndKeys* boxes = dynamic_cast<LevelBoxAndKeys*>(levels.GetCurrentLevel());
+        switch (data[i] % 10) {
+            case 0: game->PointerAt(x, y); break;
+            case 1: game->PointerAt(x, y); levels.OnLeftButton(mouse, 1); break;
             case 2: levels.OnLeftButton(mouse, 0); break;
-            case 3: scene->Game().PointerAt(x, y); levels.OnRightButton(mouse, 1); levels.OnRightButton(mouse, 0); break;
+            case 3: game->PointerAt(x, y); levels.OnRightButton(mouse, 1); levels.OnRightButton(mouse, 0); break;
             case 4: levels.OnKey(a % 64, b & 1); break;
             case 5: kCallbacks[a % 6](); break;
             case 6:
@@ -70,10 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case 7:
                 if (boxes) boxes->ShowMenu();
                 break;
-            default: scene->Game().Update(1, static_cast<float>(a) * 6.0f / 255.0f); break;
+            case 9: game->Request(a, b, kNames); break;
+            default: game->Update(1, static_cast<float>(a) * 6.0f / 255.0f); break;
         }
     }
-    levels.UnloadLevel();
-    scene->Game().Update();
+    game->Reset();
     return 0;
 }

@@ -11,25 +11,31 @@
 #include "game/ui/InventoryItem.h"
 #include "scenes/LevelCollect.h"
 #include "scenes/LevelObject.h"
-#include "tests/support/CollectScene.h"
-#include "tools/demodata/ImageWriter.h"
+#include "tests/support/FuzzFolder.h"
+#include "tests/support/FuzzGame.h"
+#include "tests/support/ProbeLevel.h"
 
 // Makes the hidden-object scene from arbitrary level-file bytes, state text
-// and entry, then drives it with pointer moves, presses, HUD calls and time
-// steps from 0 to 6. Input: a flags byte (entry, gallery name), the state
-// text's length and bytes, the file's length (two bytes) and bytes (the head,
-// padded to its size, then as many whole object records as follow), then
-// every three bytes one step (what, x, y).
+// and entry, then drives it with pointer moves, presses, HUD calls, scene
+// requests and time steps from 0 to 6. Input: a flags byte (entry, gallery
+// name), the state text's length and bytes, the file's length (two bytes) and
+// bytes (the head, padded to its size, then as many whole object records as
+// follow), then every three bytes one step (what, x, y), 300 at most.
+// Adventure scenes are probes.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const char* const kEntries[] = {"01_HouseV1", "", "(null)", "V1"};
-    static CollectScene* scene = [] {
-        static CollectScene made;
-        // The test sheet beside both files, so the seeds' objects can be found.
-        made.WriteScene(CollectScene::SceneFile("TestHOLV1", {}));
-        made.WriteScene(CollectScene::SceneFile("GalleryHOLV1", {}));
+    static const std::vector<std::string> kNames = {"TestHOLV1", "GalleryHOL", "HouseHOLV1", "01_House"};
+    static ProbeLevel::Log log;
+    static FuzzGame* game = [] {
+        static FuzzGame made(FuzzFolder::Find("collect", MORVALENE_FUZZ_FOLDERS "/collect"), [](FuzzGame& game) {
+            game.Levels().SetSceneCreator(SceneClass::Adventure, ProbeLevel::Creator(&log));
+            // The bar does not list the item folder by itself: the reward is handed to it.
+            game.AddItem(".\\data\\inventory\\key1.ivn");
+        });
         return &made;
     }();
-    if (!scene->Ready()) std::abort();
+    if (!game->Ready()) std::abort();
+    log.clear();
     if (size < 4 || size > 40000) return 0;
     size_t at = 0;
     const uint8_t flags = data[at++];
@@ -56,23 +62,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::copy(stored.begin(), stored.end(), bytes.begin() + 264);
     }
     const std::string folder = "data/levels/" + base + "/" + base + "V1/";
-    ImageWriter::WriteFile(scene->Folder() / (folder + base + "V1.lvl"), bytes);
+    if (!game->Write(folder + base + "V1.lvl", std::string(bytes.begin(), bytes.end()))) std::abort();
 
-    LevelManager& levels = scene->Levels();
-    levels.UnloadLevel();
-    for (int i = 0; i < 40 && levels.IsTransitionRunning(); ++i) scene->Update();
-    scene->Update();
-    scene->Player().SetLevelStage(base, 1);
-    scene->Player().SetLevelFlags(base, state);
-    scene->Reward()->SetState(1);
-    scene->Enter(base + "V1", kEntries[flags & 3]);
+    LevelManager& levels = game->Levels();
+    game->Player().SetLevelStage(base, 1);
+    game->Player().SetLevelFlags(base, state);
+    levels.GoToLevel((base + "V1").c_str(), kEntries[flags & 3], LevelManager::kAtOnceMode);
+    game->Update();
     Mouse* mouse = Game::Instance()->GetMouse();
-    for (; at + 2 < size; at += 3) {
+    for (int steps = 0; at + 2 < size && steps < 300; at += 3, ++steps) {
         const int x = data[at + 1] * 4, y = data[at + 2] * 3;
-        LevelCollect* hol = scene->Current();
-        switch (data[at] % 11) {
-            case 0: scene->PointerAt(x, y); break;
-            case 1: scene->PointerAt(x, y); levels.OnLeftButton(mouse, 1); break;
+        LevelCollect* hol = dynamic_cast<LevelCollect*>(levels.GetCurrentLevel());
+        switch (data[at] % 12) {
+            case 0: game->PointerAt(x, y); break;
+            case 1: game->PointerAt(x, y); levels.OnLeftButton(mouse, 1); break;
             case 2: levels.OnLeftButton(mouse, 0); break;
             case 3: if (hol) hol->ShowMenu(); break;
             case 4: if (hol) hol->ShowHint(); break;
@@ -85,10 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             case 7: if (hol) hol->TakeReward(); break;
             case 8: if (hol) hol->Complete(); break;
-            default: scene->Update(1, static_cast<float>(data[at + 1]) * 6.0f / 255.0f); break;
+            case 11: game->Request(data[at + 1], data[at + 2], kNames); break;
+            default: game->Update(1, static_cast<float>(data[at + 1]) * 6.0f / 255.0f); break;
         }
     }
-    levels.UnloadLevel();
-    scene->Update();
+    game->Reset();
     return 0;
 }

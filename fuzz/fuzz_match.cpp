@@ -8,38 +8,37 @@
 #include "game/LevelManager.h"
 #include "scenes/LevelFile.h"
 #include "scenes/LevelMatch.h"
-#include "tests/support/MatchScene.h"
-#include "tests/support/ScratchFolder.h"
+#include "tests/support/FuzzFolder.h"
+#include "tests/support/FuzzGame.h"
 
-// Makes a match scene from arbitrary level-file bytes under one of three
-// file names (a plain one and the two story names, whose story rules then
-// run when the bytes name that scene), then drives it with pointer moves,
-// presses, keys, HUD and window calls and time steps from 0 to 6. Layout:
-// name byte, two length bytes (little-endian), the file, then three bytes a
-// step (what, a, b).
+// Makes a match scene through the level manager's factory from arbitrary
+// level-file bytes under one of three scene names (a plain one and the two
+// story names, whose story rules then run when the bytes name that scene;
+// the match fixture's pictures lie beside each), then drives it with pointer moves,
+// presses, keys, HUD and window calls, scene requests and time steps from 0
+// to 6. Layout: name byte, two length bytes (little-endian), the file, then
+// three bytes a step (what, a, b).
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const char* const kNames[] = {"Fuzz", "Level02", "Level12"};
-    static MatchScene* scene = [] {
-        static MatchScene made;
-        for (const char* name : kNames) {
-            LevelFile file;
-            file.sceneName = name;
-            made.WriteLevel(file);
-        }
+    static const std::vector<std::string> kNames = {"Fuzz", "Level02", "Level12", "02_Street"};
+    static FuzzGame* game = [] {
+        static FuzzGame made(FuzzFolder::Find("match", MORVALENE_FUZZ_FOLDERS "/match"), nullptr);
         return &made;
     }();
-    if (!scene->Ready()) std::abort();
+    if (!game->Ready()) std::abort();
     if (size < 3 || size > 70000) return 0;
-    const char* name = kNames[data[0] % 3];
+    const std::string& name = kNames[data[0] % 3];
     size_t length = data[1] | (static_cast<size_t>(data[2]) << 8);
     if (length > size - 3) length = size - 3;
-    const std::string bytes(reinterpret_cast<const char*>(data + 3), length);
-    if (!scene->Folder().Write(MatchScene::FixturePath(name).substr(2), bytes)) std::abort();
+    std::string bytes(reinterpret_cast<const char*>(data + 3), length);
+    // Kind 3 in the header, so the factory makes a match scene of the file
+    // at the name's stage path (stage 0: the name is not in the profile).
+    if (bytes.size() >= 8) bytes.replace(4, 4, std::string("\x03\0\0\0", 4));
+    std::string path;
+    if (!LevelManager::MakeLevelPath(name, 0, path) || !game->Write(path.substr(2), bytes)) std::abort();
 
-    LevelManager& levels = scene->Levels();
-    levels.UnloadLevel();
-    scene->Update();
-    scene->Enter(name);
+    LevelManager& levels = game->Levels();
+    levels.GoToLevel(name.c_str(), "02_StreetV1", LevelManager::kAtOnceMode);
+    game->Update();
     Mouse* mouse = Game::Instance()->GetMouse();
     static void (*const kCallbacks[])() = {&LevelMatch::OnMenuButton,  &LevelMatch::OnHintButton,
                                             &LevelMatch::OnIntroClose,  &LevelMatch::OnMenuResume,
@@ -49,12 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 3 + length; i + 2 < size && steps < 300; i += 3, ++steps) {
         const int a = data[i + 1], b = data[i + 2];
         const int x = a * 4, y = b * 3;
-        LevelMatch* match = scene->Current();
-        switch (data[i] % 10) {
-            case 0: scene->PointerAt(x, y); break;
-            case 1: scene->PointerAt(x, y); levels.OnLeftButton(mouse, 1); break;
+        LevelMatch* match = dynamic_cast<LevelMatch*>(levels.GetCurrentLevel());
+        switch (data[i] % 11) {
+            case 0: game->PointerAt(x, y); break;
+            case 1: game->PointerAt(x, y); levels.OnLeftButton(mouse, 1); break;
             case 2: levels.OnLeftButton(mouse, 0); break;
-            case 3: scene->PointerAt(x, y); levels.OnRightButton(mouse, 1); levels.OnRightButton(mouse, 0); break;
+            case 3: game->PointerAt(x, y); levels.OnRightButton(mouse, 1); levels.OnRightButton(mouse, 0); break;
             case 4: levels.OnKey(a % 64, b & 1); break;
             case 5:
                 if (!match) break;
@@ -79,10 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     default: match->DropBack(); break;
                 }
                 break;
-            default: scene->Update(1, static_cast<float>(a) * 6.0f / 255.0f); break;
+            case 10: game->Request(a, b, kNames); break;
+            default: game->Update(1, static_cast<float>(a) * 6.0f / 255.0f); break;
         }
     }
-    levels.UnloadLevel();
-    scene->Update();
+    game->Reset();
     return 0;
 }

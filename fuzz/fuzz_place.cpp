@@ -8,36 +8,41 @@
 #include "engine/Mouse.h"
 #include "game/Game.h"
 #include "game/LevelManager.h"
-#include "platform/Clock.h"
 #include "scenes/LevelFile.h"
 #include "scenes/LevelPlace.h"
 #include "scenes/PlaceScripts.h"
+#include "tests/support/FuzzFolder.h"
+#include "tests/support/FuzzGame.h"
 #include "tests/support/PlaceScene.h"
-#include "tools/demodata/DemoDataWriter.h"
+#include "tests/support/ProbeLevel.h"
 
 // A place scene made from arbitrary level-file bytes under a scene name of
 // the scripts (or none of theirs), then driven by pointer moves, both
-// buttons, HUD calls and time steps from 0 to 6. Input: byte 0 picks the
-// name (low bits) and whether the test videos are there (0x80); bytes 1-2
-// the file's length L; then L file bytes, whose kind and scene name are
-// overwritten so the factory makes a place scene of that name; then every
-// three bytes are one step (what, x, y).
+// buttons, HUD calls, scene requests and time steps from 0 to 6. Input: byte
+// 0 picks the name (low bits) and whether the test videos are there (0x80);
+// bytes 1-2 the file's length L; then L file bytes, whose kind and scene name
+// are overwritten so the factory makes a place scene of that name; then every
+// three bytes are one step (what, x, y), 300 at most. Adventure scenes and
+// conversations are probes.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static PlaceScene* scene = [] {
-        static PlaceScene made;
+    static const char* const kVideos[] = {"PotionPuzzleSuccess.avi", "PotionPuzzleFailed.avi",
+                                          "InvPotionPuzzleSuccess.avi", "InvPotionPuzzleFailed.avi"};
+    static const std::vector<std::string> kNames = {"TestPlace", "MagicPicture", "PotionPuzzle", "04_MayorHallway"};
+    static ProbeLevel::Log log;
+    static FuzzGame* game = [] {
+        static FuzzGame made(FuzzFolder::Find("place", MORVALENE_FUZZ_FOLDERS "/place"), [](FuzzGame& game) {
+            game.Levels().SetSceneCreator(SceneClass::Adventure, ProbeLevel::Creator(&log));
+            game.Levels().SetSceneCreator(SceneClass::Conversation, ProbeLevel::Creator(&log));
+        });
         return &made;
     }();
-    static bool videos = true;
-    if (!scene->Ready()) std::abort();
+    if (!game->Ready()) std::abort();
     if (size < 3 || size > 20000) return 0;
-    ManualClock clock;
-    Clock::SetSource(&clock);
-    LevelManager& levels = scene->Levels();
-    levels.UnloadLevel();
-    scene->Update();
-    scene->ResetProfile();
-    const bool withVideos = (data[0] & 0x80) != 0;
-    if (withVideos != videos) scene->SetVideos(videos = withVideos);
+    log.clear();
+    LevelManager& levels = game->Levels();
+    if ((data[0] & 0x80) == 0) {
+        for (const char* video : kVideos) game->Remove(std::string("data/gfx/Videos/") + video);
+    }
     const int pick = data[0] & 0x7f;
     const std::string name = pick % (PlaceScripts::Count() + 1) == 0
                                  ? std::string("TestPlaceV1")
@@ -54,16 +59,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::memset(file.data() + nameAt, 0, LevelFile::kNameWidth);
         std::memcpy(file.data() + nameAt, name.data(), name.size());
     }
-    DemoDataWriter out(scene->Folder().Path());
-    out.Binary("./data/levels/TestPlace/TestPlaceV1/TestPlaceV1.lvl", file);
-    scene->Enter(PlaceScene::kTestBase);
+    if (!game->Write("data/levels/TestPlace/TestPlaceV1/TestPlaceV1.lvl", std::string(file.begin(), file.end()))) {
+        std::abort();
+    }
+    levels.GoToLevel(PlaceScene::kTestBase, "03_MayorLounge", LevelManager::kAtOnceMode);
+    game->Update();
     Mouse* mouse = Game::Instance()->GetMouse();
-    for (size_t i = 3 + length; i + 2 < size; i += 3) {
+    for (size_t i = 3 + length, steps = 0; i + 2 < size && steps < 300; i += 3, ++steps) {
         const int x = data[i + 1] * 4, y = data[i + 2] * 3;
-        LevelPlace* place = scene->Current();
-        switch (data[i] % 12) {
-            case 0: scene->PointerAt(x, y); break;
-            case 1: scene->PointerAt(x, y); levels.OnLeftButton(mouse, 1); break;
+        LevelPlace* place = dynamic_cast<LevelPlace*>(levels.GetCurrentLevel());
+        switch (data[i] % 13) {
+            case 0: game->PointerAt(x, y); break;
+            case 1: game->PointerAt(x, y); levels.OnLeftButton(mouse, 1); break;
             case 2: levels.OnLeftButton(mouse, 0); break;
             case 3: levels.OnRightButton(mouse, 1); break;
             case 4: levels.OnRightButton(mouse, 0); break;
@@ -72,14 +79,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case 7: if (place) (x & 4) ? place->OpenMap() : place->OpenCaseFile(); break;
             case 8: (x & 4) ? LevelPlace::OnSkipYes() : LevelPlace::OnSkipNo(); break;
             case 9: LevelPlace::OnMenuResume(); break;
+            case 12: game->Request(data[i + 1], data[i + 2], kNames); break;
             default:
-                clock.Advance(static_cast<uint32_t>(data[i + 1]));
-                scene->Update(1, static_cast<float>(data[i + 1]) * 6.0f / 255.0f);
+                game->Time().Advance(static_cast<uint32_t>(data[i + 1]));
+                game->Step(static_cast<float>(data[i + 1]) * 6.0f / 255.0f);
                 break;
         }
     }
-    levels.UnloadLevel();
-    scene->Update();
-    Clock::SetSource(nullptr);
+    game->Reset();
     return 0;
 }

@@ -157,20 +157,43 @@ void LevelManager::SwitchLevel() {
         if (!IsPersistent(current_)) toDelete_.push_back(std::move(scene_));
         current_ = nullptr;
     }
+    EnterScene(pendingName_, pendingEntry_);
+}
 
-    if (pendingName_ == kCaseFileName) {
+std::string LevelManager::SceneNameOf(const SceneRequest& request) const { return scenes_.NameOf(request); }
+
+void LevelManager::EnterScene(const std::string& name, const std::string& entry) {
+    switchDeferred_ = false;
+    if (name == kCaseFileName) {
         current_ = caseFile_.get();
-    } else if (pendingName_ == kMapName) {
+    } else if (name == kMapName) {
         current_ = map_.get();
     } else {
-        scene_ = CreateLevel(chapterName_, pendingName_);
+        // A scene's layers are named after it and its destructor removes them
+        // by name, so a replaced scene of the name the new one takes goes
+        // first. Its own code may be what asked for the switch: then the new
+        // scene waits for the next update, which deletes the old one.
+        SceneRequest request;
+        if (!toDelete_.empty() && ResolveRequest(chapterName_, name, request)) {
+            const std::string newName = SceneNameOf(request);
+            const bool taken = std::any_of(toDelete_.begin(), toDelete_.end(), [&newName](const auto& old) {
+                return old && old->GetName() == newName;
+            });
+            if (taken) {
+                switchDeferred_ = true;
+                deferredName_ = name;
+                deferredEntry_ = entry;
+                return;
+            }
+        }
+        scene_ = CreateLevel(chapterName_, name);
         current_ = scene_.get();
     }
     if (!current_) return;
 
-    current_->SetEntry(pendingEntry_.c_str());
+    current_->SetEntry(entry.c_str());
     Profile* profile = CurrentProfile();
-    if (profile) current_->LoadState(profile->GetLevelFlags(pendingName_).c_str());
+    if (profile) current_->LoadState(profile->GetLevelFlags(name).c_str());
     current_->Enter();
     if (profile && current_->GetKind() != static_cast<int>(LevelKind::Conversation) && !IsPersistent(current_)) {
         profile->SetSavedScene(current_->GetName(), current_->GetEntry());
@@ -224,6 +247,13 @@ int LevelManager::Update(float dt) {
     toDelete_.clear();
     RunPopupFade(dt);
     if (transitionRunning_) RunFade(dt);
+    // A switch that waited for its name's old scene to go (the fade's own
+    // switch, just now, or one asked for since the last update).
+    if (switchDeferred_) {
+        toDelete_.clear();
+        const std::string name = deferredName_, entry = deferredEntry_;
+        EnterScene(name, entry);
+    }
     if (loading_ && RunLoading(dt)) return 1;
     if (chapterVideoLayer_) {
         RunChapterVideo(dt);
@@ -238,6 +268,7 @@ int LevelManager::Update(float dt) {
 }
 
 int LevelManager::UnloadLevel() {
+    switchDeferred_ = false;
     if (current_) {
         current_->Leave();
         if (!IsPersistent(current_)) scene_.reset();
@@ -257,10 +288,10 @@ int LevelManager::UnloadLevel() {
     return 1;
 }
 
-// A requested fade counts: with no scene current, only the update that runs
-// the fade can make the requested one.
+// A requested fade counts, and so does a switch waiting for the next update:
+// with no scene current, only the update can make the requested one.
 bool LevelManager::IsActive() const {
-    return loading_ || chapterVideoLayer_ != nullptr || current_ != nullptr || transitionRunning_;
+    return loading_ || chapterVideoLayer_ != nullptr || current_ != nullptr || transitionRunning_ || switchDeferred_;
 }
 
 bool LevelManager::IsFinished() const {

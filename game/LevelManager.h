@@ -179,12 +179,16 @@ public:
     // The seam scenes are made through; a class without a creator makes no
     // scene. A new manager starts with the Game's catalog (Game::InstallScenes).
     void SetSceneCreator(SceneClass sceneClass, SceneCreator creator);
+    void SetSceneNamer(SceneNamer namer) { scenes_.SetSceneNamer(std::move(namer)); }
     void SetSceneCatalog(const SceneCatalog& catalog) { scenes_ = catalog; }
     // The chapter the factory hands to the scenes it makes.
     void SetChapterName(const std::string& chapter) { chapterName_ = chapter; }
     const std::string& GetChapterName() const { return chapterName_; }
 
     bool IsTransitionRunning() const { return transitionRunning_; }
+    // A switch waits for the next update to delete the replaced scene of the
+    // name the new one takes.
+    bool IsSwitchWaiting() const { return switchDeferred_; }
     bool IsFadingToBlack() const { return fadingToBlack_; }
     float GetTransitionAlpha() const { return transitionAlpha_; }
     int GetTransitionQuad() const { return transitionQuad_; }
@@ -219,6 +223,12 @@ private:
     // Every picture the shared layers and the skip canvas load, decoded side
     // by side while the manager is made.
     static std::vector<std::string> SharedPictures();
+    // The switch from the new scene on: made (or a persistent screen),
+    // entered, the HUDs chosen; it waits for the next update while a replaced
+    // scene still holds the name the new one takes.
+    void EnterScene(const std::string& name, const std::string& entry);
+    // The name, and so the layer group, the scene made for a request takes.
+    std::string SceneNameOf(const SceneRequest& request) const;
     void CreateSharedLayers();
     void AddSharedFontLayer(const SharedLayer& layer);
     Layer* FindSharedLayer(const char* name) const;
@@ -279,6 +289,9 @@ private:
     int transitionQuad_ = -1;
     std::string pendingName_;
     std::string pendingEntry_;
+    bool switchDeferred_ = false;
+    std::string deferredName_;
+    std::string deferredEntry_;
     std::string chapterName_;
     bool loading_ = false;
     std::string chapterVideo_;

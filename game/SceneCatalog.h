@@ -31,10 +31,12 @@ using SceneCreator = std::function<std::unique_ptr<Level>(const SceneRequest&)>;
 // The boxes-and-keys file (one of the six fixed paths) whose stored scene
 // name is the one given; false when none stores it.
 using StoredBoxesFinder = std::function<bool(const std::string& sceneName, std::string& path)>;
+// The name, and so the layer group, the scene a request makes will take.
+using SceneNamer = std::function<std::string(const SceneRequest&)>;
 
 // What the scenes tell the framework about themselves: one creator per scene
-// class and the lookup of a boxes-and-keys scene saved under the name its
-// file stores. Empty until the start-up fills it; a class without a creator
+// class, the lookup of a boxes-and-keys scene saved under the name its file
+// stores, and the name the scene a request makes will take. Empty until the start-up fills it; a class without a creator
 // makes no scene.
 class SceneCatalog {
 public:
@@ -44,10 +46,14 @@ public:
     const SceneCreator& GetCreator(SceneClass sceneClass) const;
     void SetStoredBoxesFinder(StoredBoxesFinder finder) { storedBoxes_ = std::move(finder); }
     bool FindStoredBoxes(const std::string& sceneName, std::string& path) const;
+    void SetSceneNamer(SceneNamer namer) { namer_ = std::move(namer); }
+    // "" when no namer is installed.
+    std::string NameOf(const SceneRequest& request) const { return namer_ ? namer_(request) : std::string(); }
     // No creator and no finder: nothing was installed.
     bool IsEmpty() const;
 
 private:
     std::array<SceneCreator, kClassCount> creators_;
     StoredBoxesFinder storedBoxes_;
+    SceneNamer namer_;
 };

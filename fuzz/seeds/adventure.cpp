@@ -67,6 +67,20 @@ void WriteSeeds(const std::string& dir) {
     }
     SeedRegistry::WriteSeed(dir, "play", play);
 
+    // A travel's fade, an examine text and the scene's own name asked for
+    // at once and through the fade; then the map.
+    std::string again = Prefix("1111111111011111111111111111111", file);
+    for (int round = 0; round < 2; ++round) {
+        Step(again, 1, 80, 160);
+        Step(again, 10, 0, 3 * (1 - round));
+        for (int i = 0; i < 30; ++i) Step(again, 9, 42 * 4, 0);
+        Step(again, 1, 640, 160);
+        Step(again, 9, 42 * 4, 0);
+    }
+    Step(again, 10, 4, 6);
+    for (int i = 0; i < 30; ++i) Step(again, 9, 42 * 4, 0);
+    SeedRegistry::WriteSeed(dir, "again", again);
+
     std::string overlays = Prefix(std::string(31, '0'), file);
     for (int what : {3, 9, 6, 4, 9, 1, 5, 9}) Step(overlays, what, 500, 300);
     SeedRegistry::WriteSeed(dir, "overlays", overlays);

@@ -71,6 +71,19 @@ void WriteSeeds(const std::string& dir) {
         Step(run, 5, 0, 0);
         Step(run, 4, 2, 1);  // '1'
         SeedRegistry::WriteSeed(dir, std::string(seed.scene) + seed.word, run);
+        // A found box in flight when the scene is asked for by its own
+        // name, by its stored name through the fade, then by its path.
+        std::string again = run.substr(0, 3 + file.size());
+        Step(again, 6, 4, 0);
+        Step(again, 1, 150 / 4, 150 / 3);
+        Step(again, 9, 0, 1);
+        for (int i = 0; i < 3; ++i) Step(again, 8, 42, 0);
+        Step(again, 1, 150 / 4, 150 / 3);
+        Step(again, 9, 5, 0);
+        for (int i = 0; i < 30; ++i) Step(again, 8, 42, 0);
+        Step(again, 9, 3, 1);
+        for (int i = 0; i < 5; ++i) Step(again, 8, 42, 0);
+        SeedRegistry::WriteSeed(dir, std::string(seed.scene) + seed.word + "Again", again);
         ++n;
     }
 }

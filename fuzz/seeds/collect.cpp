@@ -54,6 +54,21 @@ void WriteSeeds(const std::string& dir) {
     Step(play, 1, 100, 100);
     SeedRegistry::WriteSeed(dir, "play", play);
 
+    // A find in flight when the scene's own name is asked for, at once and
+    // through the fade; then the case file.
+    std::string again = Prefix(0, std::string(31, '0'), file);
+    for (int round = 0; round < 2; ++round) {
+        int x = 0, y = 0;
+        DemoCollectSection::ObjectCentre(round, x, y);
+        Step(again, 1, 500, 300);
+        Step(again, 1, x, y);
+        Step(again, 11, 0, 3 * (1 - round));
+        for (int i = 0; i < 30; ++i) Step(again, 9, 42 * 4, 0);
+    }
+    Step(again, 11, 2 * 4, 2 * 3);
+    for (int i = 0; i < 30; ++i) Step(again, 9, 42 * 4, 0);
+    SeedRegistry::WriteSeed(dir, "again", again);
+
     std::string penalty = Prefix(1, "1" + std::string(30, '0'), file);
     for (int i = 0; i < 4; ++i) Step(penalty, 1, 600, 600);
     for (int i = 0; i < 80; ++i) Step(penalty, 9, 255 * 4, 0);

@@ -65,6 +65,24 @@ void WriteSeeds(const std::string& dir) {
             Step(run, 4, 2, 1);  // '1'
             SeedRegistry::WriteSeed(dir, std::string(kScenes[n]) + std::to_string(objects), run);
         }
+        // An object carried when the scene's own name is asked for, at once
+        // and through the fade; then the map and back.
+        const std::string file = FileBytes(kScenes[n], 4);
+        std::string again(1, static_cast<char>(n));
+        again += static_cast<char>(file.size() & 0xFF);
+        again += static_cast<char>((file.size() >> 8) & 0xFF);
+        again += file;
+        Step(again, 7, 3, 0);
+        Step(again, 1, 50 / 4, 330 / 3);
+        Step(again, 10, 0, 1);
+        for (int i = 0; i < 3; ++i) Step(again, 8, 42, 0);
+        Step(again, 1, 50 / 4, 330 / 3);
+        Step(again, 10, 0, 0);
+        for (int i = 0; i < 30; ++i) Step(again, 8, 42, 0);
+        Step(again, 1, 50 / 4, 330 / 3);
+        Step(again, 10, 1, 2);
+        for (int i = 0; i < 30; ++i) Step(again, 8, 42, 0);
+        SeedRegistry::WriteSeed(dir, std::string(kScenes[n]) + "Again", again);
     }
 }
 

@@ -36,6 +36,16 @@ void WriteSeeds(const std::string& dir) {
             run += std::string("\x06\0\0\x08\x04\0", 6);  // skip: yes
             for (int step = 0; step < 30; ++step) run += std::string("\x0a\xff\0", 3);
             SeedRegistry::WriteSeed(dir, "play" + std::to_string(pick) + (videos ? "v" : ""), run);
+            // An object carried when the scene's own name is asked for, at
+            // once and through the fade.
+            std::string again = run.substr(0, 3 + file.size() + 3);
+            for (int round = 0; round < 2; ++round) {
+                again += std::string("\x01\x0f\x04", 3);
+                again += std::string("\x0a\x2a\0", 3);
+                again += std::string("\x0c\0", 2) + static_cast<char>(1 - round);
+                for (int step = 0; step < 30; ++step) again += std::string("\x0a\x2a\0", 3);
+            }
+            SeedRegistry::WriteSeed(dir, "again" + std::to_string(pick) + (videos ? "v" : ""), again);
         }
     }
 }

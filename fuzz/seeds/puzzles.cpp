@@ -27,6 +27,18 @@ void WriteSeeds(const std::string& dir) {
         std::string menu(1, static_cast<char>(puzzle | 0x80));
         menu += std::string("\x03\0\0\x01\x7d\xe9\x02\0\0\x08\x2a\0\x07\0\0", 15);
         SeedRegistry::WriteSeed(dir, "menu" + std::to_string(puzzle), menu);
+        // A press on the board, then the puzzle's own name asked for at
+        // once, again through the fade, and the map.
+        std::string again(1, static_cast<char>(puzzle));
+        for (int round = 0; round < 2; ++round) {
+            for (int step = 0; step < 30; ++step) again += std::string("\x08\x2a\0", 3);
+            again += std::string("\x01\x42\x3c\x02\0\0", 6);
+            again += std::string("\x0a\0", 2) + static_cast<char>(1 - round);
+        }
+        for (int step = 0; step < 30; ++step) again += std::string("\x08\x2a\0", 3);
+        again += std::string("\x0a\x01\x02", 3);
+        for (int step = 0; step < 30; ++step) again += std::string("\x08\x2a\0", 3);
+        SeedRegistry::WriteSeed(dir, "again" + std::to_string(puzzle), again);
     }
     // The stall's lever pulled again and again, and a knob of the lock held
     // and dragged both ways.

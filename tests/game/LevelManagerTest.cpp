@@ -169,6 +169,74 @@ TEST_F(LevelManagerTest, TwoSwitchesBeforeAnUpdateDeleteBothReplacedScenes) {
     EXPECT_EQ(log_.back(), "07_ShopV1:Update 1.000000");
 }
 
+// A scene asked for while a scene of its name is current takes the same layer
+// names, which the old one's destructor removes by name: the old one goes
+// first. At once, from the old scene's own code, the new one waits for the
+// next update, which deletes the old one; through the fade both happen in the
+// switch's update. (Different names keep the order above: made, then deleted.)
+TEST_F(LevelManagerTest, ASceneAskedForByTheCurrentScenesNameIsMadeAfterTheOldOneWent) {
+    std::string path;
+    ASSERT_TRUE(LevelManager::MakeLevelPath("01_House", 1, path));
+    LevelFile file;
+    file.kind = 4;
+    file.sceneName = "01_HouseV1";
+    ASSERT_TRUE(LevelFileWriter::Write(*folder_ / path.substr(2), file, LevelFileLayout::Adventure));
+    const std::vector<std::string> made = {
+        "01_HouseV1:new " + path,  "01_HouseV1:SetKind 4", "01_HouseV1:Leave", "01_HouseV1:SetEntry start",
+        "01_HouseV1:LoadState " + std::string(kZeros), "01_HouseV1:Enter",
+    };
+
+    // A probe takes the request's name, so the switch is told that name.
+    manager_->SetSceneNamer([](const SceneRequest& request) { return request.name; });
+    requestFrom_ = "01_HouseV1";
+    requestHook_ = [this](ProbeLevel& self) {
+        requestFrom_.clear();
+        self.onUpdate = nullptr;
+        manager_->GoToLevel("01_HouseV1", "start", 1);
+        // The scene's own code goes on after the switch.
+        log_.push_back(self.GetName() + ":still running");
+    };
+    Enter("01_HouseV1");
+    manager_->Update(1.0f);
+    const std::vector<std::string> first = {"01_HouseV1:Update 1.000000", "01_HouseV1:Leave",
+                                            "01_HouseV1:still running"};
+    EXPECT_EQ(log_, first);
+    EXPECT_EQ(manager_->GetCurrentLevel(), nullptr);
+    EXPECT_TRUE(manager_->IsActive());  // so the game goes on updating the manager
+    EXPECT_EQ(manager_->GetPendingDeletions(), 1);
+
+    log_.clear();
+    manager_->Update(1.0f);
+    std::vector<std::string> second = {"01_HouseV1:delete"};
+    second.insert(second.end(), made.begin(), made.end());
+    second.push_back("01_HouseV1:Update 1.000000");
+    EXPECT_EQ(log_, second);
+    ASSERT_NE(manager_->GetCurrentLevel(), nullptr);
+    EXPECT_EQ(manager_->GetCurrentLevel()->GetEntry(), "start");
+    EXPECT_EQ(manager_->GetPendingDeletions(), 0);
+
+    // Through the fade, from outside the scene's code.
+    manager_->GoToLevel("01_HouseV1", "start", 2);
+    std::vector<int> deletedAt, madeAt;
+    for (int update = 1; update <= 30; ++update) {
+        const size_t mark = log_.size();
+        manager_->Update(1.0f);
+        for (const std::string& entry : Since(mark)) {
+            if (entry == "01_HouseV1:delete") deletedAt.push_back(update);
+            if (entry == made.front()) madeAt.push_back(update);
+        }
+    }
+    EXPECT_EQ(deletedAt, std::vector<int>{11});
+    EXPECT_EQ(madeAt, std::vector<int>{11});
+
+    // An unload drops a switch still waiting.
+    manager_->GoToLevel("01_HouseV1", "start", 1);
+    manager_->UnloadLevel();
+    manager_->Update(1.0f);
+    EXPECT_EQ(manager_->GetCurrentLevel(), nullptr);
+    EXPECT_FALSE(manager_->IsActive());
+}
+
 // The fade at dt 1: ten updates up to black, the switch in the eleventh, then
 // thirteen down to the end in the twenty-fourth.
 TEST_F(LevelManagerTest, FadeSwitchesInTheUpdateAfterBlackAndEndsTwelveUpdatesLater) {

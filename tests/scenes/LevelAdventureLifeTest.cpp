@@ -176,17 +176,19 @@ TEST_F(AdventureLifeTest, SameNameReplacementKeepsTheNewScenesLayers) {
     const int layersBefore = game_.GroupLayers("01_HouseV1");
     EXPECT_EQ(layersBefore, 2);
 
+    // The first scene goes before the second is made: at the next update.
     game_.Levels().GoToLevel("01_House", "02_Street", LevelManager::kAtOnceMode);
+    EXPECT_EQ(game_.Current(), nullptr);
+    EXPECT_TRUE(game_.Levels().IsSwitchWaiting());
+    game_.Update();
     LevelAdventure* second = game_.Current();
     ASSERT_NE(second, nullptr);
-    ASSERT_NE(second, first);
-    EXPECT_NE(second->GetLayerGroup(), first->GetLayerGroup());
+    EXPECT_EQ(game_.Levels().GetPendingDeletions(), 0);
+    EXPECT_EQ(second->GetLayerGroup(), "01_HouseV1");
+    EXPECT_EQ(game_.GroupLayers("01_HouseV1"), 1);
     ASSERT_TRUE(second->AddVideo("Ambient", "./data/Ambient.avi", 67, -4, true, 1800));
     const int soundOfSecond = second->GetVideoSound(0);
     EXPECT_GT(soundOfSecond, 0);
-    game_.Update();  // the first scene goes now
-    EXPECT_EQ(game_.Levels().GetPendingDeletions(), 0);
-    EXPECT_EQ(game_.GroupLayers("01_HouseV1_"), 0);
     LayerManager* layers = Game::Instance()->GetLayerManager();
     EXPECT_NE(layers->FindLayer(second->GetLayerGroup(), "LevelBackgroundLayer"), nullptr);
     EXPECT_NE(layers->FindLayer(second->GetLayerGroup(), "Ambient"), nullptr);

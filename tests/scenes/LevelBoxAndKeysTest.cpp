@@ -371,7 +371,9 @@ TEST_F(BoxesTest, FolderComesFromTheStoredNameAndTheDeviceDecidesAmbience) {
         boxes = std::make_unique<LevelBoxAndKeys>(BoxesPath(1));
         EXPECT_EQ(boxes->GetImageFolder(), c.folder);
         EXPECT_EQ(boxes->GetName(), c.scene);
-        if (*c.folder == '\0') EXPECT_EQ(boxes->FindLayer("LevelObjectLayer"), nullptr);
+        if (*c.folder == '\0') {
+            EXPECT_EQ(boxes->FindLayer("LevelObjectLayer"), nullptr);
+        }
     }
     Write(1, BoxesFile("Level01", {Box("Gold", 100, 100)}));
     auto level01 = std::make_unique<LevelBoxAndKeys>(BoxesPath(1));

@@ -104,6 +104,8 @@ InventoryItem* AdventureScene::AddItem(const std::string& key, const std::string
 
 LevelAdventure* AdventureScene::Enter(const std::string& name, const char* entry) {
     Levels().GoToLevel(name.c_str(), entry, LevelManager::kAtOnceMode);
+    // A namesake replaced goes first: the next update makes the scene.
+    if (Levels().IsSwitchWaiting()) Update();
     return Current();
 }
 

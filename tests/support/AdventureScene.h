@@ -50,7 +50,9 @@ public:
     // An item file and its picture; the item loaded in state 1 into the bar.
     InventoryItem* AddItem(const std::string& key, const std::string& group = "");
 
-    // GoToLevel(name, entry, 1): the scene made, entered and current, or null.
+    // GoToLevel(name, entry, 1): the scene made, entered and current, or null;
+    // while a scene of its name is still current or replaced, after the update
+    // that deletes that one and makes this.
     LevelAdventure* Enter(const std::string& name, const char* entry = "02_Street");
     LevelAdventure* Current() const;
     void Update(int updates = 1, float dt = 1.0f);

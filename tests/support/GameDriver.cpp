@@ -18,7 +18,7 @@ GameDriver::~GameDriver() {
 }
 
 bool GameDriver::Start(const std::string& gameFolder, const std::string& userFolder, ProbeLevel::Log* log,
-                       bool firstUpdate) {
+                       bool firstUpdate, const std::function<void(Game&)>& beforeInit) {
     working_ = std::make_unique<WorkingFolder>(gameFolder, userFolder);
     if (!working_->Entered()) return false;
     {
@@ -28,9 +28,10 @@ bool GameDriver::Start(const std::string& gameFolder, const std::string& userFol
     }
     Game::DeleteGame();
     SceneCreators::Install();
+    if (beforeInit) beforeInit(*Game::Instance());
     app_ = std::make_unique<Application>();
     if (!app_->CreateGameWindow(1024, 768) || !Game::Instance()->GetLevelManager()) return false;
-    Levels().SetSceneCreator(SceneClass::Adventure, ProbeLevel::Creator(log));
+    if (log) Levels().SetSceneCreator(SceneClass::Adventure, ProbeLevel::Creator(log));
     if (!firstUpdate) return true;
     Levels().Update(1.0f);  // the game HUD is made at the first update
     return Levels().GetGameHUD() != nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "tests/support/WorkingFolder.h"
 
 class Application;
+class Game;
 class LevelManager;
 
 // The real Game started in a game folder with a current player "Ann" made
@@ -22,8 +24,10 @@ public:
 
     // False when anything failed; the game HUD exists after it succeeded,
     // unless the level manager's first update is left to the caller.
+    // Adventure scenes are probes when a log is given; beforeInit sees the
+    // new Game before it starts (its sound device and listener).
     bool Start(const std::string& gameFolder, const std::string& userFolder, ProbeLevel::Log* log,
-               bool firstUpdate = true);
+               bool firstUpdate = true, const std::function<void(Game&)>& beforeInit = nullptr);
 
     static LevelManager& Levels();
     static void Update(int updates, float dt);

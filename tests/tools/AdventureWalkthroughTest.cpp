@@ -259,7 +259,6 @@ TEST(AdventureWalkthrough, TheRingsOpenTheLoungesSecondStageAndChapterEndReturns
         Game* game = Game::Instance();
         LevelManager* levels = game->GetLevelManager();
         Window* window = game->GetWindow();
-        auto scene = &FrameSteps::Adventure;
         auto settled = &FrameSteps::Settled;
         auto timeout = [&](int frames) {
             if (steps.TimedOut(frames)) runner.EndAfterThisFrame();
