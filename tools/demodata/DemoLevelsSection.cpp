@@ -174,16 +174,21 @@ DemoDataPicture DemoLevelsSection::Backdrop(const LevelFile& file, uint32_t top,
         const bool leads = h.type == static_cast<int32_t>(HotspotType::Link) ||
                            h.type == static_cast<int32_t>(HotspotType::Travel);
         const std::string label = leads ? PlaceName(h.target) : (h.type >= 2 && h.type <= 3 ? kLook[h.type] : "");
-        // One line of large letters where it fits the frame, else of small
-        // ones, else small ones broken at spaces; at the frame's foot, clear
-        // of the game's own caption, which stands 45 to 60 pixels above the
-        // spot's centre when the pointer rests on it, and of what covers the
-        // spots' upper parts (popup 1's note ends at y 178).
-        const bool large = DemoDataPicture::TextWidth(label, 2) <= w - 2;
+        // Large letters on one line where they fit the frame, on two where
+        // the frame is tall enough, else small ones; where a spot leads, at
+        // the frame's foot, clear of the game's own caption, which stands 45
+        // to 60 pixels above the spot's centre when the pointer rests on it,
+        // and of what covers the short spots' upper parts (popup 1's note
+        // ends at y 178).
+        const bool large = DemoDataPicture::TextWidth(label, 2) <= w - 2 ||
+                           (hh >= 100 && !Wrapped(label, w - 2, 2).empty());
         const int scale = large ? 2 : 1;
         const std::string lines = Wrapped(label, w - 2, scale);
         const int count = lines.empty() ? 0 : 1 + static_cast<int>(std::count(lines.begin(), lines.end(), '\n'));
-        picture.Caption(x + w / 2, y + hh - 6 - count * 9 * scale, scale, lines, kWhite, kBlack);
+        // A spot that leads nowhere has no caption of the game's: its name
+        // goes to its top, clear of a spot below it.
+        const int top = leads ? y + hh - 2 - count * 9 * scale : y + 4;
+        picture.Caption(x + w / 2, top, scale, lines, kWhite, kBlack);
     }
     return picture;
 }
