@@ -398,6 +398,8 @@ TEST_F(DemoDataTest, TheJournalHoldsEveryEntryTheStoryAdds) {
         EXPECT_TRUE(ids.insert(entry.id).second) << "twice: " << entry.id;
         EXPECT_TRUE(tabs.count(entry.tab)) << entry.id << ": " << entry.tab;
         EXPECT_TRUE(Written(entry.picture)) << entry.id << ": " << entry.picture;
+        // Only the text's '_' become spaces: a heading shows as written.
+        EXPECT_EQ(entry.heading.find('_'), std::string::npos) << entry.id << ": " << entry.heading;
     }
     EXPECT_TRUE(ids.count(DemoCaseFileSection::kCalendarEntry));
     for (const ObjectiveRule& rule : ObjectiveStoryRules::OnSettle()) {

@@ -11,28 +11,28 @@ constexpr int kWidth = 1024, kHeight = 768;
 struct DemoEntry {
     const char* id;
     const char* tab;
-    const char* heading;  // "NONE": the picture alone
+    const char* heading;  // shown as written (one word); "NONE": the picture alone
     const char* text;
 };
 
 // Every tab gets entries; "BUTLER" three, so its page buttons show.
 const DemoEntry kEntries[] = {
-    {"01_SummaryCase", "SUMMARY", "The_case", "A_man_was_found_at_the_foot_of_the_stairs._Nobody_saw_him_fall."},
+    {"01_SummaryCase", "SUMMARY", "Case", "A_man_was_found_at_the_foot_of_the_stairs._Nobody_saw_him_fall."},
     {"02_PostMortemBruise", "POSTMORTEM", "Bruises", "Bruises_on_both_wrists,_older_than_the_fall."},
     {"03_ObservationsMud", "OBSERVATIONS", "NONE", "(picture_only)"},
-    {"04_MrsEdward", "MRSEDWARD", "Mrs._Edward", "The_widow_says_she_slept_through_the_night."},
-    {"05_ButlerKeys", "BUTLER", "The_keys", "The_butler_keeps_every_key_of_the_house_on_one_ring."},
-    {"06_ButlerLamp", "BUTLER", "The_lamp", "His_lamp_was_still_warm_in_the_morning."},
-    {"08_ButlerCalendar", "BUTLER", "The_calendar",
+    {"04_MrsEdward", "MRSEDWARD", "Widow", "The_widow_says_she_slept_through_the_night."},
+    {"05_ButlerKeys", "BUTLER", "Keys", "The_butler_keeps_every_key_of_the_house_on_one_ring."},
+    {"06_ButlerLamp", "BUTLER", "Lamp", "His_lamp_was_still_warm_in_the_morning."},
+    {"08_ButlerCalendar", "BUTLER", "Calendar",
      "The_calendar_in_the_house_has_a_day_circled_in_red:_the_boutique_opens_that_day."},
-    {"09_SecretaryLetter", "SECRETARY", "A_letter", "An_unsigned_letter_on_the_secretary's_desk."},
-    {"10_MaidApron", "MAID", "The_apron", "The_maid's_apron_is_torn_at_the_pocket."},
-    {"11_PhysicianBag", "PHYSICIAN", "The_bag", "The_physician's_bag_is_missing_a_bottle."},
+    {"09_SecretaryLetter", "SECRETARY", "Letter", "An_unsigned_letter_on_the_secretary's_desk."},
+    {"10_MaidApron", "MAID", "Apron", "The_maid's_apron_is_torn_at_the_pocket."},
+    {"11_PhysicianBag", "PHYSICIAN", "Bag", "The_physician's_bag_is_missing_a_bottle."},
     // The entries the objectives' story rules add ("Talk to Maid", "Talk to
     // Mrs. Edward 2", "Talk to Physician").
-    {"05_SearchMaid", "MAID", "The_maid", "Nobody_has_seen_the_maid_since_the_night_of_the_fall._Search_her_room."},
-    {"11_MaidRing", "MAID", "The_ring", "Mrs._Edward_says_the_ring_in_the_maid's_room_was_her_husband's."},
-    {"12_Syringe", "PHYSICIAN", "The_syringe", "An_empty_syringe_from_the_physician's_bag,_found_by_the_stairs."},
+    {"05_SearchMaid", "MAID", "Maid", "Nobody_has_seen_the_maid_since_the_night_of_the_fall._Search_her_room."},
+    {"11_MaidRing", "MAID", "Ring", "Mrs._Edward_says_the_ring_in_the_maid's_room_was_her_husband's."},
+    {"12_Syringe", "PHYSICIAN", "Syringe", "An_empty_syringe_from_the_physician's_bag,_found_by_the_stairs."},
 };
 
 struct TabPicture {

@@ -41,7 +41,7 @@ DemoDataPicture ItemSheet(const DemoInventorySection::Item& item, uint32_t colou
     const std::string name = Spaced(item.displayName);
     DrawCell(sheet, 0, 0, colour, name, false);                                                    // in the scene
     DrawCell(sheet, 1, 0, DemoDataPicture::Mix(colour, 0xFF000000u, 3, 4), name, false);          // bar icon
-    DrawCell(sheet, 0, 1, DemoDataPicture::Mix(colour, 0xFFFFFFFFu, 3, 4), name + " held", false);  // held
+    DrawCell(sheet, 0, 1, DemoDataPicture::Mix(colour, 0xFFFFFFFFu, 3, 4), name, false);  // held
     DrawCell(sheet, 1, 1, DemoDataPicture::Mix(colour, 0xFFFFFFFFu, 1, 2), name, true);           // highlighted
     return sheet;
 }
