@@ -180,10 +180,13 @@ DemoDataPicture DemoLevelsSection::Backdrop(const LevelFile& file, uint32_t top,
         // to 60 pixels above the spot's centre when the pointer rests on it,
         // and of what covers the short spots' upper parts (popup 1's note
         // ends at y 178).
-        const bool large = DemoDataPicture::TextWidth(label, 2) <= w - 2 ||
-                           (hh >= 100 && !Wrapped(label, w - 2, 2).empty());
+        // (The width keeps the letters' outlines inside the frame: a link's
+        // frame reaches the screen's edge.)
+        const int room = w - 6;
+        const bool large = DemoDataPicture::TextWidth(label, 2) <= room ||
+                           (hh >= 100 && !Wrapped(label, room, 2).empty());
         const int scale = large ? 2 : 1;
-        const std::string lines = Wrapped(label, w - 2, scale);
+        const std::string lines = Wrapped(label, room, scale);
         const int count = lines.empty() ? 0 : 1 + static_cast<int>(std::count(lines.begin(), lines.end(), '\n'));
         // A spot that leads nowhere has no caption of the game's: its name
         // goes to its top, clear of a spot below it.

@@ -72,7 +72,9 @@ void WriteRings(DemoDataWriter& out) {
         DemoDataPicture back = DemoDataPicture::Poster(1024, 768, 0xFF403020u, 0xFF100808u, "");
         // The marks the notches line up with.
         back.Triangle(500, 60, 524, 60, 512, 96, kWhite);
-        back.Caption(512, 606, 2, std::string(art.title) + "\nCLICK A RING TO TURN IT\nLINE THE MARKS UP UNDER THE ARROW",
+        // Beside the rings, above where the inventory bar rises to (y 620)
+        // when an objective's list peeks in.
+        back.Caption(140, 260, 2, std::string(art.title) + "\n\nCLICK A RING\nTO TURN IT\n\nLINE THE MARKS\nUP UNDER\nTHE ARROW",
                      kWhite, kBlack);
         out.Jpeg(folder + art.background, back);
         for (int i = 0; i < 3; ++i) {
@@ -132,8 +134,8 @@ void WriteTiles(DemoDataWriter& out) {
         out.Png(folder + art.grid, grid);
         DemoDataPicture back = DemoDataPicture::Poster(1024, 768, 0xFF504030u, 0xFF181008u, "");
         back.Fill(215, 130, 600, 500, kClear);  // the window the tiles show through
-        back.Caption(512, 642, 2, std::string(art.title) + "\nA CLICK SWAPS A TILE WITH THE ONE BELOW IT", kWhite,
-                     kBlack);
+        back.Caption(512, 640, 2, std::string(art.title), 0xFFF0D890u, kBlack);
+        back.Caption(512, 664, 2, "A CLICK SWAPS A TILE WITH THE ONE BELOW IT", kWhite, kBlack);
         out.Png(folder + art.background, back);
         for (int i = 1; i <= 3; ++i) {
             out.Ogg(folder + "Sound" + std::to_string(i) + ".ogg",
