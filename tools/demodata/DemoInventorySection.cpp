@@ -51,8 +51,10 @@ DemoDataPicture ItemSheet(const DemoInventorySection::Item& item, uint32_t colou
 // mode's base (v 0.666 to 1).
 DemoDataPicture HudBase() {
     DemoDataPicture base(1024, 450);
-    base.VerticalGradient(0, 0, 1024, 150, 0xFF5A3A20u, 0xFF2A1A10u);
-    base.Frame(0, 0, 1024, 150, 3, 0xFFB08040u);
+    // The collapsed base's last rows stay clear: the side tabs' cells start
+    // below them and a filtering device would pull them onto the tabs' tops.
+    base.VerticalGradient(0, 0, 1024, 146, 0xFF5A3A20u, 0xFF2A1A10u);
+    base.Frame(0, 0, 1024, 146, 3, 0xFFB08040u);
     // The side tabs (y 603 to 753) lie behind the case-file book, the hint
     // ring and the round buttons' labels: clear, so no edge of theirs runs
     // through a label.
