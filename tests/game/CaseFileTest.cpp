@@ -200,7 +200,7 @@ TEST_F(CaseFileTest, ConstructionMakesTheLayersButtonsAndTabsHidden) {
     for (const auto& tab : file_->GetTabs()) tabs.push_back(tab->GetName());
     EXPECT_EQ(tabs, (std::vector<std::string>{"SUMMARY", "POSTMORTEM", "OBSERVATIONS", "ACTIVETASKS", "MRSEDWARD",
                                               "BUTLER", "SECRETARY", "MAID", "PHYSICIAN"}));
-    EXPECT_EQ(file_->GetEntries().size(), 10u);
+    EXPECT_EQ(file_->GetEntries().size(), 13u);
     file_->SetReturnEntry(nullptr);
     EXPECT_EQ(file_->GetReturnEntry(), "NULL");
 }

@@ -9,10 +9,10 @@
 #include "game/LevelManager.h"
 #include "game/ui/GameHUD.h"
 #include "game/ui/MainMenu.h"
+#include "tests/support/DemoFolder.h"
 #include "tests/support/GameDriver.h"
 #include "tests/support/ProbeLevel.h"
 #include "tests/support/ScratchFolder.h"
-#include "tools/demodata/DemoData.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ namespace {
 // batch decoded side by side.
 TEST(PredecodedScreens, EachScreenTakesItsPicturesFromItsBatch) {
     ScratchFolder scratch;
-    ASSERT_TRUE(DemoData::Generate(scratch / "game").ok);
+    ASSERT_TRUE(DemoFolder::Write(scratch / "game"));
     ProbeLevel::Log log;
     GameDriver game;
     ASSERT_TRUE(game.Start(scratch / "game", scratch / "user", &log, false));

@@ -14,10 +14,10 @@
 #include "game/ui/InventoryItem.h"
 #include "scenes/LevelAdventure.h"
 #include "scenes/LevelFile.h"
+#include "tests/support/DemoFolder.h"
 #include "tests/support/GameDriver.h"
 #include "tests/support/ProbeLevel.h"
 #include "tests/support/ScratchFolder.h"
-#include "tools/demodata/DemoData.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ long ItemsLaidOut(LevelManager& levels, const std::string& scene) {
 // layers.
 TEST(PredecodedSwitch, EveryPictureOfASceneSwitchComesFromItsBatch) {
     ScratchFolder scratch;
-    ASSERT_TRUE(DemoData::Generate(scratch / "game").ok);
+    ASSERT_TRUE(DemoFolder::Write(scratch / "game"));
     ProbeLevel::Log log;
     GameDriver game;
     ASSERT_TRUE(game.Start(scratch / "game", scratch / "user", &log));

@@ -8,8 +8,8 @@
 #include "game/Profile.h"
 #include "game/ProfileManager.h"
 #include "platform/FileSystem.h"
+#include "tests/support/DemoPlayer.h"
 #include "tests/support/HeadlessRun.h"
-#include "tests/support/WorkingFolder.h"
 
 bool RunnerLegs::Run(std::vector<Leg>& legs) const {
     std::vector<bool> done(legs.size(), false);
@@ -59,11 +59,7 @@ bool RunnerLegs::MakePlayer(const Leg& leg) const {
                               ec);
         return !ec;
     }
-    WorkingFolder working(leg.game, At(leg.name, "user"));
-    if (!working.Entered()) return false;
-    ProfileManager players;
-    players.Init();
-    return players.SelectOrCreate("Ann");
+    return DemoPlayer::Make(leg.game, At(leg.name, "user"));
 }
 
 std::string RunnerLegs::At(const std::string& leg, const std::string& name) const {

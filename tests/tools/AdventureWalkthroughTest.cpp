@@ -28,11 +28,11 @@
 #include "tools/demodata/DemoAmbientSection.h"
 #include "tools/demodata/DemoDataWriter.h"
 #include "tools/headless/HeadlessRunner.h"
+#include "tests/support/DemoPlayer.h"
 #include "tests/support/FrameSteps.h"
 #include "tests/support/HeadlessRun.h"
 #include "tests/support/RunnerLegs.h"
 #include "tests/support/ScratchFolder.h"
-#include "tests/support/WorkingFolder.h"
 
 namespace {
 
@@ -43,12 +43,7 @@ using Layout = DemoAdventureLayout;
 void MakeGame(const ScratchFolder& scratch, const std::string& sequence) {
     ASSERT_TRUE(DemoFolder::Write(scratch / "game"));
     ASSERT_TRUE(scratch.Write("game/GameSequence.msf", sequence));
-    WorkingFolder working(scratch / "game", scratch / "user");
-    ASSERT_TRUE(working.Entered());
-    ProfileManager players;
-    players.Init();
-    ASSERT_TRUE(players.SelectOrCreate("Ann"));
-    players.SaveList();
+    ASSERT_TRUE(DemoPlayer::Make(scratch / "game", scratch / "user"));
 }
 
 // The text of a message on the game HUD's canvas, or "" when none shows.

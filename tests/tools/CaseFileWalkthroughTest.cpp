@@ -8,7 +8,6 @@
 #include "game/Game.h"
 #include "game/LevelManager.h"
 #include "game/Profile.h"
-#include "game/ProfileManager.h"
 #include "game/ui/CaseFile.h"
 #include "game/ui/GameHUD.h"
 #include "game/ui/InventoryHUD.h"
@@ -24,10 +23,10 @@
 #include "tools/demodata/DemoCaseFileSection.h"
 #include "tools/headless/HeadlessRunner.h"
 #include "tests/support/DemoChapterStart.h"
+#include "tests/support/DemoPlayer.h"
 #include "tests/support/FrameSteps.h"
 #include "tests/support/ProbeLevel.h"
 #include "tests/support/ScratchFolder.h"
-#include "tests/support/WorkingFolder.h"
 
 namespace {
 
@@ -42,34 +41,82 @@ uint32_t Pixel(const Image& image, int x, int y) {
     return image.texels[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)];
 }
 
+// The phases of a probe walk through the runner's frame hook, and its first
+// three: the probes registered and the logos and intro passed, "Start Game"
+// from the menu, then the house (a probe) asked for with the entry "start".
+struct ProbeWalk {
+    int phase = 0, phaseFrame = 0;
+    void Next(int frame) {
+        ++phase;
+        phaseFrame = frame;
+    }
+    // True while the frame belongs to the first three phases.
+    bool IntoTheHouse(int frame, ProbeLevel::Log& log) {
+        Game* game = Game::Instance();
+        LevelManager* levels = game->GetLevelManager();
+        switch (phase) {
+        case 0:
+            ProbeLevel::RegisterAll(*levels, &log);
+            while (!game->AreLogosOver()) game->UpdateLogos(6.0f);
+            if (game->GetIntroVideo()) game->GetIntroVideo()->Stop();
+            Next(frame);
+            return true;
+        case 1:
+            if (game->GetMainMenu() && frame - phaseFrame > 5) {
+                game->RequestPlay();
+                Next(frame);
+            }
+            return true;
+        case 2:  // stands in for the chapter's loading, then the house
+            if (!game->GetMainMenu() && !game->IsTransitionActive()) {
+                levels->Update(0.0f);
+                levels->GoToLevel("01_House", "start", 1);
+                Next(frame);
+            }
+            return true;
+        default: return false;
+        }
+    }
+};
+
+// The probe walks: the demo folder with the player "Ann", the runner on it
+// at 16 ms frames, and the way back to where the test started.
+class CaseFileWalkthrough : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char cwd[4096];
+        oldCwd_ = getcwd(cwd, sizeof cwd) ? cwd : ".";
+        ASSERT_TRUE(DemoPlayer::MakeWithDemo(scratch_ / "game", scratch_ / "user"));
+    }
+    HeadlessOptions Options() const {
+        HeadlessOptions options;
+        options.gameDir = scratch_ / "game";
+        options.userDir = scratch_ / "user";
+        options.frameMs = 16;
+        options.frames = 3000;  // a bound: the hooks end the runs well before
+        return options;
+    }
+    void Leave() {
+        Game::DeleteGame();
+        ASSERT_EQ(chdir(oldCwd_.c_str()), 0);
+        UserFolders::SetBaseOverride("");
+    }
+
+    ScratchFolder scratch_;
+    std::string oldCwd_;
+    ProbeLevel::Log log_;
+    ProbeWalk walk_;
+};
+
 // A player's walk through the journal and the map with the runner's frame
 // machinery at 16 ms frames on the demo folder. A probe stands in for
 // "01_House"; the hook adds the entry and the task its examine clicks would.
-TEST(CaseFileWalkthrough, TheJournalAndTheMapOpenFromTheHouseAndCloseBackToIt) {
-    ScratchFolder scratch;
-    ASSERT_TRUE(DemoFolder::Write(scratch / "game"));
-    char cwd[4096];
-    const std::string oldCwd = getcwd(cwd, sizeof cwd) ? cwd : ".";
-    {
-        WorkingFolder working(scratch / "game", scratch / "user");
-        ASSERT_TRUE(working.Entered());
-        ProfileManager players;
-        players.Init();
-        ASSERT_TRUE(players.SelectOrCreate("Ann"));
-        players.SaveList();
-    }
-    Game::DeleteGame();
-
-    HeadlessOptions options;
-    options.gameDir = scratch / "game";
-    options.userDir = scratch / "user";
-    options.frameMs = 16;
-    options.frames = 3000;  // a bound: the script ends the run well before
-    options.stateFile = scratch / "state.json";
+TEST_F(CaseFileWalkthrough, TheJournalAndTheMapOpenFromTheHouseAndCloseBackToIt) {
+    HeadlessOptions options = Options();
+    options.stateFile = scratch_ / "state.json";
     HeadlessRunner runner(options);
 
-    ProbeLevel::Log log;
-    int phase = 0, phaseFrame = 0;
+    int& phase = walk_.phase;
     bool done = false;
     std::vector<std::string> failures;
     std::string journalState, mapState;
@@ -77,14 +124,11 @@ TEST(CaseFileWalkthrough, TheJournalAndTheMapOpenFromTheHouseAndCloseBackToIt) {
         if (!ok) failures.push_back(what);
     };
     runner.SetFrameHook([&](int frame) {
-        Game* game = Game::Instance();
-        LevelManager* levels = game->GetLevelManager();
-        Window* window = game->GetWindow();
-        auto next = [&] {
-            ++phase;
-            phaseFrame = frame;
-        };
-        auto since = [&] { return frame - phaseFrame; };
+        if (walk_.IntoTheHouse(frame, log_)) return;
+        LevelManager* levels = Game::Instance()->GetLevelManager();
+        Window* window = Game::Instance()->GetWindow();
+        auto next = [&] { walk_.Next(frame); };
+        auto since = [&] { return frame - walk_.phaseFrame; };
         auto clickAt = [&](int at, int x, int y) {
             if (since() == at - 1) window->InjectPointer(x, y);
             if (since() == at) window->InjectButton(0, true);
@@ -92,25 +136,6 @@ TEST(CaseFileWalkthrough, TheJournalAndTheMapOpenFromTheHouseAndCloseBackToIt) {
         };
         auto current = [&] { return levels->GetCurrentLevel() ? levels->GetCurrentLevel()->GetName() : ""; };
         switch (phase) {
-        case 0:
-            ProbeLevel::RegisterAll(*levels, &log);
-            while (!game->AreLogosOver()) game->UpdateLogos(6.0f);
-            if (game->GetIntroVideo()) game->GetIntroVideo()->Stop();
-            next();
-            break;
-        case 1:
-            if (game->GetMainMenu() && since() > 5) {
-                game->RequestPlay();
-                next();
-            }
-            break;
-        case 2:  // stands in for the chapter's loading, then the house
-            if (!game->GetMainMenu() && !game->IsTransitionActive()) {
-                levels->Update(0.0f);
-                levels->GoToLevel("01_House", "start", 1);
-                next();
-            }
-            break;
         case 3:  // the examine clicks add the entry and the task
             if (since() == 5) {
                 CaseFile* file = levels->GetCaseFile();
@@ -126,11 +151,11 @@ TEST(CaseFileWalkthrough, TheJournalAndTheMapOpenFromTheHouseAndCloseBackToIt) {
             break;
         case 4:
             if (since() == 2) {
-                runner.ShotAfterThisFrame(scratch / "journal.png");
+                runner.ShotAfterThisFrame(scratch_ / "journal.png");
                 journalState = runner.StateJson();
             }
             clickAt(10, 750, 70);  // "ACTIVETASKS"
-            if (since() == 20) runner.ShotAfterThisFrame(scratch / "tasks.png");
+            if (since() == 20) runner.ShotAfterThisFrame(scratch_ / "tasks.png");
             clickAt(30, 970, 40);  // close
             if (since() > 30 && current() == "01_House" && !levels->IsTransitionRunning()) {
                 expect(levels->GetCurrentLevel()->GetEntry() == "start", "back at the opener's entry");
@@ -142,7 +167,7 @@ TEST(CaseFileWalkthrough, TheJournalAndTheMapOpenFromTheHouseAndCloseBackToIt) {
         case 5:
             if (current() == "MAP" && !levels->IsTransitionRunning()) {
                 mapState = runner.StateJson();
-                runner.ShotAfterThisFrame(scratch / "map.png");
+                runner.ShotAfterThisFrame(scratch_ / "map.png");
                 next();
             }
             break;
@@ -157,8 +182,7 @@ TEST(CaseFileWalkthrough, TheJournalAndTheMapOpenFromTheHouseAndCloseBackToIt) {
         }
     });
     ASSERT_EQ(runner.Run(), 0);
-    ASSERT_EQ(chdir(oldCwd.c_str()), 0);
-    UserFolders::SetBaseOverride("");
+    Leave();
     ASSERT_TRUE(done) << "stopped in phase " << phase;
     for (const std::string& failure : failures) ADD_FAILURE() << failure;
 
@@ -169,13 +193,13 @@ TEST(CaseFileWalkthrough, TheJournalAndTheMapOpenFromTheHouseAndCloseBackToIt) {
     }
     EXPECT_NE(mapState.find("\"map\": {\"open\": true, \"sign\": [18, 609, 218, 709]"), std::string::npos) << mapState;
     std::string state;
-    ASSERT_TRUE(FileSystem::ReadText(scratch / "state.json", state));
+    ASSERT_TRUE(FileSystem::ReadText(scratch_ / "state.json", state));
     EXPECT_NE(state.find("\"caseFile\": {\"open\": false"), std::string::npos) << state;
 
     // The journal shows the tab's page, the task page its line, the map its sign.
-    const Image journal = LoadShot(scratch / "journal.png");
-    const Image tasks = LoadShot(scratch / "tasks.png");
-    const Image map = LoadShot(scratch / "map.png");
+    const Image journal = LoadShot(scratch_ / "journal.png");
+    const Image tasks = LoadShot(scratch_ / "tasks.png");
+    const Image map = LoadShot(scratch_ / "map.png");
     ASSERT_EQ(journal.width, 1024);
     ASSERT_EQ(tasks.width, 1024);
     ASSERT_EQ(map.width, 1024);
@@ -193,6 +217,70 @@ TEST(CaseFileWalkthrough, TheJournalAndTheMapOpenFromTheHouseAndCloseBackToIt) {
     };
     EXPECT_GT(redIn(18, 609, 218, 709), 50);
     EXPECT_EQ(redIn(400, 300, 600, 400), 0);
+}
+
+// The objectives' story rule through the runner's frame machinery at 16 ms
+// frames on the demo folder: "Talk to Maid" comes in as the house's story
+// would add it, and once its line has settled in the list its journal entry
+// "05_SearchMaid" arrives under the maid's tab with the new-entry animation
+// and its sound; the journal then opens at that entry.
+TEST_F(CaseFileWalkthrough, TheMaidsObjectiveSettlesAndItsEntryArrivesInTheJournal) {
+    HeadlessOptions options = Options();
+    options.soundLog = scratch_ / "sounds.log";
+    HeadlessRunner runner(options);
+
+    int& phase = walk_.phase;
+    int settledAt = -1;
+    bool animated = false, done = false;
+    std::string journalState;
+    runner.SetFrameHook([&](int frame) {
+        if (walk_.IntoTheHouse(frame, log_)) return;
+        LevelManager* levels = Game::Instance()->GetLevelManager();
+        auto next = [&] { walk_.Next(frame); };
+        const int since = frame - walk_.phaseFrame;
+        InventoryHUD* bar = levels->GetInventoryHUD();
+        switch (phase) {
+        case 3:  // once the chapter has loaded (which restores the list), the maid's objective comes in
+            if (since > 5 && !levels->IsLoading()) {
+                bar->AddObjective("Talk to Maid", "Talk to Maid", false);
+                next();
+            }
+            break;
+        case 4:  // its line settles
+            if (bar->GetObjectiveCount() == 1 && !bar->GetObjective(0)->appearing) {
+                settledAt = frame;
+                animated = levels->GetGameHUD()->GetEntryAnim1() != nullptr;
+                levels->GetCaseFile()->SetReturnEntry("start");
+                levels->GoToLevel("CASEFILE", "01_House", 2);
+                next();
+            }
+            if (since > 2000) runner.EndAfterThisFrame();
+            break;
+        case 5:
+            if (levels->GetCurrentLevel() && levels->GetCurrentLevel()->GetName() == "CASEFILE" &&
+                !levels->IsTransitionRunning()) {
+                journalState = runner.StateJson();
+                runner.ShotAfterThisFrame(scratch_ / "journal.png");
+                done = true;
+                runner.EndAfterThisFrame();
+            }
+            break;
+        default: break;
+        }
+    });
+    ASSERT_EQ(runner.Run(), 0);
+    Leave();
+    ASSERT_GT(settledAt, 0) << "the line never settled";
+    ASSERT_TRUE(done) << "stopped in phase " << phase;
+
+    EXPECT_TRUE(animated);
+    const std::string sounds = scratch_.Read("sounds.log");
+    EXPECT_NE(sounds.find(" play ./data/sfx/Common/EntryAdded.ogg "), std::string::npos) << sounds;
+    for (const char* part : {"\"caseFile\": {\"open\": true, \"tab\": \"MAID\"",
+                             "\"MAID\": [{\"id\": \"05_SearchMaid\", \"flagged\": false}]"}) {
+        EXPECT_NE(journalState.find(part), std::string::npos) << part << "\n" << journalState;
+    }
+    EXPECT_EQ(LoadShot(scratch_ / "journal.png").width, 1024);
 }
 
 using Layout = DemoAdventureLayout;
@@ -218,12 +306,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(DemoFolder::Write(scratch_ / "game"));
         ASSERT_TRUE(DemoChapterStart::OpenOnHouse(scratch_ / "game"));
-        WorkingFolder working(scratch_ / "game", scratch_ / "user");
-        ASSERT_TRUE(working.Entered());
-        ProfileManager players;
-        players.Init();
-        ASSERT_TRUE(players.SelectOrCreate("Ann"));
-        players.SaveList();
+        ASSERT_TRUE(DemoPlayer::Make(scratch_ / "game", scratch_ / "user"));
     }
 
     HeadlessOptions Options(const std::string& run) const {

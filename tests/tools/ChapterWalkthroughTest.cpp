@@ -7,15 +7,13 @@
 #include "engine/VideoLayer.h"
 #include "game/Game.h"
 #include "game/LevelManager.h"
-#include "game/ProfileManager.h"
 #include "platform/FileSystem.h"
 #include "platform/ImageDecoder.h"
 #include "platform/Window.h"
-#include "tests/support/DemoFolder.h"
 #include "tools/demodata/DemoChapterSection.h"
 #include "tools/headless/HeadlessRunner.h"
+#include "tests/support/DemoPlayer.h"
 #include "tests/support/ScratchFolder.h"
-#include "tests/support/WorkingFolder.h"
 
 namespace {
 
@@ -98,15 +96,7 @@ int Brightness(uint32_t p) { return (((p >> 16) & 255) + ((p >> 8) & 255) + (p &
 
 TEST(ChapterWalkthrough, StartGameLoadsTheGardenPlaysItsStoryAndSkipsToTheFirstScene) {
     ScratchFolder scratch;
-    ASSERT_TRUE(DemoFolder::Write(scratch / "game"));
-    {
-        WorkingFolder working(scratch / "game", scratch / "user");
-        ASSERT_TRUE(working.Entered());
-        ProfileManager players;
-        players.Init();
-        ASSERT_TRUE(players.SelectOrCreate("Ann"));
-    }
-    Game::DeleteGame();
+    ASSERT_TRUE(DemoPlayer::MakeWithDemo(scratch / "game", scratch / "user"));
     HeadlessOptions options;
     options.gameDir = scratch / "game";
     options.userDir = scratch / "user";

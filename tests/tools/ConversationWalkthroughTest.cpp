@@ -21,7 +21,7 @@
 #include "platform/ImageDecoder.h"
 #include "platform/Window.h"
 #include "scenes/LevelConversation.h"
-#include "tests/support/DemoFolder.h"
+#include "tests/support/DemoPlayer.h"
 #include "tests/support/ProbeLevel.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/WorkingFolder.h"
@@ -167,19 +167,13 @@ int Brightest(const Image& image, int left, int top, int right, int bottom) {
 
 TEST(ConversationWalkthrough, IntroMayorAndTheLastMovieThroughTheRunner) {
     ScratchFolder scratch;
-    ASSERT_TRUE(DemoFolder::Write(scratch / "game"));
+    ASSERT_TRUE(DemoPlayer::MakeWithDemo(scratch / "game", scratch / "user"));
     const char* keep = std::getenv("MORVALENE_KEEP_SHOTS");
     // A click skips the intro.
     scratch.Write("input.txt", "3 press left\n4 release left\n");
     {
         WorkingFolder working(scratch / "game", scratch / "user");
         ASSERT_TRUE(working.Entered());
-        {
-            ProfileManager players;
-            players.Init();
-            ASSERT_TRUE(players.SelectOrCreate("Ann"));
-        }
-        Game::DeleteGame();
         HeadlessOptions options;
         options.gameDir = scratch / "game";
         options.userDir = scratch / "user";

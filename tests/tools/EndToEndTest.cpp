@@ -147,9 +147,10 @@ TEST(EndToEnd, StartGamePlaysTheCinematicThroughNextTheDateCardAndSkip) {
     int moved = 0;
     for (int y = 590; y < 640; ++y) moved += Pixel(zoom1, 100, y) != Pixel(line1, 100, y);
     EXPECT_GT(moved, 0);
-    // The line's text sits on the bars below the image's middle.
+    // The line's text sits on the bars below the image's middle (its letters
+    // on rows 528 to 541).
     int text = 0;
-    for (int x = 50; x < 400; ++x) text += (Pixel(line1, x, 545) & 0xFF) > 0xE0;
+    for (int x = 50; x < 400; ++x) text += (Pixel(line1, x, 534) & 0xFF) > 0xE0;
     EXPECT_GT(text, 10);
     EXPECT_NE(scratch.Read("state.json").find("\"mainMenu\": true"), std::string::npos);
     EXPECT_EQ(scratch.Read("state.json").find("CINEMATICSEQUENCE"), std::string::npos);

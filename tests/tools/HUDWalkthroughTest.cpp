@@ -26,11 +26,10 @@
 #include "platform/ImageDecoder.h"
 #include "platform/UserFolders.h"
 #include "platform/Window.h"
-#include "tests/support/DemoFolder.h"
 #include "tools/headless/HeadlessRunner.h"
+#include "tests/support/DemoPlayer.h"
 #include "tests/support/ProbeLevel.h"
 #include "tests/support/ScratchFolder.h"
-#include "tests/support/WorkingFolder.h"
 
 namespace {
 
@@ -65,18 +64,9 @@ int Mean(const Image& image, int x0, int y0, int x1, int y1, int shift) {
 // they check HUD pixels only.
 TEST(HUDWalkthrough, APlayerUsesTheHUDThroughTwoScenes) {
     ScratchFolder scratch;
-    ASSERT_TRUE(DemoFolder::Write(scratch / "game"));
     char cwd[4096];
     const std::string oldCwd = getcwd(cwd, sizeof cwd) ? cwd : ".";
-    {
-        WorkingFolder working(scratch / "game", scratch / "user");
-        ASSERT_TRUE(working.Entered());
-        ProfileManager players;
-        players.Init();
-        ASSERT_TRUE(players.SelectOrCreate("Ann"));
-        players.SaveList();
-    }
-    Game::DeleteGame();
+    ASSERT_TRUE(DemoPlayer::MakeWithDemo(scratch / "game", scratch / "user"));
 
     HeadlessOptions options;
     options.gameDir = scratch / "game";
@@ -287,8 +277,8 @@ TEST(HUDWalkthrough, APlayerUsesTheHUDThroughTwoScenes) {
     const Image before = LoadShot(scratch / "before.png");
     const Image house = LoadShot(scratch / "house.png");
     ASSERT_EQ(house.width, 1024);
-    EXPECT_EQ(Pixel(before, 963, 647) & 0xFFFFFFu, 0u);
-    const uint32_t dot = Pixel(house, 963, 647);  // the first cell's one filled dot
+    EXPECT_EQ(Pixel(before, 963, 657) & 0xFFFFFFu, 0u);
+    const uint32_t dot = Pixel(house, 963, 657);  // the first cell's one filled dot
     EXPECT_GT((dot >> 16) & 0xFF, 0xC0u);
     EXPECT_GT((dot >> 8) & 0xFF, 0xA0u);
     EXPECT_LT(dot & 0xFF, 0xA0u);

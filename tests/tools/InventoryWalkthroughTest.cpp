@@ -19,12 +19,11 @@
 #include "platform/FileSystem.h"
 #include "platform/ImageDecoder.h"
 #include "platform/Window.h"
-#include "tests/support/DemoFolder.h"
 #include "tools/demodata/DemoInventorySection.h"
 #include "tools/headless/HeadlessRunner.h"
+#include "tests/support/DemoPlayer.h"
 #include "tests/support/ProbeLevel.h"
 #include "tests/support/ScratchFolder.h"
-#include "tests/support/WorkingFolder.h"
 
 namespace {
 
@@ -64,15 +63,7 @@ struct Seen {
 // handed to it, and the tenth is picked in the scene.
 TEST(InventoryWalkthrough, ThePlayerRaisesTheBarRestsOnAnItemAndOpensTheObjectives) {
     ScratchFolder scratch;
-    ASSERT_TRUE(DemoFolder::Write(scratch / "game"));
-    {
-        WorkingFolder working(scratch / "game", scratch / "user");
-        ASSERT_TRUE(working.Entered());
-        ProfileManager players;
-        players.Init();
-        ASSERT_TRUE(players.SelectOrCreate("Ann"));  // stages from the demo template
-    }
-    Game::DeleteGame();
+    ASSERT_TRUE(DemoPlayer::MakeWithDemo(scratch / "game", scratch / "user"));  // stages from the demo template
     char buf[4096];
     const std::string oldCwd = getcwd(buf, sizeof buf) ? buf : ".";
 

@@ -10,11 +10,11 @@
 #include "game/ProfileManager.h"
 #include "platform/FileSystem.h"
 #include "platform/Image.h"
-#include "tests/support/DemoFolder.h"
+#include "tests/support/DemoPlayer.h"
 #include "tests/support/HeadlessRun.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TileBoardPlay.h"
-#include "tests/support/WorkingFolder.h"
+#include "tests/support/DemoFolder.h"
 
 namespace {
 
@@ -66,11 +66,7 @@ protected:
                 ASSERT_EQ(std::system(("find " + game + "/data/gfx/puzzles -iname '*.avi' -delete").c_str()), 0);
             }
             scratch_.Write(leg.name + "/input.txt", leg.input);
-            WorkingFolder working(game, user);
-            ASSERT_TRUE(working.Entered());
-            ProfileManager players;
-            players.Init();
-            ASSERT_TRUE(players.SelectOrCreate("Ann"));
+            ASSERT_TRUE(DemoPlayer::Make(game, user));
         }
         std::vector<std::thread> threads;
         for (Leg& leg : legs) {

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "platform/Image.h"
+#include "tests/support/DemoFolder.h"
 #include "tests/support/HeadlessRun.h"
 #include "tests/support/RunnerLegs.h"
 #include "tests/support/ScratchFolder.h"
-#include "tools/demodata/DemoData.h"
 #include "tools/demodata/DemoStallLockSection.h"
 
 namespace {
@@ -56,7 +56,7 @@ int MissingTexels(const Image& shot, const Image& picture, int texelTop, int lef
 class SoftwareDeviceWalkthrough : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(DemoData::Generate(scratch_ / "demo").ok);
+        ASSERT_TRUE(DemoFolder::Write(scratch_ / "demo"));
         for (const char* scene : {"MagicRoomLockRotate", "MagicPicture"}) {
             std::error_code ec;
             std::filesystem::copy(scratch_ / "demo", scratch_ / scene, std::filesystem::copy_options::recursive, ec);

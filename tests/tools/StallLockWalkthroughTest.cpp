@@ -4,13 +4,12 @@
 #include <thread>
 #include <vector>
 
-#include "game/ProfileManager.h"
 #include "platform/FileSystem.h"
 #include "platform/Image.h"
-#include "tests/support/DemoFolder.h"
+#include "tests/support/DemoPlayer.h"
 #include "tests/support/HeadlessRun.h"
 #include "tests/support/ScratchFolder.h"
-#include "tests/support/WorkingFolder.h"
+#include "tests/support/DemoFolder.h"
 
 namespace {
 
@@ -64,11 +63,7 @@ TEST(StallLockWalkthrough, TheStallSwingsAndTheLockTurnsThroughTheRunner) {
                   0);
         scratch.Write(leg.name + "/game/GameSequence.msf", "LEVEL_BEGIN File " + leg.puzzle + " 1 LEVEL_END\r\n");
         scratch.Write(leg.name + "/input.txt", leg.input);
-        WorkingFolder working(game, scratch / (leg.name + "/user"));
-        ASSERT_TRUE(working.Entered());
-        ProfileManager players;
-        players.Init();
-        ASSERT_TRUE(players.SelectOrCreate("Ann"));
+        ASSERT_TRUE(DemoPlayer::Make(game, scratch / (leg.name + "/user")));
     }
     std::vector<std::thread> threads;
     for (Leg& leg : legs) {

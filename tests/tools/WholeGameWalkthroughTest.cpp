@@ -198,16 +198,16 @@ TEST_F(WholeGameWalkthrough, ANewPlayerPlaysTheDemoFromStartGameToItsEnd) {
     // 3. From the hallway (251) into the magic room (262) and its movie (to
     // 296); the canvas (302, solved at 463) into the mayor's talk, which the
     // demo leaves without a video, and the room's second stage (532); the
-    // square (607), the shop and its two talks (642 and 677, ended by its
-    // voice at 708): the second raises the shop to its fourth stage and
-    // leads to the wagon, whose link goes back to the arena (717), and on to
-    // the stalls (732).
+    // square (607), the shop and its two talks (642, over at 683, and 709,
+    // ended by its voice at 740): the second raises the shop to its fourth
+    // stage and leads to the wagon, whose link goes back to the arena (749),
+    // and on to the stalls (764).
     Script town;
     town.Started().Click(260, kRightLinkX, kLinkY).Click(300, kEntranceX, kEntranceY).Rest(302);
     Canvas(town, 330);
     town.Click(605, kRightLinkX, kLinkY).Click(620, kRightLinkX, kLinkY).Rest(622);
-    town.Click(640, kTalkX, kTalkY).Rest(642).Click(675, kTalkX, kTalkY).Rest(677);
-    town.Click(715, kLeftLinkX, kLinkY).Click(730, kLeftLinkX, kLinkY).Rest(732);
+    town.Click(640, kTalkX, kTalkY).Rest(642).Click(707, kTalkX, kTalkY).Rest(709);
+    town.Click(747, kLeftLinkX, kLinkY).Click(762, kLeftLinkX, kLinkY).Rest(764);
 
     // 4. The stall (262): eight bananas, solved at 635, its popup at 685.
     Script stall;
@@ -255,9 +255,9 @@ TEST_F(WholeGameWalkthrough, ANewPlayerPlaysTheDemoFromStartGameToItsEnd) {
     gameEnd.Started().Click(270, kThirdBoxX, kBoxY);
 
     std::vector<Leg> legs = {
-        {"opening", Game(), opening.Text(), 1210, {200, 256, 270, 320, 345, 640, 930, 1020, 1142}},
+        {"opening", Game(), opening.Text(), 1210, {200, 236, 256, 270, 320, 345, 420, 575, 620, 640, 930, 1020, 1142}},
         {"lock", Game(), lock.Text(), 615, {440, 508}, "opening", 50},
-        {"town", Game(), town.Text(), 740, {270, 310, 466}, "lock"},
+        {"town", Game(), town.Text(), 772, {270, 310, 466, 660, 746}, "lock"},
         {"stall", Game(), stall.Text(), 690, {270, 638}, "town"},
         {"stall2", Game(), stall.Text(), 690, {270, 638}, "town"},
         {"carnival", Game(), carnival.Text(), 1015, {300, 428, 495, 623, 700, 833, 910, 966}, "stall"},
@@ -339,10 +339,14 @@ TEST_F(WholeGameWalkthrough, ANewPlayerPlaysTheDemoFromStartGameToItsEnd) {
     // The magic room's movie, the talks, the last movie and the end scene.
     EXPECT_EQ(legs_.SoundFrames("town", "play", "./data/levels/05_MagicRoom/05_MagicRoomV1/Visitor.avi.ogg"),
               std::vector<int>{262});
-    // The shop's second talk ends with its voice, at the same frame on any
-    // machine: the runner's sounds play by its clock.
+    // The shop's first talk plays its video and voice to their end; the
+    // second ends with its voice, at the same frame on any machine: the
+    // runner's sounds play by its clock.
+    const std::string shopkeeper = "./data/gfx/Videos/Characters/avi_Shopkeeper1.AVI.ogg";
+    EXPECT_EQ(legs_.SoundFrames("town", "play", shopkeeper), std::vector<int>{642});
+    EXPECT_EQ(legs_.SoundFrames("town", "remove", shopkeeper), std::vector<int>{683});
     EXPECT_EQ(legs_.SoundFrames("town", "remove", "./data/gfx/Videos/Characters/avi_Zulaikha3.AVI.ogg"),
-              std::vector<int>{708});
+              std::vector<int>{740});
     EXPECT_TRUE(legs_.Has("windmill", "sounds.log", " play ./data/gfx/Videos/Characters/avi_EngMovie.AVI.ogg 4 "));
     EXPECT_EQ(Scene("windmill"), "\"scene\": {\"name\": \"EndLevelV1\", \"kind\": 4},");
     EXPECT_TRUE(legs_.Has("windmill", "state.json", "\"hud\": {\"visible\": false"))

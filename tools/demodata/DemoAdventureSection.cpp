@@ -1,6 +1,7 @@
 #include "tools/demodata/DemoAdventureSection.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scenes/Hotspot.h"
@@ -21,13 +22,22 @@ constexpr const char* kHouseV1Folder = "./data/levels/01_House/01_HouseV1/";
 struct Standalone {
     const char* base;
     const char* intro;
+    const char* title;
 };
 
 // The scenes of the game flow's questions and its end, each at stage 1.
 const Standalone kStandalone[] = {
-    {"ModeQuestionLevel", "Which mode would you like to play?"},
-    {"TutorialQuestionLevel", "Would you like to play the tutorial?"},
-    {"EndLevel", "Thank you for playing the demo!"},
+    {"ModeQuestionLevel", "Which mode would you like to play?", "CHOOSE YOUR MODE"},
+    {"TutorialQuestionLevel", "Would you like to play the tutorial?", "THE TUTORIAL"},
+    {"EndLevel", "Thank you for playing the demo!", "THE END OF THE DEMO"},
+};
+
+// The travel commands' boxes, in a player's words.
+const std::pair<const char*, const char*> kCommandWords[] = {
+    {"SET_MODE_NORMAL", "NORMAL"},     {"SET_MODE_HARD", "HARD"},
+    {"SET_TUTORIAL_ON", "YES, PLEASE"}, {"SET_TUTORIAL_OFF", "NO, THANKS"},
+    {"ChapterEnd", "THE ENDING"},      {"MainMenu", "MAIN MENU"},
+    {"GAMEEND", "QUIT THE GAME"},
 };
 
 const char* const kRefusals[] = {
@@ -65,35 +75,39 @@ DemoDataPicture HidingPicture() {
         const int x = side == 0 ? 0 : 1024 - 14;
         p.VerticalGradient(x, 0, 14, 768, 0xE0A03040u, 0xE0602028u);
     }
-    p.Text(20, 2, 1, "HIDING LAYER", 0xFFF0E0C0u);
     return p;
 }
 
-// The back animation's two strips (top and bottom halves): clouds on a
-// clear sky, so the background shows between them.
+// The back animation's two strips (top and bottom halves): faint clouds on
+// a clear sky, so the background and its labels show through them.
 DemoDataPicture CloudStrips() {
     DemoDataPicture p(512, 256, kClear);
     for (int strip = 0; strip < 2; ++strip) {
         for (int i = 0; i < 4; ++i) {
             const int cx = 60 + 128 * i + 20 * strip, cy = 128 * strip + 40 + 20 * (i % 2);
-            p.Disc(cx, cy, 26, 0xC0F0F0F8u);
-            p.Disc(cx + 24, cy + 6, 20, 0xC0E8E8F0u);
+            p.Disc(cx, cy, 26, 0x60F0F0F8u);
+            p.Disc(cx + 24, cy + 6, 20, 0x60E8E8F0u);
         }
     }
     return p;
 }
 
-// A backdrop whose travel commands are boxes with their words.
-DemoDataPicture CommandBackdrop(const std::string& scene) {
+// A backdrop whose travel commands are boxes with their words; the title
+// stands below the intro's banner (y 0 to 110).
+DemoDataPicture CommandBackdrop(const std::string& scene, const std::string& title) {
     DemoDataPicture p = DemoDataPicture::Poster(1024, 768, 0xFF304060u, 0xFF101828u, "");
-    p.Caption(512, 120, 3, scene, kWhite, kBlack);
+    p.Caption(512, 150, 3, title, kWhite, kBlack);
     for (const Layout::Command& c : Layout::kCommands) {
         if (scene != c.scene) continue;
         const int x = static_cast<int>(c.rect.x), y = static_cast<int>(c.rect.y);
         const int w = static_cast<int>(c.rect.w), h = static_cast<int>(c.rect.h);
         p.VerticalGradient(x, y, w, h, 0xFF6080B0u, 0xFF304870u);
         p.Frame(x, y, w, h, 4, 0xFFE0D090u);
-        p.Caption(x + w / 2, y + h / 2 - 7, 2, c.word, kWhite, kBlack);
+        std::string words = c.word;
+        for (const auto& [command, shown] : kCommandWords) {
+            if (words == command) words = shown;
+        }
+        p.Caption(x + w / 2, y + h / 2 - 7, 2, words, kWhite, kBlack);
     }
     return p;
 }
@@ -177,8 +191,12 @@ void DemoAdventureSection::Write(DemoDataWriter& out) const {
         const LevelFile file = DemoLevelsSection::File(level);
         out.Binary(level.path, LevelFileWriter::Encode(file, level.layout));
         const std::string folder = level.path.substr(0, level.path.rfind('/') + 1);
+        std::string title;
+        for (const Standalone& s : kStandalone) {
+            if (level.name == s.base) title = s.title;
+        }
         const DemoDataPicture back = IsStandalone(level.name)
-                                         ? CommandBackdrop(file.sceneName)
+                                         ? CommandBackdrop(file.sceneName, title)
                                          : DemoLevelsSection::Backdrop(file, 0xFF607050u, 0xFF202818u);
         out.Jpeg(folder + "Background.jpg", back);
         out.AddKeys({file.introTextKey});
@@ -190,12 +208,12 @@ void DemoAdventureSection::Write(DemoDataWriter& out) const {
     out.Png(house + kHiding, HidingPicture());
     out.Png(house + kBackAnimation, CloudStrips());
     VideoWriter::Options movie;
-    movie.width = 320;
-    movie.height = 240;
+    movie.width = kMovieWidth;
+    movie.height = kMovieHeight;
     movie.fps = kMovieFps;
     movie.frames = kMovieFrames;
     out.Avi(house + kMovie, movie, [](int index, Image& frame) {
-        DemoFlowSection::DrawVideoFrame(frame, index, 0xFF705030u, 0xFF201008u, "ARRIVAL");
+        DemoFlowSection::DrawVideoFrame(frame, index, 0xFF705030u, 0xFF201008u, "HOME AGAIN");
     });
     out.Ogg(house + kMovie + ".ogg", DemoDataSound(3.0).Tune({262, 330, 392}, 1.0, 0.15).Pcm());
     for (const Movie& m : kMovies) {

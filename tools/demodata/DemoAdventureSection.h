@@ -17,6 +17,10 @@
 class DemoAdventureSection : public DemoSection {
 public:
     static constexpr const char* kMovie = "Arrival.avi";
+    // Centred, a movie covers (416, 320)-(608, 448): within the middle
+    // examine spot below its name, clear of the other spots' names and of
+    // popup 1's note.
+    static constexpr int kMovieWidth = 192, kMovieHeight = 128;
     static constexpr int kMovieFrames = 24;
     static constexpr int kMovieFps = 8;
     // Scene versions that open with a movie of their own (what follows it

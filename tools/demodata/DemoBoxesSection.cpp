@@ -211,7 +211,7 @@ void DemoBoxesSection::Write(DemoDataWriter& out) const {
         const std::string folder = Folder(n);
         const uint32_t top = DemoDataPicture::Mix(0xFF6A5A40u, 0xFF405A70u, n - 1, 5);
         DemoDataPicture back = DemoDataPicture::Poster(800, 600, top, 0xFF181410u, "");
-        back.Caption(400, 560, 2, file.sceneName, kWhite, kBlack);
+        back.Caption(400, 560, 2, "FIND THE BOXES", kWhite, kBlack);
         out.Jpeg(folder + file.backgroundImage, back);
         const DemoDataPicture objects = ObjectsPicture(file);
         out.Png(folder + file.objectsImage, objects);

@@ -1,5 +1,6 @@
 #include "tools/demodata/DemoCaseFileSection.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,23 +11,28 @@ constexpr int kWidth = 1024, kHeight = 768;
 struct DemoEntry {
     const char* id;
     const char* tab;
-    const char* heading;  // "NONE": the picture alone
+    const char* heading;  // shown as written (one word); "NONE": the picture alone
     const char* text;
 };
 
 // Every tab gets entries; "BUTLER" three, so its page buttons show.
 const DemoEntry kEntries[] = {
-    {"01_SummaryCase", "SUMMARY", "The_case", "A_man_was_found_at_the_foot_of_the_stairs._Nobody_saw_him_fall."},
+    {"01_SummaryCase", "SUMMARY", "Case", "A_man_was_found_at_the_foot_of_the_stairs._Nobody_saw_him_fall."},
     {"02_PostMortemBruise", "POSTMORTEM", "Bruises", "Bruises_on_both_wrists,_older_than_the_fall."},
     {"03_ObservationsMud", "OBSERVATIONS", "NONE", "(picture_only)"},
-    {"04_MrsEdward", "MRSEDWARD", "Mrs._Edward", "The_widow_says_she_slept_through_the_night."},
-    {"05_ButlerKeys", "BUTLER", "The_keys", "The_butler_keeps_every_key_of_the_house_on_one_ring."},
-    {"06_ButlerLamp", "BUTLER", "The_lamp", "His_lamp_was_still_warm_in_the_morning."},
-    {"08_ButlerCalendar", "BUTLER", "The_calendar",
+    {"04_MrsEdward", "MRSEDWARD", "Widow", "The_widow_says_she_slept_through_the_night."},
+    {"05_ButlerKeys", "BUTLER", "Keys", "The_butler_keeps_every_key_of_the_house_on_one_ring."},
+    {"06_ButlerLamp", "BUTLER", "Lamp", "His_lamp_was_still_warm_in_the_morning."},
+    {"08_ButlerCalendar", "BUTLER", "Calendar",
      "The_calendar_in_the_house_has_a_day_circled_in_red:_the_boutique_opens_that_day."},
-    {"09_SecretaryLetter", "SECRETARY", "A_letter", "An_unsigned_letter_on_the_secretary's_desk."},
-    {"10_MaidApron", "MAID", "The_apron", "The_maid's_apron_is_torn_at_the_pocket."},
-    {"11_PhysicianBag", "PHYSICIAN", "The_bag", "The_physician's_bag_is_missing_a_bottle."},
+    {"09_SecretaryLetter", "SECRETARY", "Letter", "An_unsigned_letter_on_the_secretary's_desk."},
+    {"10_MaidApron", "MAID", "Apron", "The_maid's_apron_is_torn_at_the_pocket."},
+    {"11_PhysicianBag", "PHYSICIAN", "Bag", "The_physician's_bag_is_missing_a_bottle."},
+    // The entries the objectives' story rules add ("Talk to Maid", "Talk to
+    // Mrs. Edward 2", "Talk to Physician").
+    {"05_SearchMaid", "MAID", "Maid", "Nobody_has_seen_the_maid_since_the_night_of_the_fall._Search_her_room."},
+    {"11_MaidRing", "MAID", "Ring", "Mrs._Edward_says_the_ring_in_the_maid's_room_was_her_husband's."},
+    {"12_Syringe", "PHYSICIAN", "Syringe", "An_empty_syringe_from_the_physician's_bag,_found_by_the_stairs."},
 };
 
 struct TabPicture {
@@ -90,7 +96,8 @@ void DrawClose(DemoDataPicture& sheet) {
 }
 
 DemoDataPicture MapBase() {
-    DemoDataPicture map = DemoDataPicture::Poster(kWidth, kHeight, 0xFF6A8A50u, 0xFF4A6A38u, "DUNMARROW");
+    DemoDataPicture map = DemoDataPicture::Poster(kWidth, kHeight, 0xFF6A8A50u, 0xFF4A6A38u, "");
+    map.Caption(700, 24, 4, "DUNMARROW", 0xFFF0E4C0u, 0xFF203018u);
     // A road through the town's scenes, roughly as the sign rows place them.
     const int kStops[][2] = {{38, 619}, {159, 540}, {204, 653}, {318, 653}, {431, 540}, {572, 653},
                              {498, 405}, {702, 476}, {812, 476}, {922, 476}, {469, 268}, {516, 131}};
@@ -112,6 +119,25 @@ DemoDataPicture MapElements() {
     return sheet;
 }
 
+// An entry's picture, shown at (40, 300)-(890, 500) under its heading and
+// text (from x 300): a pinned photograph in its left part, the rest paper.
+DemoDataPicture EntryPicture(const std::string& tab) {
+    // 512 x 128 stretched to 850 x 200: x 300 on the screen is 157 here.
+    DemoDataPicture p(512, 128, 0xFFE8DCB8u);
+    p.Frame(0, 0, 512, 128, 2, 0xFFB8A880u);
+    p.Fill(14, 12, 130, 104, 0xFFF8F4E8u);
+    uint32_t tint = 0xFF6A5030u;
+    for (const TabPicture& t : kTabs) {
+        std::string name = t.label;
+        name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+        if (tab == name) tint = t.colour;
+    }
+    p.VerticalGradient(20, 18, 118, 92, DemoDataPicture::Mix(tint, 0xFFFFFFFFu, 1, 2), tint);
+    p.Disc(79, 55, 18, DemoDataPicture::Mix(tint, 0xFFFFFFFFu, 2, 3));
+    p.Disc(79, 14, 5, 0xFFC03020u);
+    return p;
+}
+
 }  // namespace
 
 void DemoCaseFileSection::Write(DemoDataWriter& out) const {
@@ -120,8 +146,7 @@ void DemoCaseFileSection::Write(DemoDataWriter& out) const {
         const std::string picture = std::string("./data/gfx/CaseFile/Entries/") + entry.id + ".png";
         lines.push_back(std::string(entry.id) + " " + picture + " " + entry.tab + " " + entry.heading);
         lines.push_back(entry.text);
-        DemoDataPicture shot = DemoDataPicture::Poster(512, 128, 0xFFD8C8A0u, 0xFFB8A880u, entry.id);
-        out.Png(picture, shot);
+        out.Png(picture, EntryPicture(entry.tab));
     }
     lines.push_back("END_OF_ENTRIES");
     out.Text(kEntriesPath, lines);
@@ -135,12 +160,20 @@ void DemoCaseFileSection::Write(DemoDataWriter& out) const {
     tabBase.Fill(40, 120, 860, 600, 0xFFEEE4C8u);
     tabBase.Frame(40, 120, 860, 600, 4, 0xFF8A6A3Au);
     out.Png("./data/gfx/CaseFile/TabBase.png", tabBase);
-    DemoDataPicture strike(64, 8);
-    strike.Fill(0, 3, 64, 2, 0xE0A01010u);
+    // Stretched over a task's row (y 133 + 31.5 k, 32 high): the line runs
+    // through the letters, which stand 2 to 15 rows below the row's top.
+    DemoDataPicture strike(64, 32);
+    strike.Fill(0, 8, 64, 2, 0xE0A01010u);
     out.Png("./data/gfx/CaseFile/Strike.png", strike);
     for (const TabPicture& tab : kTabs) {
         DemoDataPicture page(kWidth, kHeight);
-        page.Caption(470, 140, 4, tab.label, tab.colour, 0xFFEEE4C8u);
+        // The task page's rows run from y 133 to 682 and its page buttons lie
+        // at x 400 to 624 below them: its title goes to the bottom right.
+        if (std::string(tab.label) == "ACTIVE TASKS") {
+            page.Caption(776, 694, 3, tab.label, tab.colour, 0xFFEEE4C8u);
+        } else {
+            page.Caption(470, 140, 4, tab.label, tab.colour, 0xFFEEE4C8u);
+        }
         out.Png(tab.path, page);
     }
 

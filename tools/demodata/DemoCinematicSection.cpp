@@ -10,7 +10,7 @@ namespace {
 struct Shot {
     const char* effect;
     const char* image;
-    const char* caption;
+    const char* caption;  // a date card's words; the other shots show a scene
     uint32_t top, bottom;
     std::vector<std::string> voices;  // files in "./data/sfx/narrations/"
     std::vector<std::string> lines;
@@ -37,22 +37,38 @@ SoundWriter::Pcm Voice(int line) {
     return pcm;
 }
 
+// A shot's picture, shown at 800 x 600 (and zoomed): roofs against the sky,
+// a moon and lit windows; its lower rows stay dark, under the narration
+// (y 528 on the screen).
+DemoDataPicture ShotPicture(const Shot& shot, int index) {
+    DemoDataPicture p = DemoDataPicture::Poster(1024, 768, shot.top, shot.bottom, shot.caption);
+    if (*shot.caption) return p;
+    p.Disc(260 + 420 * index, 150, 60, 0xFFE8E0C8u);
+    for (int house = 0; house < 7; ++house) {
+        const int x = house * 150 - 20, y = 360 + (house * 53) % 90, w = 140;
+        p.Fill(x, y, w, 768 - y, 0xFF0C0A10u);
+        p.Triangle(x - 8, y, x + w + 8, y, x + w / 2, y - 70, 0xFF0C0A10u);
+        p.Fill(x + w / 2 - 14, y + 50, 28, 34, (house + index) % 3 ? 0xFF282030u : 0xFFE8B850u);
+    }
+    return p;
+}
+
 }  // namespace
 
 void DemoCinematicSection::Write(DemoDataWriter& out) const {
     const std::vector<Shot> shots = {
-        {"ZOOM_IN_RIGHT", "./data/gfx/Cinematics/Prologue1.jpg", "PROLOGUE\nFIRST SHOT", 0xFF503C28u, 0xFF181008u,
+        {"ZOOM_IN_RIGHT", "./data/gfx/Cinematics/Prologue1.jpg", "", 0xFF503C28u, 0xFF181008u,
          {"Prologue1.wav", "Prologue2.wav"},
          {"The town slept under a grey sky.", "Nobody saw the stranger arrive."}},
-        {"DATE", "./data/gfx/Cinematics/Prologue2.jpg", "DATE CARD\nAUTUMN, YEAR ONE", 0xFF202020u, 0xFF000000u,
+        {"DATE", "./data/gfx/Cinematics/Prologue2.jpg", "AUTUMN, YEAR ONE", 0xFF202020u, 0xFF000000u,
          {"Date1.wav"}, {"Autumn, year one"}},
-        {"ZOOM_OUT_LEFT", "./data/gfx/Cinematics/Prologue3.jpg", "PROLOGUE\nTHIRD SHOT", 0xFF283C58u, 0xFF080C18u,
+        {"ZOOM_OUT_LEFT", "./data/gfx/Cinematics/Prologue3.jpg", "", 0xFF283C58u, 0xFF080C18u,
          {"Prologue3.wav", "Prologue4.wav"},
          {"By morning, the mayor's seal was gone.", "And the river ran backwards."}},
     };
 
     std::vector<std::string> script = {"BACKGROUND_SOUND", kBackground};
-    int voiceIndex = 0;
+    int voiceIndex = 0, shotIndex = 0;
     for (const Shot& shot : shots) {
         std::string voices;
         for (const std::string& name : shot.voices) {
@@ -63,15 +79,17 @@ void DemoCinematicSection::Write(DemoDataWriter& out) const {
                                      "NARRATION_SOUNDS", voices, "NARRATION_BEGIN"});
         script.insert(script.end(), shot.lines.begin(), shot.lines.end());
         script.insert(script.end(), {"NARRATION_END", "CINEMATIC_END"});
-        out.Jpeg(shot.image, DemoDataPicture::Poster(1024, 768, shot.top, shot.bottom, shot.caption));
+        out.Jpeg(shot.image, ShotPicture(shot, shotIndex++));
     }
     out.Text(kScriptPath, script);
 
     out.Ogg(kBackground, DemoDataSound(4.0).Tune({147, 165, 131, 147}, 1.0, 0.12).Pcm());
 
-    // The narration band at the bottom; the rest stays clear.
+    // A dark band behind the narration (y 528, lines 39 apart) and the NEXT
+    // and SKIP buttons; the rest stays clear.
     DemoDataPicture bars(1024, 768);
-    bars.VerticalGradient(0, 500, 1024, 268, 0x00000000u, 0xD0000000u);
+    bars.VerticalGradient(0, 440, 1024, 30, 0x00000000u, 0xD8000000u);
+    bars.Fill(0, 470, 1024, 298, 0xD8000000u);
     bars.Fill(0, 0, 1024, 40, 0xFF000000u);
     out.Png("./data/gfx/Cinematics/BlackBars.png", bars);
 }

@@ -39,11 +39,16 @@ Box Inside(const Cell& c, int inset) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+// A button's face fills the top four fifths of its cell, a darker lip the
+// rest: the label stands 15 pixels below the button's top, in the face's
+// middle on the 45- and 60-pixel buttons.
 void Button(DemoDataPicture& sheet, const Cell& cell, uint32_t base, uint32_t light) {
     const Box b = Inside(cell, 2);
+    const int face = b.h * 4 / 5;
     sheet.Fill(b.x, b.y, b.w, b.h, 0xFF000000u | (DemoDataPicture::Mix(base, 0xFF000000u, 1, 2) & 0xFFFFFFu));
-    sheet.VerticalGradient(b.x + 3, b.y + 3, b.w - 6, b.h - 6, light, base);
-    sheet.Frame(b.x + 3, b.y + 3, b.w - 6, b.h - 6, 1, DemoDataPicture::Mix(light, 0xFFFFFFFFu, 1, 2));
+    sheet.VerticalGradient(b.x + 3, b.y + 3, b.w - 6, face - 3, light, base);
+    sheet.Fill(b.x + 3, b.y + face, b.w - 6, b.h - face - 3, DemoDataPicture::Mix(base, 0xFF000000u, 1, 3));
+    sheet.Frame(b.x + 3, b.y + 3, b.w - 6, face - 3, 1, DemoDataPicture::Mix(light, 0xFFFFFFFFu, 1, 2));
 }
 
 struct Round {
@@ -59,13 +64,29 @@ Round DiscButton(DemoDataPicture& sheet, const Cell& cell, uint32_t base) {
     return d;
 }
 
-// The "ROUND" and "CLOSE" button: a disc with a cross.
-void RoundButton(DemoDataPicture& sheet, const Cell& cell, uint32_t base, uint32_t light) {
-    const Round d = DiscButton(sheet, cell, base);
-    const int cx = d.cx, cy = d.cy, r = d.r;
-    sheet.Disc(cx - r / 5, cy - r / 5, r / 2, light);
-    sheet.Line(cx - r / 3, cy - r / 3, cx + r / 3, cy + r / 3, 7, 0xFFFFFFFFu);
-    sheet.Line(cx + r / 3, cy - r / 3, cx - r / 3, cy + r / 3, 7, 0xFFFFFFFFu);
+void Ellipse(DemoDataPicture& sheet, int cx, int cy, int rx, int ry, uint32_t argb) {
+    for (int dy = -ry; dy <= ry; ++dy) {
+        for (int dx = -rx; dx <= rx; ++dx) {
+            if (dx * dx * ry * ry + dy * dy * rx * rx <= rx * rx * ry * ry) sheet.Set(cx + dx, cy + dy, argb);
+        }
+    }
+}
+
+// The "CLOSE" button: a disc with a cross, round on a square button (the
+// cell is taller than wide), placed as kClose* say.
+void CloseButton(DemoDataPicture& sheet, const Cell& cell, uint32_t base, uint32_t light) {
+    const float left = cell.left * kSheet, top = cell.top * kSheet;
+    const float w = (cell.right - cell.left) * kSheet, h = (cell.bottom - cell.top) * kSheet;
+    const int cx = static_cast<int>(left + w * DemoCommonSection::kCloseCentreX);
+    const int cy = static_cast<int>(top + h * DemoCommonSection::kCloseCentreY);
+    const int rx = static_cast<int>(w * DemoCommonSection::kCloseRadius);
+    const int ry = static_cast<int>(h * DemoCommonSection::kCloseRadius);
+    Ellipse(sheet, cx, cy, rx, ry, 0xFF101010u);
+    Ellipse(sheet, cx, cy, rx - 3, ry - 4, base);
+    Ellipse(sheet, cx - rx / 5, cy - ry / 5, rx / 2, ry / 2, light);
+    const int ax = rx * 2 / 5, ay = ry * 2 / 5;
+    sheet.Line(cx - ax, cy - ay, cx + ax, cy + ay, 5, 0xFFFFFFFFu);
+    sheet.Line(cx + ax, cy - ay, cx - ax, cy + ay, 5, 0xFFFFFFFFu);
 }
 
 // The "QUESTIONMARK" button: a disc with a "?".
@@ -77,13 +98,13 @@ void QuestionButton(DemoDataPicture& sheet, const Cell& cell, uint32_t base, uin
                        0xFFFFFFFFu, 0xFF101010u);
 }
 
-void Panel(DemoDataPicture& sheet, const Cell& cell, uint32_t base, uint32_t light, const std::string& label) {
-    const Box b = Inside(cell, 2);
-    sheet.Fill(b.x, b.y, b.w, b.h, 0xF0000000u | (DemoDataPicture::Mix(base, 0xFF000000u, 2, 3) & 0xFFFFFFu));
-    sheet.VerticalGradient(b.x + 6, b.y + 6, b.w - 12, b.h - 12, 0xE8000000u | (light & 0xFFFFFFu),
-                           0xE8000000u | (base & 0xFFFFFFu));
+void Panel(DemoDataPicture& sheet, const Cell& cell, uint32_t base, uint32_t light) {
+    Box b = Inside(cell, 2);
+    b.h = static_cast<int>((cell.bottom - cell.top) * kSheet * DemoCommonSection::kPanelFill) - 2;
+    sheet.Fill(b.x, b.y, b.w, b.h, 0xFF000000u | (DemoDataPicture::Mix(base, 0xFF000000u, 2, 3) & 0xFFFFFFu));
+    sheet.VerticalGradient(b.x + 6, b.y + 6, b.w - 12, b.h - 12, 0xFF000000u | (light & 0xFFFFFFu),
+                           0xFF000000u | (base & 0xFFFFFFu));
     sheet.Frame(b.x + 6, b.y + 6, b.w - 12, b.h - 12, 3, 0xFFE0C070u);
-    sheet.Text(b.x + 14, b.y + b.h - 18, 1, label, 0x80FFFFFFu);
 }
 
 }  // namespace
@@ -98,16 +119,16 @@ DemoDataPicture DemoCommonSection::DrawUiSheet(uint32_t base, uint32_t light, co
     Button(sheet, kSmallHover, hoverBase, hoverLight);
     Button(sheet, kMediumHover, hoverBase, hoverLight);
     Button(sheet, kLargeHover, hoverBase, hoverLight);
-    RoundButton(sheet, kRound, base, light);
-    RoundButton(sheet, kRoundHover, hoverBase, hoverLight);
+    CloseButton(sheet, kRound, base, light);
+    CloseButton(sheet, kRoundHover, hoverBase, hoverLight);
     QuestionButton(sheet, kQuestion, base, light);
     QuestionButton(sheet, kQuestionHover, hoverBase, hoverLight);
     const Box t = Inside(kTick, 2);
     sheet.Line(t.x + t.w / 6, t.y + t.h / 2, t.x + t.w / 2 - 2, t.y + t.h - 8, 8, 0xFF30C040u);
     sheet.Line(t.x + t.w / 2 - 2, t.y + t.h - 8, t.x + t.w - 6, t.y + 6, 8, 0xFF30C040u);
-    Panel(sheet, kPanelSmall, base, light, "SMALL WINDOW");
-    Panel(sheet, kPanelMedium, base, light, "MEDIUM WINDOW");
-    Panel(sheet, kPanelLarge, base, light, "LARGE WINDOW");
+    Panel(sheet, kPanelSmall, base, light);
+    Panel(sheet, kPanelMedium, base, light);
+    Panel(sheet, kPanelLarge, base, light);
     const Box s = Inside(kShine, 0);
     for (int col = 0; col < s.w; ++col) {
         const int distance = std::abs(2 * col - s.w);
@@ -136,7 +157,6 @@ void DemoCommonSection::Write(DemoDataWriter& out) const {
     DemoDataPicture message(1024, 768);
     message.VerticalGradient(0, 0, 1024, 110, 0xE0F2E2B8u, 0xE0C8A870u);
     message.Fill(0, 104, 1024, 6, 0xFF6A4A20u);
-    message.Text(8, 8, 1, "MESSAGE BANNER", 0x90503010u);
     out.Png("./data/gfx/Common/UI/MessageUI.png", message);
 
     // Clue lines: "%s %s %s" of an item, "X n" and a suffix.

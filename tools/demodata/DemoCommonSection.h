@@ -15,4 +15,13 @@ public:
     // caption goes where no cell lies. The main menu's sheet is the same
     // layout in its own colours.
     static DemoDataPicture DrawUiSheet(uint32_t base, uint32_t light, const char* caption);
+
+    // The window panels fill the top nine tenths of their cells: the
+    // windows' own buttons hang over their bottom edges ("Close" at y 440
+    // under a window ending at 450), so the panel ends above them.
+    static constexpr float kPanelFill = 0.9f;
+    // The close button's disc within its button rectangle (fractions of the
+    // width and height): the button stands on a window's top-right corner
+    // and reaches past its right edge, so the disc sits in from both.
+    static constexpr float kCloseCentreX = 0.38f, kCloseCentreY = 0.58f, kCloseRadius = 0.25f;
 };

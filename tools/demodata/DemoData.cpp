@@ -74,3 +74,26 @@ DemoData::Result DemoData::Generate(const std::string& folder) {
     result.files = writer.Files();
     return result;
 }
+
+std::string DemoData::ListText(const std::vector<DemoDataWriter::File>& files) {
+    std::string text;
+    for (const DemoDataWriter::File& file : files) {
+        text += std::to_string(static_cast<int>(file.kind)) + ' ' + file.path + '\n';
+    }
+    return text;
+}
+
+bool DemoData::ParseList(const std::string& text, std::vector<DemoDataWriter::File>& files) {
+    files.clear();
+    constexpr int kKinds = static_cast<int>(DemoDataWriter::Kind::Binary) + 1;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = text.find('\n', at);
+        if (end == std::string::npos) return false;  // a cut last line
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (line.size() < 3 || line[0] < '0' || line[0] >= '0' + kKinds || line[1] != ' ') return false;
+        files.push_back({line.substr(2), static_cast<DemoDataWriter::Kind>(line[0] - '0')});
+    }
+    return true;
+}

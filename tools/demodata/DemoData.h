@@ -19,4 +19,9 @@ public:
     // Writes into folder (made when missing), replacing files of the same
     // names and leaving other files alone.
     static Result Generate(const std::string& folder);
+
+    // The files written, one line each ("<kind> <path>"), in writing order;
+    // ParseList reads it back, false on any malformed line.
+    static std::string ListText(const std::vector<DemoDataWriter::File>& files);
+    static bool ParseList(const std::string& text, std::vector<DemoDataWriter::File>& files);
 };

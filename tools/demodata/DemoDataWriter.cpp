@@ -62,6 +62,8 @@ void DemoDataWriter::Binary(const std::string& path, const std::vector<uint8_t>&
 }
 
 void DemoDataWriter::AddString(const std::string& key, const std::string& value) {
+    // A scene without an intro names the empty key; the bank maps it to nothing.
+    if (key.empty()) return;
     for (const auto& pair : strings_) {
         if (pair.first == key) return;
     }
@@ -73,9 +75,6 @@ void DemoDataWriter::AddKeys(const std::vector<std::string>& keys) {
 }
 
 std::string DemoDataWriter::ShownText(const std::string& key) {
-    // The first letter raised and a mark at the end: a screen that shows the
-    // key instead of the bank's text is easy to spot.
-    std::string shown = key;
-    if (!shown.empty() && shown[0] >= 'a' && shown[0] <= 'z') shown[0] = static_cast<char>(shown[0] - 'a' + 'A');
-    return shown + "!";
+    // The keys are the game's English texts: the bank shows them as written.
+    return key;
 }

@@ -40,10 +40,12 @@ public:
     void Binary(const std::string& path, const std::vector<uint8_t>& bytes);
 
     // String-bank texts: sections name the keys their screens look up; the
-    // bank is written from them at the end. A key is kept once, first wins.
+    // bank is written from them at the end. A key is kept once, first wins;
+    // the empty key is not kept.
     void AddString(const std::string& key, const std::string& value);
     void AddKeys(const std::vector<std::string>& keys);
-    // The demo bank's value for a key: visibly not the key itself.
+    // The demo bank's value for a key named with AddKeys: the text a player
+    // reads, the key as written.
     static std::string ShownText(const std::string& key);
     const std::vector<std::pair<std::string, std::string>>& Strings() const { return strings_; }
 

@@ -14,9 +14,17 @@ void DemoFlowSection::DrawVideoFrame(Image& frame, int index, uint32_t top, uint
     const int r = std::max(4, frame.height / 10);
     const int travel = std::max(1, frame.width - 2 * r);
     picture.Disc(r + (index * 37) % travel, frame.height * 2 / 3, r, 0xFFF0E060u);
-    const int scale = std::max(1, frame.width / 256);
-    picture.Caption(frame.width / 2, frame.height / 4, scale, caption + "\nFRAME " + std::to_string(index),
-                    0xFFFFFFFFu, 0xFF000000u);
+    // As large as the widest line allows, up to a quarter of the width a letter.
+    int longest = 0, current = 0;
+    for (char ch : caption) {
+        current = ch == '\n' ? 0 : current + 1;
+        longest = std::max(longest, current);
+    }
+    int scale = std::max(2, frame.width / 256);
+    while (scale > 1 && DemoDataPicture::TextWidth(std::string(static_cast<size_t>(longest), 'M'), scale) > frame.width - 16) {
+        --scale;
+    }
+    picture.Caption(frame.width / 2, frame.height / 4, scale, caption, 0xFFFFFFFFu, 0xFF000000u);
     frame.texels = picture.GetImage().texels;
 }
 
@@ -36,11 +44,11 @@ void DemoFlowSection::Write(DemoDataWriter& out) const {
     // The flow names "logoBackground.jpg", the main menu "LogoBackground.jpg":
     // one file serves both through the case-blind lookup.
     out.Jpeg("./data/gfx/Common/LogoBackground.jpg",
-             DemoDataPicture::Poster(1024, 768, 0xFF101828u, 0xFF000000u, "\n\n\n\n\n\nLOGO BACKGROUND"));
+             DemoDataPicture::Poster(1024, 768, 0xFF101828u, 0xFF000000u, ""));
     out.Jpeg("./data/gfx/Common/Logo.jpg",
-             DemoDataPicture::Poster(1024, 768, 0xFF203A70u, 0xFF0A1428u, "FIRST LOGO\nDEMO STUDIO"));
+             DemoDataPicture::Poster(1024, 768, 0xFF203A70u, 0xFF0A1428u, "DEMO STUDIO\nPRESENTS"));
     out.Jpeg("./data/gfx/Common/Intro.jpg",
-             DemoDataPicture::Poster(1024, 768, 0xFF602838u, 0xFF200810u, "SECOND LOGO\nDEMO PUBLISHER"));
+             DemoDataPicture::Poster(1024, 768, 0xFF602838u, 0xFF200810u, "A DEMO PUBLISHER\nGAME"));
     out.Ogg("./data/sfx/Background/Logos.ogg", DemoDataSound(3.0).Tune({262, 330, 392, 523}, 0.75).Pcm());
 
     VideoWriter::Options intro;
@@ -50,7 +58,7 @@ void DemoFlowSection::Write(DemoDataWriter& out) const {
     intro.frames = 24;
     intro.bitRate = 800000;
     out.Avi("./data/gfx/Videos/Intro.avi", intro, [](int index, Image& frame) {
-        DrawVideoFrame(frame, index, 0xFF305070u, 0xFF102030u, "INTRO VIDEO");
+        DrawVideoFrame(frame, index, 0xFF305070u, 0xFF102030u, "LONG AGO\nIN DUNMARROW");
     });
 
     out.Ogg("./data/sfx/Background/MainMenu.ogg", DemoDataSound(4.0).Tune({196, 220, 175, 196}, 1.0, 0.15).Pcm());

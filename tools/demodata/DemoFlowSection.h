@@ -12,6 +12,6 @@ public:
     void Write(DemoDataWriter& out) const override;
 
     // A video frame of a placeholder video: a moving disc over a gradient and
-    // the caption with the frame number.
+    // the caption a quarter down.
     static void DrawVideoFrame(Image& frame, int index, uint32_t top, uint32_t bottom, const std::string& caption);
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -26,13 +27,18 @@ const Factor kFactors[] = {
 };
 
 const DemoFontSection::Font kFonts[] = {
-    {"./data/gfx/Common/Fonts/ClueFont.png", 512, 0xFFFFFFFFu, 0xFF1C1C1Cu},
-    {"./data/gfx/Common/Fonts/SmallFont.png", 384, 0xFFFFF2C8u, 0xFF201810u},
-    {"./data/gfx/Common/Fonts/CaseFileHeadingFont.png", 512, 0xFF5C2E0Cu, 0},
-    {"./data/gfx/Common/Fonts/CaseFileNormalFont.png", 512, 0xFF1E2440u, 0},
+    {"./data/gfx/Common/Fonts/ClueFont.png", 512, 0xFFFFFFFFu, 0xFF1C1C1Cu, DemoFontSection::kTextPlacement},
+    {"./data/gfx/Common/Fonts/SmallFont.png", 384, 0xFFFFF2C8u, 0xFF201810u, DemoFontSection::kTextPlacement},
+    {"./data/gfx/Common/Fonts/CaseFileHeadingFont.png", 512, 0xFF5C2E0Cu, 0, DemoFontSection::kHeadingPlacement},
+    {"./data/gfx/Common/Fonts/CaseFileNormalFont.png", 512, 0xFF1E2440u, 0, DemoFontSection::kJournalTextPlacement},
 };
 
 }  // namespace
+
+const DemoFontSection::Font* DemoFontSection::Fonts(int& count) {
+    count = static_cast<int>(std::size(kFonts));
+    return kFonts;
+}
 
 char DemoFontSection::CellCharacter(int column, int row) {
     if (column < 0 || column > 15 || row < 0 || row > 7) return '\0';
@@ -48,14 +54,14 @@ float DemoFontSection::AdvanceFactor(char ch) {
     return 0.5f;
 }
 
-DemoDataPicture DemoFontSection::DrawSheet(int width, int height, uint32_t ink, uint32_t outline) {
+DemoDataPicture DemoFontSection::DrawSheet(int width, int height, uint32_t ink, uint32_t outline,
+                                           Placement placement) {
     DemoDataPicture sheet(width, height);
     const int cellW = width / 16;
     const int cellH = height / 8;
-    // Texts stand 25 pixels below the top of their cells; letters start there.
-    const int top = 25;
-    const int room = std::max(7, cellH - top - 2);
-    const int letterH = std::max(7, (room * 72 / 100 + 3) / 7 * 7);
+    // Texts stand 25 pixels below the top of their cells.
+    const int top = 25 + placement.top;
+    const int letterH = placement.height;
     const int accentH = std::max(3, letterH / 4);
     const int accentW = static_cast<int>(0.6f * static_cast<float>(cellW) * 0.48f) - 1;
     for (int row = 0; row < 8; ++row) {
@@ -91,5 +97,7 @@ DemoDataPicture DemoFontSection::DrawSheet(int width, int height, uint32_t ink, 
 }
 
 void DemoFontSection::Write(DemoDataWriter& out) const {
-    for (const Font& font : kFonts) out.Png(font.path, DrawSheet(font.size, font.size, font.ink, font.outline));
+    for (const Font& font : kFonts) {
+        out.Png(font.path, DrawSheet(font.size, font.size, font.ink, font.outline, font.placement));
+    }
 }

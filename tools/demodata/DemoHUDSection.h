@@ -12,6 +12,7 @@ public:
     static constexpr const char* kCloudsPath = "./data/gfx/Videos/Clouds.avi";
     static constexpr const char* kEntrySoundPath = "./data/sfx/Common/EntryAdded.ogg";
     static constexpr int kCloudsFrames = 16;
+    static constexpr int kCloudsWidth = 16, kCloudsHeight = 2;
 
     const char* Name() const override { return "game HUD"; }
     void Write(DemoDataWriter& out) const override;

@@ -17,6 +17,8 @@ public:
     };
     static constexpr int kCellWidth = 512;
     static constexpr int kCellHeight = 384;
+    // The new objective's banner video.
+    static constexpr int kObjectiveVideoWidth = 320, kObjectiveVideoHeight = 112;
 
     // In the folder's listing order.
     static const std::vector<Item>& Items();

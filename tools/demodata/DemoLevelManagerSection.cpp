@@ -6,22 +6,23 @@ namespace {
 
 constexpr int kWidth = 1024, kHeight = 768;
 
-// One popup of a tutorial sheet: a framed note with its number and a line
-// of what it explains.
-void Popup(DemoDataPicture& sheet, int x, int y, int number, const char* text) {
-    const int w = DemoLevelManagerSection::kPopupWidth, h = DemoLevelManagerSection::kPopupHeight;
-    sheet.Fill(x + 8, y + 8, w - 16, h - 16, 0xF0302010u);
-    sheet.VerticalGradient(x + 14, y + 14, w - 28, h - 28, 0xF0F4E6C0u, 0xF0D8C090u);
-    sheet.Frame(x + 14, y + 14, w - 28, h - 28, 4, 0xFF8A6030u);
-    sheet.Caption(x + w / 2, y + 60, 4, "TUTORIAL " + std::to_string(number), 0xFFFFFFFFu, 0xFF402810u);
-    sheet.Caption(x + w / 2, y + 180, 2, text, 0xFF402810u, 0xFFF4E6C0u);
+// One popup of a tutorial sheet: a note along the top of its 512 x 384
+// place, the rest clear. What lies in the scene is drawn over the popups (the
+// house's arrival movie, its items, their sparkles from y 186 on under popup
+// 1's place at y 150), and the house's spots name themselves from y 178: the
+// words keep to the note's rows.
+void Popup(DemoDataPicture& sheet, int x, int y, const char* text) {
+    const int w = DemoLevelManagerSection::kPopupWidth, h = DemoLevelManagerSection::kPopupNoteHeight;
+    sheet.Fill(x + 4, y + 1, w - 8, h - 2, 0xF8302010u);
+    sheet.VerticalGradient(x + 7, y + 3, w - 14, h - 6, 0xFCF4E6C0u, 0xFCD8C090u);
+    sheet.Caption(x + w / 2, y + 7, 2, text, 0xFF402810u, 0xFFF4E6C0u);
 }
 
-DemoDataPicture TutorialSheet(int first, const char* const texts[4]) {
+DemoDataPicture TutorialSheet(const char* const texts[4]) {
     DemoDataPicture sheet(kWidth, kHeight);
     for (int i = 0; i < 4; ++i) {
         Popup(sheet, (i % 2) * DemoLevelManagerSection::kPopupWidth, (i / 2) * DemoLevelManagerSection::kPopupHeight,
-              first + i, texts[i]);
+              texts[i]);
     }
     return sheet;
 }
@@ -30,12 +31,12 @@ DemoDataPicture TutorialSheet(int first, const char* const texts[4]) {
 
 void DemoLevelManagerSection::Write(DemoDataWriter& out) const {
     // Popups 1 to 4, then 5 to 8, in the order left, right, then the row below.
-    const char* const kFirst[4] = {"CLICK THE ARROWS\nTO TRAVEL", "PICK UP WHAT\nSHINES", "DRAG ITEMS FROM\nTHE BAR",
-                                   "YOUR TASKS ARE\nIN THE JOURNAL"};
-    const char* const kSecond[4] = {"THE MAP TAKES\nYOU ANYWHERE", "FIND EVERY\nHIDDEN OBJECT",
-                                    "ASK FOR A HINT\nWHEN STUCK", "THE MENU IS\nUP HERE"};
-    out.Png("./data/gfx/Common/Tutorial.png", TutorialSheet(1, kFirst));
-    out.Png("./data/gfx/Common/Tutorial2.png", TutorialSheet(5, kSecond));
+    const char* const kFirst[4] = {"TIP: CLICK THE ARROWS TO TRAVEL", "TIP: PICK UP WHAT SHINES",
+                                   "TIP: DRAG ITEMS FROM THE BAR", "TIP: YOUR TASKS ARE IN THE JOURNAL"};
+    const char* const kSecond[4] = {"TIP: THE MAP TAKES YOU ANYWHERE", "TIP: FIND EVERY HIDDEN OBJECT",
+                                    "TIP: ASK FOR A HINT WHEN STUCK", "TIP: THE MENU IS DOWN HERE"};
+    out.Png("./data/gfx/Common/Tutorial.png", TutorialSheet(kFirst));
+    out.Png("./data/gfx/Common/Tutorial2.png", TutorialSheet(kSecond));
 
     // Only the bottom rows are shown; the rest stays clear.
     DemoDataPicture hol(kWidth, kHeight);

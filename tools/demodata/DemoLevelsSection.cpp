@@ -1,8 +1,12 @@
 #include "tools/demodata/DemoLevelsSection.h"
 
+#include <algorithm>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "game/SceneTitles.h"
 #include "tools/demodata/DemoAdventureSection.h"
 #include "tools/demodata/DemoBoxesSection.h"
 #include "tools/demodata/DemoCollectSection.h"
@@ -123,19 +127,90 @@ std::vector<DemoLevelsSection::Level> DemoLevelsSection::AllLevels() {
     return levels;
 }
 
+std::string DemoLevelsSection::PlaceName(const std::string& target) {
+    // What a hotspot leads to, in a player's words: the scene titles, and
+    // names for what the titles do not cover.
+    static const std::pair<const char*, const char*> kNames[] = {
+        {"HouseHOL", "Search the room"},      {"ChestRingClickRotate", "The chest"},
+        {"EvilEye", "The evil eye"},          {"ImaginariumClubs", "Clubs board"},
+        {"ImaginariumDust", "Dust board"},    {"ImaginariumZulaikha", "Zulaikha's board"},
+        {"CanvasFlip", "The canvas"},         {"PriestBox", "The priest's box"},
+        {"WindmillFlowerCutting", "Flowers"}, {"DuckSmash", "Hammer stall"},
+        {"MagicRoomLockRotate", "Heart lock"}, {"Level02", "The shelf"},
+        {"MagicPicture", "The picture"},      {"PotionPuzzle", "The potions"},
+        {"InvPotionPuzzle", "The potions"},   {kLastMovie, "Onward"},
+        {"avi_Shopkeeper1.AVI", "Talk to the shopkeeper"},
+    };
+    for (const auto& [name, words] : kNames) {
+        if (target == name) return words;
+    }
+    if (target.find(".lvl") != std::string::npos) return "The boxes";
+    if (*SceneTitles::Find(target)) return SceneTitles::Find(target);
+    const std::string base = target.size() > 2 && target[target.size() - 2] == 'V' ? target.substr(0, target.size() - 2)
+                                                                                     : target;
+    if (*SceneTitles::Find(base)) return SceneTitles::Find(base);
+    // A popup or a second area: the place it belongs to.
+    for (size_t cut = base.rfind('_'); cut != std::string::npos && cut > 2; cut = base.rfind('_', cut - 1)) {
+        if (*SceneTitles::Find(base.substr(0, cut))) return SceneTitles::Find(base.substr(0, cut));
+    }
+    return "Onward";
+}
+
 DemoDataPicture DemoLevelsSection::Backdrop(const LevelFile& file, uint32_t top, uint32_t bottom) {
-    DemoDataPicture picture = DemoDataPicture::Poster(1024, 768, top, bottom, file.sceneName);
-    static const char* const kKinds[] = {"", "LINK", "LOOK", "USE", "GO"};
+    // Walls, a floor and the place's title at the top; a framed spot for
+    // every hotspot, named in a player's words, so the player sees where to
+    // look. Nothing large in the middle: an objective's line comes in there.
+    DemoDataPicture picture = DemoDataPicture::Poster(1024, 768, top, bottom, "");
+    picture.VerticalGradient(0, 600, 1024, 168, DemoDataPicture::Mix(bottom, 0xFF402818u, 1, 2), 0xFF100804u);
+    picture.Fill(0, 598, 1024, 4, DemoDataPicture::Mix(top, 0xFFFFFFFFu, 1, 3));
+    const std::string name = file.sceneName.size() > 2 ? file.sceneName.substr(0, file.sceneName.size() - 2)
+                                                          : file.sceneName;
+    picture.Caption(512, 20, 3, PlaceName(name), 0xFFF0E4C0u, 0xFF201008u);
+    static const char* const kLook[] = {"", "", "Look", "Use"};
     for (const Hotspot& h : file.hotspots) {
         const int x = static_cast<int>(h.x), y = static_cast<int>(h.y);
         const int w = static_cast<int>(h.w), hh = static_cast<int>(h.h);
         picture.Frame(x, y, w, hh, 2, 0xC0F0E0A0u);
-        const char* kind = h.type >= 1 && h.type <= 4 ? kKinds[h.type] : "";
-        // Where a link or travel leads; what an examine is about is its text.
-        const std::string label = h.type == 1 || h.type == 4 ? std::string(kind) + "\n" + h.target.substr(0, 18) : kind;
-        picture.Caption(x + w / 2, y + 6, 1, label, kWhite, kBlack);
+        const bool leads = h.type == static_cast<int32_t>(HotspotType::Link) ||
+                           h.type == static_cast<int32_t>(HotspotType::Travel);
+        const std::string label = leads ? PlaceName(h.target) : (h.type >= 2 && h.type <= 3 ? kLook[h.type] : "");
+        // Large letters on one line where they fit the frame, on two where
+        // the frame is tall enough, else small ones; where a spot leads, at
+        // the frame's foot, clear of the game's own caption, which stands 45
+        // to 60 pixels above the spot's centre when the pointer rests on it,
+        // and of what covers the short spots' upper parts (popup 1's note
+        // ends at y 178).
+        // (The width keeps the letters' outlines inside the frame: a link's
+        // frame reaches the screen's edge.)
+        const int room = w - 6;
+        const bool large = DemoDataPicture::TextWidth(label, 2) <= room ||
+                           (hh >= 100 && !Wrapped(label, room, 2).empty());
+        const int scale = large ? 2 : 1;
+        const std::string lines = Wrapped(label, room, scale);
+        const int count = lines.empty() ? 0 : 1 + static_cast<int>(std::count(lines.begin(), lines.end(), '\n'));
+        // A spot that leads nowhere has no caption of the game's: its name
+        // goes to its top, clear of a spot below it.
+        const int top = leads ? y + hh - 2 - count * 9 * scale : y + 4;
+        picture.Caption(x + w / 2, top, scale, lines, kWhite, kBlack);
     }
     return picture;
+}
+
+std::string DemoLevelsSection::Wrapped(const std::string& text, int width, int scale) {
+    // Lines of the 5 x 7 letters (6 x scale pixels a letter), broken at spaces.
+    const size_t perLine = static_cast<size_t>(std::max(1, (width + scale) / (6 * scale)));
+    std::string out, line, word;
+    std::istringstream words(text);
+    while (words >> word) {
+        if (word.size() > perLine) return "";
+        if (!line.empty() && line.size() + 1 + word.size() > perLine) {
+            out += (out.empty() ? "" : "\n") + line;
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    if (!line.empty()) out += (out.empty() ? "" : "\n") + line;
+    return out;
 }
 
 LevelFile DemoLevelsSection::File(const Level& level) {

@@ -35,7 +35,12 @@ public:
                                float h);
     // The level file of one demo scene, as written.
     static LevelFile File(const Level& level);
-    // A scene's background: the poster with its name, and a labelled frame
-    // around every hotspot so the player sees where to look.
+    // A scene's background: walls and floor with the place's title, and a
+    // labelled frame around every hotspot so the player sees where to look.
     static DemoDataPicture Backdrop(const LevelFile& file, uint32_t top, uint32_t bottom);
+    // Where a scene name leads, in a player's words ("02_Street": "Street").
+    static std::string PlaceName(const std::string& target);
+    // The text broken at spaces into lines of the pictures' letters that fit
+    // width at scale; empty when a word alone is wider.
+    static std::string Wrapped(const std::string& text, int width, int scale);
 };

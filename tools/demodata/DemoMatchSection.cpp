@@ -31,7 +31,7 @@ void DrawPiece(DemoDataPicture& p, const Piece& piece, int x, int y, bool placed
     const int c = kPieceSize / 2;
     p.Disc(x + c, y + c, c - 2, kBlack);
     p.Disc(x + c, y + c, c - 5, placed ? DemoDataPicture::Mix(piece.colour, kWhite, 1, 3) : piece.colour);
-    p.Caption(x + c, y + c - 7, 2, piece.id, kWhite, kBlack);
+    p.Caption(x + c, y + c - 7, 2, piece.clue, kWhite, kBlack);
 }
 
 DemoDataPicture ObjectsPicture() {
@@ -111,7 +111,7 @@ void DemoMatchSection::Write(DemoDataWriter& out) const {
     back.Fill(0, 495, 800, 105, 0xFF181010u);  // under the clue list
     for (const Piece& piece : kPieces) {
         back.Frame(piece.slotX, piece.slotY, kPieceSize, kPieceSize, 3, 0xFFD0C0A0u);
-        back.Caption(piece.slotX + kPieceSize / 2, piece.slotY + kPieceSize + 4, 1, piece.id, kWhite, kBlack);
+        back.Caption(piece.slotX + kPieceSize / 2, piece.slotY + kPieceSize + 4, 1, piece.clue, kWhite, kBlack);
     }
     out.Jpeg(folder + file.backgroundImage, back);
     out.Png(folder + file.objectsImage, ObjectsPicture());

@@ -4,7 +4,28 @@
 
 #include "tools/demodata/DemoCommonSection.h"
 #include "tools/demodata/DemoDataSound.h"
-#include "tools/demodata/DemoFlowSection.h"
+
+namespace {
+
+// Dusk over the town's roofs, a moon rising and a window lighting up in turn.
+void DrawTown(int index, Image& frame) {
+    DemoDataPicture p(frame.width, frame.height);
+    p.VerticalGradient(0, 0, frame.width, frame.height, 0xFF182040u, 0xFF603848u);
+    p.Disc(780, 300 - 6 * index, 46, 0xFFF0E8C8u);
+    static const int kRoofs[][3] = {{0, 520, 160}, {150, 470, 120}, {260, 540, 180}, {430, 450, 140},
+                                    {560, 510, 170}, {720, 480, 130}, {840, 530, 190}};
+    int window = 0;
+    for (const auto& roof : kRoofs) {
+        const int x = roof[0], y = roof[1], w = roof[2];
+        p.Fill(x, y, w, frame.height - y, 0xFF100C14u);
+        p.Triangle(x - 10, y, x + w + 10, y, x + w / 2, y - 60, 0xFF100C14u);
+        const bool lit = (window++ + index) % 3 == 0;
+        p.Fill(x + w / 2 - 12, y + 40, 24, 30, lit ? 0xFFF0C060u : 0xFF302820u);
+    }
+    frame.texels = p.GetImage().texels;
+}
+
+}  // namespace
 
 void DemoMenuSection::Write(DemoDataWriter& out) const {
     // The title lies over the video: clear in the middle.
@@ -13,7 +34,6 @@ void DemoMenuSection::Write(DemoDataWriter& out) const {
     title.Caption(512, 40, 10, "MORVALENE", 0xFFF0D890u, 0xFF301808u);
     title.Caption(512, 140, 5, "DUNMARROW TOWN", 0xFFFFFFFFu, 0xFF301808u);
     title.VerticalGradient(0, 620, 1024, 148, 0x00000000u, 0xD0000000u);
-    title.Text(8, 752, 1, "MAIN MENU TITLE - DEMO DATA", 0xA0FFFFFFu);
     out.Png("./data/gfx/MainMenu/Title.png", title);
 
     VideoWriter::Options video;
@@ -21,9 +41,7 @@ void DemoMenuSection::Write(DemoDataWriter& out) const {
     video.height = 768;
     video.fps = 8;
     video.frames = 16;
-    out.Avi("./data/gfx/MainMenu/Menu.avi", video, [](int index, Image& frame) {
-        DemoFlowSection::DrawVideoFrame(frame, index, 0xFF283860u, 0xFF402028u, "\n\n\n\n\n\nMENU VIDEO");
-    });
+    out.Avi("./data/gfx/MainMenu/Menu.avi", video, DrawTown);
 
     // Shown at (0, 40)-(1024, 768).
     DemoDataPicture credits = DemoDataPicture::Poster(
@@ -32,10 +50,11 @@ void DemoMenuSection::Write(DemoDataWriter& out) const {
     out.Png("./data/gfx/Common/Credits.png", credits);
 
     // Player list: five rows of 455 x 36 at 46-pixel steps, 27, 56 into the
-    // base picture.
+    // base picture. It lies over the canvas: its last rows stay clear of the
+    // OK, Delete and New buttons (y 490 on).
     DemoDataPicture base(513, 300);
-    base.VerticalGradient(0, 0, 513, 300, 0xF0584028u, 0xF0281810u);
-    base.Frame(0, 0, 513, 300, 4, 0xFFE0C070u);
+    base.VerticalGradient(0, 0, 513, 290, 0xF0584028u, 0xF0281810u);
+    base.Frame(0, 0, 513, 290, 4, 0xFFE0C070u);
     for (int row = 0; row < 5; ++row) base.Frame(27, 56 + 46 * row, 455, 36, 1, 0x80E0C070u);
     base.Caption(256, 20, 2, "PLAYERS", 0xFFFFFFFFu, 0xFF000000u);
     out.Png("./data/gfx/MainMenu/ProfileBase.png", base);
@@ -44,13 +63,14 @@ void DemoMenuSection::Write(DemoDataWriter& out) const {
     highlight.Frame(0, 0, 455, 36, 2, 0xE0FFF0A0u);
     out.Png("./data/gfx/MainMenu/ProfileHighlight.png", highlight);
 
-    // The name is typed at (460, 335) on screen, 115, 115 into the dialog.
+    // The name is typed at (460, 335) on screen, 115, 115 into the dialog,
+    // in a field with its label; Create and Cancel hang below (y 408 on).
     DemoDataPicture dialog(332, 196);
-    dialog.VerticalGradient(0, 0, 332, 196, 0xF0584028u, 0xF0281810u);
-    dialog.Frame(0, 0, 332, 196, 4, 0xFFE0C070u);
-    dialog.Fill(24, 100, 284, 54, 0xFF181008u);
-    dialog.Frame(24, 100, 284, 54, 2, 0xFFE0C070u);
-    dialog.Text(8, 182, 1, "NEW PLAYER", 0x90FFFFFFu);
+    dialog.VerticalGradient(0, 0, 332, 182, 0xF0584028u, 0xF0281810u);
+    dialog.Frame(0, 0, 332, 182, 4, 0xFFE0C070u);
+    dialog.Fill(24, 96, 284, 54, 0xFFF0E4C0u);
+    dialog.Fill(28, 100, 276, 46, 0xFF181008u);
+    dialog.Caption(58, 116, 2, "NAME", 0xFFF0E4C0u, 0xFF000000u);
     out.Png("./data/gfx/MainMenu/NewProfile.png", dialog);
 
     out.Png("./data/gfx/MainMenu/UI.png", DemoCommonSection::DrawUiSheet(0xFF283C68u, 0xFF7090D0u, "MAIN MENU UI SHEET"));

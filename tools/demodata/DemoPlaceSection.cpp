@@ -1,6 +1,7 @@
 #include "tools/demodata/DemoPlaceSection.h"
 
 #include <array>
+#include <set>
 #include <string>
 
 #include "tools/demodata/DemoConversationSection.h"
@@ -87,13 +88,13 @@ DemoDataPicture PictureSheet() {
 // in the hand by quarter turns until it matches.
 const float kPieceAngles[] = {0.0f, kPi / 2, kPi, 3 * kPi / 2};
 
-DemoDataPicture PotionBackground(const std::string& scene, const std::array<int, 4>& order) {
+DemoDataPicture PotionBackground(const std::array<int, 4>& order) {
     DemoDataPicture p = DemoDataPicture::Poster(1024, 768, 0xFF302040u, 0xFF100818u, "");
     p.Fill(180, 310, 664, 24, 0xFF805030u);
     for (int i = 0; i < 4; ++i) p.Frame(212 + 150 * i, 180, 120, 130, 3, 0xFFA0A0A0u);
     std::string hint = "POUR: ";
     for (int k = 0; k < 4; ++k) hint += std::string(kPotions[order[static_cast<size_t>(k)]].name) + (k < 3 ? ", " : "");
-    p.Caption(512, 420, 3, scene, kWhite, kBlack);
+    p.Caption(512, 420, 3, "THE POTION SHELF", kWhite, kBlack);
     p.Caption(512, 480, 3, hint, kWhite, kBlack);
     p.Caption(512, 540, 2, "RIGHT BUTTON PUTS A POTION BACK", kWhite, kBlack);
     return p;
@@ -102,17 +103,14 @@ DemoDataPicture PotionBackground(const std::string& scene, const std::array<int,
 DemoDataPicture PictureBackground() {
     DemoDataPicture p = DemoDataPicture::Poster(1024, 768, 0xFF403020u, 0xFF181008u, "");
     p.Frame(302, 174, 420, 420, 8, 0xFFC0A060u);
-    p.Caption(512, 610, 3, "MAGIC PICTURE: RIGHT BUTTON TURNS A PIECE", kWhite, kBlack);
+    p.Caption(512, 610, 2, "THE MAGIC PICTURE: THE RIGHT BUTTON TURNS A PIECE", kWhite, kBlack);
     return p;
 }
 
-// A video showing its file name, with its sound track beside it.
-void WriteMovie(DemoDataWriter& out, const std::string& path, const VideoWriter::Options& options, uint32_t top,
-                uint32_t bottom, double pitch) {
-    const std::string caption = path.substr(path.rfind('/') + 1);
-    out.Avi(path, options, [caption, top, bottom](int index, Image& frame) {
-        DemoFlowSection::DrawVideoFrame(frame, index, top, bottom, caption);
-    });
+// A video with its sound track beside it.
+void WriteMovie(DemoDataWriter& out, const std::string& path, const VideoWriter::Options& options,
+                const VideoWriter::DrawArgb& draw, double pitch) {
+    out.Avi(path, options, draw);
     const double seconds = static_cast<double>(options.frames) / options.fps;
     out.Ogg(PlaceScripts::TrackOf(path.c_str()), DemoDataSound(seconds).Tone(0, seconds * 0.9, pitch, 0.2).Pcm());
 }
@@ -158,14 +156,13 @@ void DemoPlaceSection::Write(DemoDataWriter& out) const {
         out.Binary(level.path, LevelFileWriter::Encode(file, level.layout));
         const std::string folder = FolderOf(level.path);
         if (level.layout == LevelFileLayout::Adventure) {
-            out.Jpeg(folder + kBackground, DemoDataPicture::Poster(1024, 768, 0xFF304050u, 0xFF101820u,
-                                                                    "\n\n\n\n" + file.sceneName));
+            out.Jpeg(folder + kBackground, DemoLevelsSection::Backdrop(file, 0xFF304050u, 0xFF101820u));
             continue;
         }
         const bool picture = level.name == "MagicPicture";
         const PlaceScript& script = PlaceScripts::Find(file.sceneName);
         out.Jpeg(folder + kBackground, picture ? PictureBackground()
-                                               : PotionBackground(file.sceneName, script.potionTest->successOrder));
+                                               : PotionBackground(script.potionTest->successOrder));
         const DemoDataPicture sheet = picture ? PictureSheet() : PotionSheet();
         out.Png(folder + kObjects, sheet);
         out.Png(folder + kSlots, sheet);
@@ -173,16 +170,24 @@ void DemoPlaceSection::Write(DemoDataWriter& out) const {
                                                  : "Pour the potions in the order the shelf shows.");
     }
 
-    const char* const videos[] = {"./data/gfx/Videos/PotionPuzzleSuccess.avi", "./data/gfx/Videos/PotionPuzzleFailed.avi",
-                                  "./data/gfx/Videos/InvPotionPuzzleSuccess.avi",
-                                  "./data/gfx/Videos/InvPotionPuzzleFailed.avi"};
+    struct TestVideo {
+        const char* path;
+        const char* caption;
+    };
+    const TestVideo videos[] = {{"./data/gfx/Videos/PotionPuzzleSuccess.avi", "THE POTION GLOWS"},
+                                {"./data/gfx/Videos/PotionPuzzleFailed.avi", "THE POTION FIZZLES"},
+                                {"./data/gfx/Videos/InvPotionPuzzleSuccess.avi", "THE POTION GLOWS"},
+                                {"./data/gfx/Videos/InvPotionPuzzleFailed.avi", "THE POTION FIZZLES"}};
     VideoWriter::Options test;
     test.width = kVideoWidth;
     test.height = kVideoHeight;
     test.frames = kVideoFrames;
     double pitch = 300;
-    for (const char* video : videos) {
-        WriteMovie(out, video, test, 0xFF206040u, 0xFF081810u, pitch);
+    for (const TestVideo& video : videos) {
+        const std::string caption = video.caption;
+        WriteMovie(out, video.path, test, [caption](int index, Image& frame) {
+            DemoFlowSection::DrawVideoFrame(frame, index, 0xFF206040u, 0xFF081810u, caption);
+        }, pitch);
         pitch += 60;
     }
 
@@ -193,10 +198,21 @@ void DemoPlaceSection::Write(DemoDataWriter& out) const {
     talk.fps = DemoConversationSection::kFps;
     talk.frames = kTalkFrames;
     const std::string zulaikha = std::string(DemoConversationSection::kFolder) + kTalk;
-    WriteMovie(out, zulaikha, talk, 0xFF603048u, 0xFF180810u, 220);
+    WriteMovie(out, zulaikha, talk, [](int index, Image& frame) {
+        DemoConversationSection::DrawPortrait(frame, index, 0xFF603048u, 0xFF180810u, "ZULAIKHA");
+    }, 220);
     out.Text(zulaikha + ".txt", {"5", "The potion worked. Now cross the bridge."});
 
     // The find sounds ("ItemSuccess1" to "3") come with the house's search.
+
+    // The loops the place scenes' rows name (the rain of "Level03").
+    std::set<std::string> loops;
+    for (int i = 0; i < PlaceScripts::Count(); ++i) {
+        const char* loop = PlaceScripts::At(i).ambientLoop;
+        if (loop && loops.insert(loop).second) {
+            out.Ogg(loop, DemoDataSound(3.0).Hiss(0, 3.0, 0.15).Hiss(1.0, 0.05, 0.3).Hiss(2.2, 0.05, 0.3).Pcm());
+        }
+    }
 
     out.AddKeys({"Close", "Resume Game", "Quit to Main Menu", "Yes", "No",
                  "Sorry, no hints are available for this level. Do you want to skip this level instead?"});

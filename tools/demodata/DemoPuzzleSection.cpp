@@ -38,6 +38,7 @@ const Entrance kEntrances[] = {
 
 struct RingArt {
     const char* folder;
+    const char* title;
     const char* background;
     const char* rings[3];  // outer, middle, inner
     int size[3];           // quad sides
@@ -47,9 +48,9 @@ struct RingArt {
 };
 
 const RingArt kRingArt[] = {
-    {"ChestRingClickRotate/", "Chest_Background.jpg", {"Chest_Ring_3.png", "Chest_Ring_2.png", "Chest_Ring_1.png"},
+    {"ChestRingClickRotate/", "THE MAYOR'S CHEST", "Chest_Background.jpg", {"Chest_Ring_3.png", "Chest_Ring_2.png", "Chest_Ring_1.png"},
      {480, 370, 266}, {238, 183, 131}, {55, 52, 52}, {0xFFB07030u, 0xFF9060B0u, 0xFF40A080u}},
-    {"EvilEye/", "Background.jpg", {"Ring_3.png", "Ring_2.png", "Ring_1.png"},
+    {"EvilEye/", "THE EVIL EYE", "Background.jpg", {"Ring_3.png", "Ring_2.png", "Ring_1.png"},
      {451, 339, 244}, {225, 169, 119}, {56, 52, 52}, {0xFF6080C0u, 0xFFC05050u, 0xFFD0C040u}},
 };
 
@@ -71,7 +72,10 @@ void WriteRings(DemoDataWriter& out) {
         DemoDataPicture back = DemoDataPicture::Poster(1024, 768, 0xFF403020u, 0xFF100808u, "");
         // The marks the notches line up with.
         back.Triangle(500, 60, 524, 60, 512, 96, kWhite);
-        back.Caption(512, 700, 3, art.folder, kWhite, kBlack);
+        // Beside the rings, above where the inventory bar rises to (y 620)
+        // when an objective's list peeks in.
+        back.Caption(140, 260, 2, std::string(art.title) + "\n\nCLICK A RING\nTO TURN IT\n\nLINE THE MARKS\nUP UNDER\nTHE ARROW",
+                     kWhite, kBlack);
         out.Jpeg(folder + art.background, back);
         for (int i = 0; i < 3; ++i) {
             out.Png(folder + art.rings[i], RingPicture(art.size[i], art.outer[i], art.width[i], art.colour[i], 3 - i));
@@ -82,6 +86,7 @@ void WriteRings(DemoDataWriter& out) {
 
 struct TileArt {
     const char* folder;
+    const char* title;
     const char* video;
     const char* grid;
     const char* background;
@@ -89,13 +94,14 @@ struct TileArt {
 };
 
 const TileArt kTileArt[] = {
-    {"ImaginariumClubs/", "BoxPicture_IC.avi", "Grid_IC.png", "Background_IC.png", 0xFF305090u, 0xFF102040u},
-    {"ImaginariumDust/", "BoxPicture_ID.avi", "Grid_ID.png", "Background_ID.png", 0xFF806030u, 0xFF302010u},
-    {"ImaginariumZulaikha/", "BoxPicture_IZ.avi", "Grid_IZ.png", "Background_IZ.png", 0xFF703070u, 0xFF200820u},
+    {"ImaginariumClubs/", "THE CLUBS BOARD", "BoxPicture_IC.avi", "Grid_IC.png", "Background_IC.png", 0xFF305090u, 0xFF102040u},
+    {"ImaginariumDust/", "THE DUST BOARD", "BoxPicture_ID.avi", "Grid_ID.png", "Background_ID.png", 0xFF806030u, 0xFF302010u},
+    {"ImaginariumZulaikha/", "ZULAIKHA'S BOARD", "BoxPicture_IZ.avi", "Grid_IZ.png", "Background_IZ.png", 0xFF703070u, 0xFF200820u},
 };
 
-// 600 x 500: each 100-pixel cell shows its number; a bar moves along the
-// cells' bottoms from frame to frame, so every cell changes.
+// 600 x 500: each 100-pixel cell shows its number in its top-left corner
+// (the Welldone sprites' words pass over the cells' middles); a bar moves
+// along the cells' bottoms from frame to frame, so every cell changes.
 void DrawTileFrame(const TileArt& art, int index, Image& frame) {
     DemoDataPicture p(frame.width, frame.height);
     p.VerticalGradient(0, 0, frame.width, frame.height, art.top, art.bottom);
@@ -103,7 +109,8 @@ void DrawTileFrame(const TileArt& art, int index, Image& frame) {
         for (int column = 0; column < 6; ++column) {
             const int x = column * 100, y = row * 100;
             p.Frame(x + 4, y + 4, 92, 92, 2, 0xFF808080u);
-            p.Caption(x + 50, y + 30, 4, std::to_string(6 * row + column), kWhite, kBlack);
+            const std::string number = std::to_string(6 * row + column);
+            p.Caption(x + 12 + DemoDataPicture::TextWidth(number, 3) / 2, y + 10, 3, number, kWhite, kBlack);
             p.Fill(x + 8 + (index * 7) % 70, y + 80, 14, 10, 0xFFF0E060u);
         }
     }
@@ -127,7 +134,8 @@ void WriteTiles(DemoDataWriter& out) {
         out.Png(folder + art.grid, grid);
         DemoDataPicture back = DemoDataPicture::Poster(1024, 768, 0xFF504030u, 0xFF181008u, "");
         back.Fill(215, 130, 600, 500, kClear);  // the window the tiles show through
-        back.Caption(512, 660, 3, art.folder, kWhite, kBlack);
+        back.Caption(512, 640, 2, std::string(art.title), 0xFFF0D890u, kBlack);
+        back.Caption(512, 664, 2, "A CLICK SWAPS A TILE WITH THE ONE BELOW IT", kWhite, kBlack);
         out.Png(folder + art.background, back);
         for (int i = 1; i <= 3; ++i) {
             out.Ogg(folder + "Sound" + std::to_string(i) + ".ogg",
@@ -165,15 +173,28 @@ void WriteCanvas(DemoDataWriter& out) {
         p.Caption(406, 40, 5, "THE MAGIC CANVAS", kWhite, kBlack);
         frame.texels = p.GetImage().texels;
     });
+    // The background lies over the tiles (depth 1501 over 1497 to 1500): a
+    // frame round the tiles' area (110, 85)-(922, 694), with what to do.
     DemoDataPicture back = DemoDataPicture::Poster(1024, 768, 0xFF302838u, 0xFF100810u, "");
-    back.Caption(512, 720, 3, "CANVAS FLIP", kWhite, kBlack);
+    back.Fill(110, 85, 812, 609, kClear);
+    back.Caption(512, 18, 2, "TURN OVER TWO TILES AT A TIME", kWhite, kBlack);
+    back.Caption(512, 46, 2, "AND FIND THE SIX PAIRS OF SYMBOLS", kWhite, kBlack);
+    back.Caption(512, 712, 3, "THE MAGIC CANVAS", 0xFFF0D890u, kBlack);
     out.Png(folder + "Background.png", back);
-    DemoDataPicture frame(804, 597, kClear);
-    frame.Frame(0, 0, 804, 597, 8, 0xFF806020u);
-    out.Png(folder + "Foreground.png", frame);
+    // At (114, 89)-(918, 686), under the symbols: the tiles' backs, 203
+    // pixels apart from (-4, -4).
+    DemoDataPicture backs(804, 597, kClear);
+    for (int tile = 0; tile < 12; ++tile) {
+        const int x = -4 + 203 * (tile % 4), y = -4 + 203 * (tile / 4);
+        backs.VerticalGradient(x + 8, y + 8, 187, 187, 0xFF5A4070u, 0xFF2A1838u);
+        backs.Frame(x + 8, y + 8, 187, 187, 3, 0xFFB89850u);
+        backs.Caption(x + 101, y + 75, 6, "?", 0xFFE8D8A0u, 0xFF201020u);
+    }
+    backs.Frame(0, 0, 804, 597, 4, 0xFF806020u);
+    out.Png(folder + "Foreground.png", backs);
     DemoDataPicture grid(804, 597, kClear);
-    for (int column = 1; column < 4; ++column) grid.Fill(201 * column - 2, 0, 4, 597, 0xFF806020u);
-    for (int row = 1; row < 3; ++row) grid.Fill(0, 199 * row - 2, 804, 4, 0xFF806020u);
+    for (int column = 1; column < 4; ++column) grid.Fill(203 * column - 6, 0, 4, 597, 0xFF806020u);
+    for (int row = 1; row < 3; ++row) grid.Fill(0, 203 * row - 6, 804, 4, 0xFF806020u);
     out.Png(folder + "Foreground_Grid.png", grid);
     out.Png(folder + "SymbolAppear.png", DemoSpriteSection::Sheet(256, [](DemoDataPicture& p, int cx, int cy, int, float t) {
                 p.Ring(cx, cy, 20 + static_cast<int>(80 * t), 8, 0xC0FFFFFFu);

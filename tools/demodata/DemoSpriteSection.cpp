@@ -98,9 +98,11 @@ void DemoSpriteSection::Write(DemoDataWriter& out) const {
         p.Ring(cx, cy, 8 + Round(54 * t), 5, WithAlpha(0x60F080u, 1 - t));
         p.Ring(cx, cy, 4 + Round(30 * t), 3, WithAlpha(0xC0FFC0u, 1 - t));
     }));
+    // Shown above the HINT button (y 625 to 753, the button's label at 735):
+    // a pulsing lamp in the cells' upper rows.
     out.Png("./data/gfx/Anim/HintAvailable.png", Sheet(128, [](DemoDataPicture& p, int cx, int cy, int, float t) {
         p.Disc(cx, cy, 20 + Round(16 * Wave(t)), WithAlpha(0xFFF080u, 0.3f + 0.5f * Wave(t)));
-        Label(p, cx, cy, "HINT", 2, 0xFFFFFFFFu);
+        Star(p, cx, cy - 4, 18 + 6 * Wave(t), t * kPi / 2, 0xFFFFF4C0u);
     }));
     out.Png("./data/gfx/Anim/AdventureHint.png", Sheet(128, [](DemoDataPicture& p, int cx, int cy, int, float t) {
         p.Ring(cx, cy, 20 + Round(40 * t), 4, WithAlpha(0xA0E0FFu, 1 - t));

@@ -138,7 +138,7 @@ void WriteLock(DemoDataWriter& out) {
             }
         }
     }
-    back.Caption(512, 730, 3, "HEART LOCK", kWhite, kBlack);
+    back.Caption(512, 738, 2, "HEART LOCK", kWhite, kBlack);
     out.Png(f + "Background_LR.png", back);
     out.Png(f + "HeartPieces_LR.png", HeartHalves());
     DemoDataPicture front(1024, 768, kClear);

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+// Where a walkthrough starts: a demo game folder and the player "Ann" made
+// from its template in a user folder of her own, as the new-player dialog
+// makes her.
+class DemoPlayer {
+public:
+    // Ann in userFolder, from the template of gameFolder (already written);
+    // false when the folder cannot be entered or her profile not saved.
+    static bool Make(const std::string& gameFolder, const std::string& userFolder);
+    // The demo folder generated into gameFolder, then Ann as Make does.
+    static bool MakeWithDemo(const std::string& gameFolder, const std::string& userFolder);
+};

@@ -1,0 +1,420 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/SpriteAnim.h"
+#include "game/Profile.h"
+#include "game/SceneTitles.h"
+#include "game/ui/InventoryItem.h"
+#include "platform/FileSystem.h"
+#include "platform/VideoDecoder.h"
+#include "platform/VideoSink.h"
+#include "scenes/AdventureScriptTables.h"
+#include "scenes/ConversationEndScripts.h"
+#include "scenes/LevelFile.h"
+#include "scenes/LevelFileReader.h"
+#include "tests/support/DemoFolder.h"
+#include "tools/demodata/DemoAdventureLayout.h"
+#include "tools/demodata/DemoAdventureSection.h"
+#include "tools/demodata/DemoAmbientSection.h"
+#include "tools/demodata/DemoInventorySection.h"
+#include "tools/demodata/DemoLevelsSection.h"
+#include "tools/demodata/DemoPuzzleSection.h"
+#include "tools/demodata/DemoSoundSection.h"
+
+namespace {
+
+using Kind = DemoDataWriter::Kind;
+
+// The adventure scenes read back as the game reads them: level files by the
+// scenes' reader, the template by the profile, item files by the item.
+class DemoAdventureData : public ::testing::Test, protected DemoFolder {
+protected:
+    static LevelFile Read(const std::string& version) {
+        const std::string base = LevelFile::BaseName(version);
+        std::string path;
+        EXPECT_TRUE(LevelFile::MakePath(base, std::stoi(version.substr(version.size() - 1)), path));
+        LevelFile file;
+        EXPECT_EQ(LevelFileReader::Read(Host(path), LevelFileLayout::Adventure, file), LevelFileStatus::Ok) << path;
+        return file;
+    }
+    static std::string Folder(const std::string& version) {
+        std::string path;
+        LevelFile::MakePath(LevelFile::BaseName(version), std::stoi(version.substr(version.size() - 1)), path);
+        return LevelFile::LevelFolder(path, version);
+    }
+    static Profile Blank() {
+        Profile blank("Blank");
+        EXPECT_TRUE(blank.Parse(Text(".\\data\\Blank.upf")));
+        return blank;
+    }
+    static std::set<std::string> BankKeys() {
+        const std::vector<std::string> lines = Lines(Text("./data/StringBank.txt"));
+        std::set<std::string> keys;
+        for (size_t i = 0; i + 1 < lines.size(); i += 2) keys.insert(lines[i]);
+        return keys;
+    }
+    static bool HasIndicator(const Hotspot& h) {
+        if (h.type == static_cast<int32_t>(HotspotType::Travel)) {
+            return (h.subtype >= 1 && h.subtype <= 8) || (h.subtype >= 10 && h.subtype <= 12);
+        }
+        return h.subtype == 10 && h.type >= 1 && h.type <= 3;
+    }
+    static bool IsCommand(const std::string& word) {
+        for (const char* c : {"ChapterEnd", "MainMenu", "SET_MODE_HARD", "GAMEEND", "SET_MODE_NORMAL",
+                              "SET_TUTORIAL_ON", "SET_TUTORIAL_OFF"}) {
+            if (word == c) return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(DemoAdventureData, TheHouseHoldsEveryHotspotKindAndIndicatorWhereTheLayoutSays) {
+    using Layout = DemoAdventureLayout;
+    std::set<std::pair<int, int>> seen;
+    for (int stage : {1, 2}) {
+        SCOPED_TRACE(stage);
+        const LevelFile file = Read("01_HouseV" + std::to_string(stage));
+        const int bit = stage == 1 ? Layout::kStage1 : Layout::kStage2;
+        size_t at = Layout::kChainSpots;
+        for (const Layout::Spot& spot : Layout::kHouseSpots) {
+            if (!(spot.stages & bit)) continue;
+            ASSERT_LT(at, file.hotspots.size());
+            const Hotspot& h = file.hotspots[at++];
+            EXPECT_EQ(h.active, 1);
+            EXPECT_EQ(h.type, spot.type);
+            EXPECT_EQ(h.subtype, spot.subtype);
+            EXPECT_EQ(h.target, spot.target);
+            EXPECT_EQ(h.secondName, spot.secondName);
+            EXPECT_EQ(h.thirdName, spot.thirdName);
+            EXPECT_EQ(h.soundName, spot.soundName);
+            EXPECT_EQ(h.x, spot.rect.x);
+            EXPECT_EQ(h.y, spot.rect.y);
+            EXPECT_EQ(h.w, spot.rect.w);
+            EXPECT_EQ(h.h, spot.rect.h);
+        }
+        EXPECT_EQ(at, file.hotspots.size());
+        EXPECT_LE(file.hotspots.size(), 31u);  // every one governed by its state-text character
+        int indicators = 0;
+        for (size_t i = 0; i < file.hotspots.size(); ++i) {
+            const Hotspot& h = file.hotspots[i];
+            seen.insert({h.type, h.subtype});
+            indicators += HasIndicator(h) ? 1 : 0;
+            // Clicked at its centre, each hotspot is the first that holds the point.
+            const float px = static_cast<float>(static_cast<int>(h.x + h.w / 2));
+            const float py = static_cast<float>(static_cast<int>(h.y + h.h / 2));
+            size_t first = 0;
+            while (first < file.hotspots.size()) {
+                const Hotspot& o = file.hotspots[first];
+                if (o.x < px && px < o.x + o.w && o.y < py && py < o.y + o.h) break;
+                ++first;
+            }
+            EXPECT_EQ(first, i) << h.target;
+            // Below the message banner, clear of the bars.
+            EXPECT_GE(h.y, 110.0f) << h.target;
+            EXPECT_LE(h.y + h.h, 640.0f) << h.target;
+        }
+        EXPECT_LE(indicators, 10);  // the scene's indicator capacity
+    }
+    for (int subtype : {1, 11, 12, 2, 3, 4, 5, 6, 7, 8, 10}) EXPECT_TRUE(seen.count({4, subtype})) << subtype;
+    for (int type : {1, 2, 3}) EXPECT_TRUE(seen.count({type, 10})) << type;
+
+    const LevelFile first = Read("01_HouseV1");
+    EXPECT_EQ(first.hotspots[Layout::kMovieMarkHotspot].type, static_cast<int32_t>(HotspotType::Examine));
+    EXPECT_NE(first.backAnimationSpeed, 0.0f);
+    const std::string folder = Folder("01_HouseV1");
+    for (const std::string* name : {&first.backgroundImage, &first.hidingImage, &first.backAnimationImage}) {
+        std::string path;
+        ASSERT_TRUE(LevelFile::JoinFolder(folder, *name, path));
+        EXPECT_GT(Picture(path).width, 0) << path;
+    }
+    // The hiding picture lets the scene show through.
+    const Image hiding = Picture(folder + first.hidingImage);
+    ASSERT_EQ(hiding.width, 1024);
+    EXPECT_EQ(hiding.texels[384 * 1024 + 512] >> 24, 0u);
+    std::string movie;
+    ASSERT_TRUE(LevelFile::JoinFolder(folder, first.initialMovie, movie));
+    VideoDecoder video;
+    ASSERT_TRUE(video.Open(Host(movie)));
+    EXPECT_GT(video.GetWidth(), 0);
+    EXPECT_TRUE(Written(movie + ".ogg"));
+    EXPECT_TRUE(Read("01_HouseV2").initialMovie.empty());
+}
+
+TEST_F(DemoAdventureData, HotspotsLeadToScenesTheGameLoadsAndNameWrittenSoundsAndTexts) {
+    const Profile blank = Blank();
+    const std::set<std::string> keys = BankKeys();
+    for (const DemoLevelsSection::Level& level : DemoLevelsSection::AllLevels()) {
+        if (level.layout != LevelFileLayout::Adventure) continue;
+        const std::string version = level.name + "V" + std::to_string(level.stage);
+        SCOPED_TRACE(version);
+        for (const Hotspot& h : Read(version).hotspots) {
+            const bool travels = h.type == static_cast<int32_t>(HotspotType::Link) ||
+                                 h.type == static_cast<int32_t>(HotspotType::Travel);
+            if (travels) {
+                int x = 0, y = 0;
+                if (IsCommand(h.target) || DemoPuzzleSection::HotspotCentre(level.name, h.target, x, y)) continue;
+                // A talk or movie: a conversation whose end script leads on.
+                if (h.target.rfind("avi_", 0) == 0) {
+                    EXPECT_NE(ConversationEndScripts::Find("CONVERSATION_" + h.target), nullptr) << h.target;
+                    continue;
+                }
+                // A boxes-and-keys file is named by its fixed path.
+                if (LevelFile::IsBoxAndKeysPath(h.target)) {
+                    EXPECT_TRUE(Written(h.target)) << h.target;
+                    continue;
+                }
+                const int stage = blank.GetLevelStage(h.target);
+                // A link is on only while its scene is open (and then glows).
+                if (h.type == static_cast<int32_t>(HotspotType::Link)) {
+                    EXPECT_TRUE(stage == 1 || stage == 2) << h.target;
+                }
+                std::string path;
+                ASSERT_TRUE(LevelFile::MakePath(h.target, stage, path)) << h.target;
+                EXPECT_TRUE(Written(path)) << h.target << " at stage " << stage;
+                continue;
+            }
+            EXPECT_TRUE(keys.count(h.target)) << h.target;
+            if (!h.soundName.empty()) {
+                EXPECT_TRUE(Written("./data/sfx/Hotspots/" + h.soundName + ".ogg")) << h.soundName;
+            }
+            if (h.type != static_cast<int32_t>(HotspotType::UseItem)) continue;
+            // The item's use raises the scene it names and goes there.
+            const int stage = blank.GetLevelStage(h.thirdName);
+            ASSERT_GT(stage, 0) << h.thirdName;
+            std::string raised;
+            ASSERT_TRUE(LevelFile::MakePath(h.thirdName, stage + 1, raised));
+            EXPECT_TRUE(Written(raised)) << raised;
+            EXPECT_TRUE(Written("./data/Inventory/sfx/" + h.secondName + ".ogg")) << h.secondName;
+        }
+    }
+    auto holds = [](const LevelFile& file, const char* second, const char* third) {
+        for (const Hotspot& h : file.hotspots) {
+            const bool use = h.type == static_cast<int32_t>(HotspotType::UseItem);
+            if (use && h.secondName == second && h.thirdName == third) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(holds(Read("01_HouseV1"), "Scissors", "01_House"));
+    EXPECT_TRUE(holds(Read("03_MayorLoungeV1"), "GoldenRingsGroup", "03_MayorLounge"));
+    // The street's arrow carries the title shown above it.
+    EXPECT_STREQ(SceneTitles::Find("02_Street"), "Street");
+    EXPECT_TRUE(keys.count("Street"));
+    // The chain ends in the last scene, through the chapter's last movie.
+    bool toTheEnd = false;
+    for (const Hotspot& h : Read(DemoSoundSection::SceneNames().back() + "V1").hotspots) {
+        toTheEnd = toTheEnd || h.target == DemoLevelsSection::kLastMovie;
+    }
+    EXPECT_TRUE(toTheEnd);
+    const ConversationEndScript* last =
+        ConversationEndScripts::Find(std::string("CONVERSATION_") + DemoLevelsSection::kLastMovie);
+    ASSERT_NE(last, nullptr);
+    EXPECT_STREQ(last->next, "EndLevel");
+    for (const char* key : {"This won't work here", "Maybe I should try something else", "This doesn't do the trick",
+                            "I should find the right thing to use here", "This does not have the desired effect",
+                            "I am unable to use it here", "Resume Game", "Quit to Main Menu", "Open boutique door"}) {
+        EXPECT_TRUE(keys.count(key)) << key;
+    }
+    EXPECT_TRUE(Written("./data/sfx/Common/ChapterEnd.ogg"));
+    for (const std::string& task : DemoAdventureSection::HintTasks()) {
+        EXPECT_GT(Picture("./data/gfx/Common/Hints/" + task + ".png").width, 0) << task;
+    }
+}
+
+// The street's travel into the first boxes-and-keys file lies clear of every
+// other hotspot and placed item of the street, so no click meant for them
+// takes the player away.
+TEST_F(DemoAdventureData, TheStreetTravelsIntoTheFirstBoxesFileClearOfItsOtherSpots) {
+    const LevelFile street = Read("02_StreetV1");
+    struct Box {
+        float x, y, w, h;
+    };
+    auto overlap = [](const Box& a, const Box& b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
+    std::vector<Box> others;
+    const Hotspot* travel = nullptr;
+    for (const Hotspot& h : street.hotspots) {
+        if (h.target == "./data/levels/BoxesAndKeys01.lvl") {
+            EXPECT_EQ(travel, nullptr) << "one travel";
+            travel = &h;
+        } else {
+            others.push_back({h.x, h.y, h.w, h.h});
+        }
+    }
+    ASSERT_NE(travel, nullptr);
+    EXPECT_EQ(travel->type, static_cast<int32_t>(HotspotType::Travel));
+    EXPECT_EQ(travel->subtype, 1);
+    EXPECT_EQ(travel->active, 1);
+    EXPECT_GE(others.size(), 4u);
+    for (const ItemPlacement& p : street.itemPlacements) others.push_back({p.x, p.y, p.w, p.h});
+    const Box rect{travel->x, travel->y, travel->w, travel->h};
+    for (const Box& other : others) {
+        EXPECT_FALSE(overlap(rect, other)) << other.x << "," << other.y << " " << other.w << "x" << other.h;
+    }
+    // Below the message banner, above the bars.
+    EXPECT_GE(rect.y, 110.0f);
+    EXPECT_LE(rect.y + rect.h, 640.0f);
+}
+
+TEST_F(DemoAdventureData, PlacedItemsLoadAsItemsAndShowInkWhereTheLayoutSays) {
+    using Layout = DemoAdventureLayout;
+    const Profile blank = Blank();
+    for (const Layout::Placement& p : Layout::kPlacements) {
+        SCOPED_TRACE(std::string(p.scene) + " " + p.item);
+        const LevelFile file = Read(p.scene);
+        const auto placed = std::find_if(file.itemPlacements.begin(), file.itemPlacements.end(),
+                                         [&](const ItemPlacement& i) { return i.itemKey == p.item; });
+        ASSERT_NE(placed, file.itemPlacements.end());
+        EXPECT_EQ(placed->x, p.x);
+        EXPECT_EQ(placed->y, p.y);
+        EXPECT_EQ(placed->w, Layout::kItemWidth);
+        EXPECT_EQ(placed->h, Layout::kItemHeight);
+        const auto& items = DemoInventorySection::Items();
+        const auto item = std::find_if(items.begin(), items.end(), [&](const DemoInventorySection::Item& i) {
+            return p.item == std::string(i.key);
+        });
+        ASSERT_NE(item, items.end());
+        InventoryItem loaded;
+        ASSERT_TRUE(loaded.LoadFile(Host(DemoInventorySection::ItemFilePath(*item)).c_str()));
+        EXPECT_EQ(loaded.key, p.item);
+        // The pick tests the scene cell's texel under the pointer.
+        const Image sheet = Picture(loaded.imageFile);
+        ASSERT_EQ(sheet.width, 1024);
+        ASSERT_EQ(sheet.height, 768);
+        EXPECT_GT(sheet.texels[static_cast<size_t>(p.InkY() - static_cast<int>(p.y)) * 1024 +
+                               static_cast<size_t>(p.InkX() - static_cast<int>(p.x))] >> 24,
+                  0u);
+        int records = 0;
+        for (const ItemRecord& record : blank.GetItems()) records += record.name == p.item ? 1 : 0;
+        EXPECT_EQ(records, 1);
+    }
+}
+
+// The first frame and the one a few frames on, as the game presents them.
+struct TwoFrames {
+    int width = 0, height = 0;
+    std::vector<uint32_t> first, later;
+};
+TwoFrames DecodeTwoFrames(const std::string& host) {
+    struct Sink : VideoSink {
+        void OnFrame(uint32_t*, int, int) override {}
+    } sink;
+    TwoFrames frames;
+    VideoDecoder video;
+    if (!video.Open(host) || !video.Run(&sink, false)) return frames;
+    frames.width = video.GetWidth();
+    frames.height = video.GetHeight();
+    if (video.Present(0, frames.first).frame) video.Present(300, frames.later);
+    video.Stop();
+    return frames;
+}
+
+// What the house's and the lounge's script rows add is there under the
+// names the rows give, and moves: each video decodes, a later frame differs
+// from the first, and the sprite sheet has ink in every cell it runs through.
+TEST_F(DemoAdventureData, TheHouseAndLoungeRowsFindMovingVideosAndASheet) {
+    using Tables = AdventureScriptTables;
+    struct Case {
+        const char* scene;
+        std::vector<std::pair<const char*, DemoAmbientSection::Size>> videos;  // with their sizes
+        const char* sheet;
+    };
+    const Case cases[] = {
+        {"01_HouseV1", {{DemoAmbientSection::kFire, DemoAmbientSection::kFireSize}}, DemoAmbientSection::kHousePendulum},
+        {"01_HouseV2", {{DemoAmbientSection::kFire, DemoAmbientSection::kFireSize}}, DemoAmbientSection::kHousePendulum},
+        {"03_MayorLoungeV1",
+         {{DemoAmbientSection::kLoungePendulum, DemoAmbientSection::kLoungePendulumSize},
+          {DemoAmbientSection::kMayorIdle, DemoAmbientSection::kMayorIdleSize}},
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        std::vector<std::string> named;
+        for (const AmbientVideoRow* row : Tables::AmbientVideosFor(c.scene)) named.emplace_back(row->path);
+        for (const IdleCharacterRow* row : Tables::IdleCharactersFor(c.scene)) named.emplace_back(row->path);
+        ASSERT_EQ(named.size(), c.videos.size());
+        for (size_t i = 0; i < named.size(); ++i) {
+            SCOPED_TRACE(named[i]);
+            EXPECT_EQ(named[i], c.videos[i].first);
+            EXPECT_TRUE(Written(named[i]));
+            const TwoFrames frames = DecodeTwoFrames(FileSystem::Resolve(Host(named[i])));
+            EXPECT_EQ(frames.width, c.videos[i].second.width);
+            EXPECT_EQ(frames.height, c.videos[i].second.height);
+            ASSERT_EQ(frames.first.size(), static_cast<size_t>(frames.width) * frames.height);
+            ASSERT_EQ(frames.later.size(), frames.first.size());
+            EXPECT_NE(frames.first, frames.later) << "a still video";
+        }
+        const auto extras = Tables::ConstructionExtrasFor(c.scene);
+        if (!c.sheet) {
+            EXPECT_TRUE(extras.empty());
+            continue;
+        }
+        ASSERT_EQ(extras.size(), 1u);
+        EXPECT_STREQ(extras[0]->image, c.sheet);
+        const Image sheet = Picture(extras[0]->image);
+        ASSERT_EQ(sheet.width, 1024);
+        ASSERT_EQ(sheet.height, 768);
+        const int cell = extras[0]->cellSize;
+        for (int index = 0; index < SpriteAnim::GetFrameCount(cell); ++index) {
+            const int x0 = index % (1024 / cell) * cell, y0 = index / (1024 / cell) * cell;
+            int ink = 0;
+            for (int y = y0; y < y0 + cell; ++y) {
+                for (int x = x0; x < x0 + cell; ++x) ink += (sheet.texels[static_cast<size_t>(y) * 1024 + x] >> 24) ? 1 : 0;
+            }
+            EXPECT_GT(ink, 0) << "cell " << index;
+        }
+    }
+    // The tracks the scene loads beside the fire and the clock.
+    EXPECT_TRUE(Written(std::string(DemoAmbientSection::kFire) + ".ogg"));
+    EXPECT_TRUE(Written(std::string(DemoAmbientSection::kLoungePendulum) + ".ogg"));
+}
+
+// A scene whose movie's end hands an item over has the movie, and the item
+// lies in it.
+TEST_F(DemoAdventureData, AMovieThatHandsAnItemOverPlaysWhereTheItemLies) {
+    int scenes = 0;
+    for (const DemoLevelsSection::Level& level : DemoLevelsSection::AllLevels()) {
+        if (level.layout != LevelFileLayout::Adventure) continue;
+        const std::string version = level.name + "V" + std::to_string(level.stage);
+        for (const AfterMovieRow* row : AdventureScriptTables::AfterMovieActionsFor(version)) {
+            if (row->kind != AfterMovieRow::Kind::HandOver) continue;
+            SCOPED_TRACE(version + " " + row->item);
+            ++scenes;
+            const LevelFile file = Read(version);
+            std::string movie;
+            ASSERT_TRUE(LevelFile::JoinFolder(Folder(version), file.initialMovie, movie));
+            EXPECT_TRUE(Written(movie));
+            EXPECT_TRUE(Written(movie + ".ogg"));
+            const auto placed = std::find_if(file.itemPlacements.begin(), file.itemPlacements.end(),
+                                             [&](const ItemPlacement& p) { return p.itemKey == row->item; });
+            EXPECT_NE(placed, file.itemPlacements.end());
+        }
+    }
+    EXPECT_GT(scenes, 0);  // the owl's popup at least
+}
+
+TEST_F(DemoAdventureData, QuestionAndEndScenesHoldTheirCommandsInOrder) {
+    const Profile blank = Blank();
+    const std::set<std::string> keys = BankKeys();
+    for (const char* scene : {"ModeQuestionLevelV1", "TutorialQuestionLevelV1", "EndLevelV1"}) {
+        SCOPED_TRACE(scene);
+        const LevelFile file = Read(scene);
+        std::vector<std::string> words, expected;
+        for (const Hotspot& h : file.hotspots) {
+            EXPECT_EQ(h.type, static_cast<int32_t>(HotspotType::Travel));
+            words.push_back(h.target);
+        }
+        for (const DemoAdventureLayout::Command& c : DemoAdventureLayout::kCommands) {
+            if (std::string(c.scene) == scene) expected.emplace_back(c.word);
+        }
+        EXPECT_EQ(words, expected);
+        EXPECT_TRUE(keys.count(file.introTextKey)) << file.introTextKey;
+        EXPECT_EQ(blank.GetLevelStage(LevelFile::BaseName(scene)), 1);
+    }
+}
+
+}  // namespace
