@@ -25,6 +25,7 @@ Application::Application() { TuneAllocator(); }
 void Application::TuneAllocator() {
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_ARENA_MAX, 2);
 }
 
 Application::~Application() = default;

@@ -28,7 +28,11 @@ public:
     // Blocks of up to 32 MB (level files, decoded sounds, pictures) come from
     // the heap, and up to 64 MB freed at its top stay there, so loading the
     // next scene reuses the pages the last one freed instead of faulting in
-    // fresh ones. Benchmarks of loading that make no Application call it.
+    // fresh ones. At most two heaps: every other thread (the picture decoders,
+    // the GL driver's, audio, video) shares the second instead of taking one
+    // each, each keeping its freed top (malloc_trim trims only the main
+    // heap's): that held 80 MB more at the menu. Benchmarks of loading that
+    // make no Application call it.
     static void TuneAllocator();
 
     // The window by the work-area rule (or of the given client size when both

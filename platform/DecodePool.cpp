@@ -1,34 +1,7 @@
 #include "platform/DecodePool.h"
 
 #include <algorithm>
-#include <mutex>
 #include <system_error>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
-namespace {
-
-// A picture decoded on a worker is allocated in that thread's arena, and
-// glibc's thresholds grow with the first large blocks freed: the top of a
-// worker's heap was then kept however much of it was free (malloc_trim trims
-// only the main arena's top), 80 MB at the menu. Fixed thresholds: pictures
-// stay in the heaps, where their pages are reused, and a heap's free top
-// beyond a few pictures goes back to the system.
-void KeepHeapsTrimmed() {
-#if defined(__GLIBC__)
-    constexpr int kLargestHeapBlock = 32 << 20;  // glibc's own upper bound
-    constexpr int kFreeTopKept = 4 << 20;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
-        mallopt(M_TRIM_THRESHOLD, kFreeTopKept);
-    });
-#endif
-}
-
-}  // namespace
 
 int DecodePool::ThreadsForCores(unsigned cores) {
     if (cores <= 1) return 1;
@@ -37,7 +10,6 @@ int DecodePool::ThreadsForCores(unsigned cores) {
 
 DecodePool::DecodePool(int threads) {
     threads = std::clamp(threads, 0, kMaxThreads);
-    if (threads > 0) KeepHeapsTrimmed();
     threads_.reserve(static_cast<size_t>(threads));
     for (int i = 0; i < threads; ++i) {
         try {
