@@ -7,7 +7,10 @@ bool InputSource::ReadMouse(int& dx, int& dy, uint8_t buttons[8]) {
     dy = motionY_;
     motionX_ = 0;
     motionY_ = 0;
-    std::memcpy(buttons, buttons_, sizeof(buttons_));
+    for (int i = 0; i < 8; ++i) {
+        buttons[i] = buttons_[i] | pressedButtons_[i];
+    }
+    std::memset(pressedButtons_, 0, sizeof(pressedButtons_));
     return true;
 }
 
@@ -15,7 +18,10 @@ bool InputSource::ReadKeyboard(uint8_t state[256]) {
     if (!focused_) {
         return false;
     }
-    std::memcpy(state, keys_, sizeof(keys_));
+    for (int i = 0; i < 256; ++i) {
+        state[i] = keys_[i] | pressedKeys_[i];
+    }
+    std::memset(pressedKeys_, 0, sizeof(pressedKeys_));
     return true;
 }
 
@@ -32,12 +38,18 @@ void InputSource::OnMotion(int dx, int dy) {
 void InputSource::OnButton(int index, bool down) {
     if (index >= 0 && index < 8) {
         buttons_[index] = down ? 0x80 : 0;
+        if (down) {
+            pressedButtons_[index] = 0x80;
+        }
     }
 }
 
 void InputSource::OnKey(int scanCode, bool down) {
     if (scanCode > 0 && scanCode < 256) {
         keys_[scanCode] = down ? 0x80 : 0;
+        if (down) {
+            pressedKeys_[scanCode] = 0x80;
+        }
     }
 }
 
@@ -47,5 +59,6 @@ void InputSource::OnFocus(bool focused) {
     // held when focus went would stay down for ever.
     if (!focused) {
         std::memset(keys_, 0, sizeof(keys_));
+        std::memset(pressedKeys_, 0, sizeof(pressedKeys_));
     }
 }

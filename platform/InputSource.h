@@ -4,7 +4,8 @@
 
 // The system mouse and keyboard as polled devices: button and key bytes
 // (bit 7 = down), mouse motion accumulated between reads, the pointer in
-// window client pixels. The window feeds it from its event queue; the
+// window client pixels. A press released again before the next read (a tap)
+// reads as down once, so that it is not lost between two polls. The window feeds it from its event queue; the
 // headless runner and tests inject events through Window so that they take
 // the same path as real ones.
 class InputSource {
@@ -35,6 +36,9 @@ private:
     int pointerY_ = 0;
     uint8_t buttons_[8] = {};
     uint8_t keys_[256] = {};
+    // Pressed since the last read: a tap released before it still reads down.
+    uint8_t pressedButtons_[8] = {};
+    uint8_t pressedKeys_[256] = {};
     bool focused_ = true;
     bool capsLock_ = false;
 };

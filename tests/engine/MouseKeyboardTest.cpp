@@ -216,20 +216,29 @@ TEST_F(InputTest, AScaleOfZeroDeliversNoMove) {
     EXPECT_EQ(TakeLog(), (Log{"left 1", "left 0"}));
 }
 
-TEST_F(InputTest, OnlyTheStateAtEachPollCounts) {
+// A press released before the next poll (a touchpad's tap, a key tapped
+// quickly) is pressed at that poll and released at the next.
+TEST_F(InputTest, ATapWithinOneFrameIsPressedThenReleased) {
     Start(LayerTestScene::Options{});
     std::unique_ptr<Mouse> mouse = MakeMouse();
     std::unique_ptr<Keyboard> keyboard = MakeKeyboard();
 
-    // Pressed and released between two polls: nothing.
     GetWindow().InjectButton(0, true);
     GetWindow().InjectButton(0, false);
-    GetWindow().InjectKey(30, true);
-    GetWindow().InjectKey(30, false);
+    GetWindow().InjectButton(1, true);
+    GetWindow().InjectButton(1, false);
+    GetWindow().InjectKey(28, true);
+    GetWindow().InjectKey(28, false);
     Pump();
     mouse->Update();
     keyboard->Update();
-    EXPECT_EQ(TakeLog(), Log{});
+    EXPECT_EQ(TakeLog(), (Log{"left 1", "right 1", "key 28 1"}));
+    EXPECT_EQ(keyboard->IsKeyDown(28), 0x80);
+    Pump();
+    mouse->Update();
+    keyboard->Update();
+    EXPECT_EQ(TakeLog(), (Log{"left 0", "right 0", "key 28 0"}));
+    EXPECT_EQ(keyboard->IsKeyDown(28), 0);
 
     // Held across polls: one press, then silence until the release.
     GetWindow().InjectButton(0, true);
@@ -239,6 +248,7 @@ TEST_F(InputTest, OnlyTheStateAtEachPollCounts) {
     EXPECT_EQ(TakeLog(), (Log{"left 1"}));
     GetWindow().InjectButton(0, false);
     Pump();
+    mouse->Update();
     mouse->Update();
     EXPECT_EQ(TakeLog(), (Log{"left 0"}));
 }

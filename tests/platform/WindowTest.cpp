@@ -80,12 +80,15 @@ TEST_F(WindowTest, InjectedMotionGivesDeltasAndButtons) {
     EXPECT_EQ(dx, 15);
     EXPECT_EQ(dy, 7);
     EXPECT_EQ(buttons[0], 0x80);
-    EXPECT_EQ(buttons[1], 0);
+    // The right button's tap reads down once, then up.
+    EXPECT_EQ(buttons[1], 0x80);
     window_->InjectPointer(12, 9);
     Drain();
     ASSERT_TRUE(window_->Input().ReadMouse(dx, dy, buttons));
     EXPECT_EQ(dx, -3);
     EXPECT_EQ(dy, 2);
+    EXPECT_EQ(buttons[0], 0x80);
+    EXPECT_EQ(buttons[1], 0);
 }
 
 TEST_F(WindowTest, InjectedKeysArriveByScanCode) {
