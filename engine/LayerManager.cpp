@@ -298,7 +298,22 @@ WindowPlacement LayerManager::ComputeWindowPlacement(const WindowRect& workArea,
     return p;
 }
 
-int LayerManager::BuildPresentParameters(bool desktopResolution) {
+void LayerManager::ApplyScreenForm(bool desktopResolution) {
+    if (!fullScreen_) {
+        return;
+    }
+    ScreenMode wanted = ScreenMode::FullScreenDesktop;
+    if (!desktopResolution && !lowDesktop_ && Window::OffersDisplayMode(kLogicalWidth, kLogicalHeight)) {
+        wanted = ScreenMode::FullScreenSwitched;
+    }
+    window_.SetScreenMode(wanted, kLogicalWidth, kLogicalHeight);
+}
+
+bool LayerManager::DrawsAtDesktopSize() const {
+    return fullScreen_ && window_.GetScreenMode() != ScreenMode::FullScreenSwitched;
+}
+
+int LayerManager::BuildPresentParameters() {
     int width = desktopWidth_;
     int height = desktopHeight_;
     if (Window::GetDesktopMode(width, height)) {
@@ -306,8 +321,10 @@ int LayerManager::BuildPresentParameters(bool desktopResolution) {
         desktopHeight_ = height;
     }
     params_ = PresentParameters{};
-    mapping_ = ComputeDisplayMapping(fullScreen_, desktopResolution, clientRect_.Width(),
-                                     clientRect_.Height(), desktopWidth_, desktopHeight_);
+    // The form the screen took decides: a display that did not switch to
+    // 1024 x 768 is drawn on at its own size, as with the desktop option.
+    mapping_ = ComputeDisplayMapping(fullScreen_, DrawsAtDesktopSize(), clientRect_.Width(), clientRect_.Height(),
+                                     desktopWidth_, desktopHeight_);
     params_.windowed = mapping_.windowed;
     params_.backBufferWidth = mapping_.backBufferWidth;
     params_.backBufferHeight = mapping_.backBufferHeight;
@@ -322,34 +339,32 @@ int LayerManager::CreateDevice() {
         return -1;
     }
     lowDesktop_ = desktopHeight_ < kLogicalHeight;
-    BuildPresentParameters(desktopResolution_);
+    // The screen takes its form first: the back buffer is made for it.
+    ApplyScreenForm(desktopResolution_);
+    BuildPresentParameters();
     device_ = RenderDevice::Create(window_, RenderDevice::Kind::Hardware, params_);
     if (device_ == nullptr && desktopResolution_) {
-        BuildPresentParameters(false);
+        ApplyScreenForm(false);
+        BuildPresentParameters();
         device_ = RenderDevice::Create(window_, RenderDevice::Kind::Hardware, params_);
     }
     if (device_ == nullptr) {
         return CreateSoftwareDevice();
-    }
-    if (fullScreen_) {
-        window_.SetPopupStyle(true);
     }
     return 1;
 }
 
 int LayerManager::CreateSoftwareDevice() {
     software_ = true;
-    BuildPresentParameters(false);
+    // A full-screen device takes the whole screen whichever device it is; the
+    // mouse maps the pointer by that.
+    ApplyScreenForm(false);
+    BuildPresentParameters();
     params_.vsync = false;
     params_.lockableBackBuffer = true;
     device_ = RenderDevice::Create(window_, RenderDevice::Kind::Software, params_);
     if (device_ == nullptr) {
         return -1;
-    }
-    // A full-screen device takes the whole screen whichever device it is; the
-    // mouse maps the pointer by that.
-    if (fullScreen_) {
-        window_.SetPopupStyle(true);
     }
     return 0;
 }
@@ -417,7 +432,7 @@ void LayerManager::DrawLayers() {
     }
     // After the layers, so that quads reaching outside the logical screen are
     // cut off. Not when only a low desktop forced the desktop size.
-    if (fullScreen_ && desktopResolution_) {
+    if (DrawsAtDesktopSize() && (desktopResolution_ || !lowDesktop_)) {
         WindowRect bars[2];
         const int count = ComputeLetterboxBars(mapping_, bars);
         for (int i = 0; i < count; ++i) {
@@ -465,7 +480,8 @@ bool LayerManager::TryReset(bool force) {
     if (!force && device_->TestCooperativeLevel() != DeviceResult::DeviceNotReset) {
         return false;
     }
-    BuildPresentParameters(desktopResolution_);
+    ApplyScreenForm(desktopResolution_);
+    BuildPresentParameters();
     if (software_) {
         params_.vsync = false;
         params_.lockableBackBuffer = true;
@@ -488,10 +504,9 @@ int LayerManager::ResetDevice(bool force) {
 int LayerManager::SetDisplayMode(bool fullScreen, bool desktopResolution) {
     fullScreen_ = fullScreen;
     desktopResolution_ = desktopResolution;
-    if (fullScreen) {
-        window_.SetPopupStyle(true);
-    } else {
-        window_.SetPopupStyle(false);
+    // Full screen takes its form with the reset.
+    if (!fullScreen) {
+        window_.SetScreenMode(ScreenMode::Windowed, 0, 0);
         window_.Show();
     }
     bool reset = false;

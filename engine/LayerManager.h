@@ -158,7 +158,15 @@ public:
 private:
     int CreateDevice();
     int CreateSoftwareDevice();
-    int BuildPresentParameters(bool desktopResolution);
+    // Full screen: switched to 1024 x 768 where the system offers it and
+    // neither the desktop option nor a low desktop says otherwise, else over
+    // the desktop.
+    void ApplyScreenForm(bool desktopResolution);
+    // Full screen on a display that did not switch: drawn at the desktop's
+    // size with letterbox bars.
+    bool DrawsAtDesktopSize() const;
+    // From the form the screen took.
+    int BuildPresentParameters();
     bool TryReset(bool force);
     // Appends a made layer; -1 (and the layer is deleted) when its name is
     // taken or the list is full.

@@ -37,11 +37,42 @@ SDL_Texture* CreateFrameTexture(SDL_Renderer* renderer, int access, int width, i
     return texture;
 }
 
+FrameRect FitFrame(int frameWidth, int frameHeight, int windowWidth, int windowHeight) {
+    if (frameWidth <= 0 || frameHeight <= 0 || windowWidth <= 0 || windowHeight <= 0) {
+        return FrameRect{0, 0, std::max(windowWidth, 0), std::max(windowHeight, 0)};
+    }
+    const int64_t wide = static_cast<int64_t>(windowWidth) * frameHeight;
+    const int64_t tall = static_cast<int64_t>(windowHeight) * frameWidth;
+    if (wide == tall) {
+        return FrameRect{0, 0, windowWidth, windowHeight};
+    }
+    if (wide < tall) {
+        // Narrower than the frame: bars above and below.
+        const int height = static_cast<int>(wide / frameWidth);
+        return FrameRect{0, (windowHeight - height) / 2, windowWidth, height};
+    }
+    const int width = static_cast<int>(tall / frameHeight);
+    return FrameRect{(windowWidth - width) / 2, 0, width, windowHeight};
+}
+
 void ShowFrame(SDL_Renderer* renderer, SDL_Texture* frame) {
     SDL_SetRenderTarget(renderer, nullptr);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, frame, nullptr, nullptr);
+    int frameWidth = 0;
+    int frameHeight = 0;
+    int windowWidth = 0;
+    int windowHeight = 0;
+    if (SDL_QueryTexture(frame, nullptr, nullptr, &frameWidth, &frameHeight) == 0 &&
+        SDL_GetRendererOutputSize(renderer, &windowWidth, &windowHeight) == 0) {
+        // A window that is not the frame's size (a screen that only scales,
+        // a window manager's own size) still shows the picture undistorted.
+        const FrameRect fit = FitFrame(frameWidth, frameHeight, windowWidth, windowHeight);
+        const SDL_Rect target{fit.x, fit.y, fit.width, fit.height};
+        SDL_RenderCopy(renderer, frame, nullptr, &target);
+    } else {
+        SDL_RenderCopy(renderer, frame, nullptr, nullptr);
+    }
     SDL_RenderPresent(renderer);
 }
 

@@ -23,8 +23,17 @@ bool ClipRect(int& left, int& top, int& right, int& bottom, int width, int heigh
 // Hardware device: an ARGB texture that is copied without blending and
 // scaled linearly.
 SDL_Texture* CreateFrameTexture(SDL_Renderer* renderer, int access, int width, int height);
-// Hardware device: copies the frame over the whole window (black where
-// nothing lands) and shows it.
+struct FrameRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+// Where a frame lands in a window: as large as fits with its own shape,
+// centred (integer divisions).
+FrameRect FitFrame(int frameWidth, int frameHeight, int windowWidth, int windowHeight);
+// Hardware device: copies the frame into the window, fitted with its shape
+// (black where nothing lands), and shows it.
 void ShowFrame(SDL_Renderer* renderer, SDL_Texture* frame);
 // Returns the heap's free memory to the system: texels freed in the middle
 // of the heap stay resident otherwise.

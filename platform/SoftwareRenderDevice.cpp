@@ -19,6 +19,8 @@ bool SameLayout(Uint32 format) {
     return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
 }
 
+constexpr uint32_t kBlack = 0xFF000000u;
+
 }  // namespace
 
 std::unique_ptr<SoftwareRenderDevice> SoftwareRenderDevice::Create(Window& window, const PresentParameters& params) {
@@ -138,12 +140,18 @@ void SoftwareRenderDevice::CopyRows(SDL_Surface* surface, int top, int bottom) {
 }
 
 void SoftwareRenderDevice::WriteRow(SDL_Surface* surface, int sourceRow, int surfaceRow) {
-    const uint32_t* from = back_.data() + static_cast<size_t>(sourceRow) * static_cast<size_t>(params_.backBufferWidth);
     auto* to = static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(surfaceRow) * surface->pitch;
     const bool direct = SameLayout(surface->format->format);
     uint32_t* out = direct ? reinterpret_cast<uint32_t*>(to) : scanline_.data();
-    for (int x = 0; x < surface->w; ++x) {
-        out[x] = from[columnOf_[static_cast<size_t>(x)]];
+    if (sourceRow < 0) {
+        std::fill(out, out + surface->w, kBlack);
+    } else {
+        const uint32_t* from =
+            back_.data() + static_cast<size_t>(sourceRow) * static_cast<size_t>(params_.backBufferWidth);
+        for (int x = 0; x < surface->w; ++x) {
+            const int column = columnOf_[static_cast<size_t>(x)];
+            out[x] = column < 0 ? kBlack : from[column];
+        }
     }
     if (!direct) {
         SDL_ConvertPixels(surface->w, 1, SDL_PIXELFORMAT_ARGB8888, out, surface->w * 4, surface->format->format, to,
@@ -158,20 +166,28 @@ void SoftwareRenderDevice::StretchRows(SDL_Surface* surface, const DirtyRows& di
         columnOf_.resize(static_cast<size_t>(surface->w));
         rowOf_.resize(static_cast<size_t>(surface->h));
         scanline_.resize(static_cast<size_t>(surface->w));
-        // The back-buffer pixel under the centre of each surface pixel.
+        // The frame keeps its shape in the surface; each surface pixel takes
+        // the back-buffer pixel under its centre, or black (-1) off the frame.
+        const render_support::FrameRect fit = render_support::FitFrame(width, height, surface->w, surface->h);
         for (int x = 0; x < surface->w; ++x) {
+            const int64_t inFrame = x - fit.x;
             columnOf_[static_cast<size_t>(x)] =
-                static_cast<int>((2 * static_cast<int64_t>(x) + 1) * width / (2 * static_cast<int64_t>(surface->w)));
+                inFrame < 0 || inFrame >= fit.width
+                    ? -1
+                    : static_cast<int>((2 * inFrame + 1) * width / (2 * static_cast<int64_t>(fit.width)));
         }
         for (int y = 0; y < surface->h; ++y) {
+            const int64_t inFrame = y - fit.y;
             rowOf_[static_cast<size_t>(y)] =
-                static_cast<int>((2 * static_cast<int64_t>(y) + 1) * height / (2 * static_cast<int64_t>(surface->h)));
+                inFrame < 0 || inFrame >= fit.height
+                    ? -1
+                    : static_cast<int>((2 * inFrame + 1) * height / (2 * static_cast<int64_t>(fit.height)));
         }
     }
     rects_.clear();
     for (int y = 0; y < surface->h; ++y) {
         const int source = rowOf_[static_cast<size_t>(y)];
-        if (!showWhole_ && dirty.rows[source] == 0) {
+        if (!showWhole_ && (source < 0 || dirty.rows[source] == 0)) {
             continue;
         }
         WriteRow(surface, source, y);

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/ScanCodeTable.h"
 
@@ -19,6 +21,8 @@ struct DesktopState {
     // What the window manager last said about the frame.
     bool frameKnown = false;
     FrameMetrics frame;
+    bool modesOverridden = false;
+    std::vector<DisplaySize> modes;
 };
 
 DesktopState& Desktop() {
@@ -63,10 +67,44 @@ void KeepWindowSurfacesInMemory() {
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
 }
 
-// The window flags a re-made window keeps.
-constexpr Uint32 kKeptWindowFlags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN |
-                                    SDL_WINDOW_SHOWN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED |
-                                    SDL_WINDOW_RESIZABLE;
+// The window flags a re-made window keeps; its full screen is entered again.
+constexpr Uint32 kKeptWindowFlags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | SDL_WINDOW_SHOWN |
+                                    SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_RESIZABLE;
+
+bool SameFrame(const FrameMetrics& a, const FrameMetrics& b) {
+    return a.cxDlgFrame == b.cxDlgFrame && a.cyDlgFrame == b.cyDlgFrame && a.cyCaption == b.cyCaption;
+}
+
+// "1024x768,1920x1080"; false when the text lists no mode.
+bool ParseModes(const char* text, std::vector<DisplaySize>& out) {
+    out.clear();
+    const char* at = text;
+    while (*at != '\0') {
+        int width = 0;
+        int height = 0;
+        int used = 0;
+        if (std::sscanf(at, "%dx%d%n", &width, &height, &used) != 2) {
+            break;
+        }
+        out.push_back(DisplaySize{width, height});
+        at += used;
+        if (*at != ',') {
+            break;
+        }
+        ++at;
+    }
+    return !out.empty();
+}
+
+// The display modes from the override, else none (SDL's list is read then).
+bool OverriddenModes(std::vector<DisplaySize>& out) {
+    if (Desktop().modesOverridden) {
+        out = Desktop().modes;
+        return true;
+    }
+    const char* text = std::getenv("MORVALENE_DISPLAY_MODES");
+    return text != nullptr && ParseModes(text, out);
+}
 
 SDL_Window* Sdl(void* handle) { return static_cast<SDL_Window*>(handle); }
 
@@ -114,6 +152,12 @@ std::unique_ptr<Window> Window::Create(const std::string& title, int x, int y, i
     std::unique_ptr<Window> window(new Window());
     window->sdlWindow_ = sdl;
     window->windowId_ = SDL_GetWindowID(sdl);
+    window->placed_ = true;
+    window->outer_ = WindowRect{x, y, x + outerWidth, y + outerHeight};
+    window->clientWidth_ = clientWidth;
+    window->clientHeight_ = clientHeight;
+    window->placedWith_ = f;
+    window->awaitingFrame_ = true;
     window->input_.SetCapsLock((SDL_GetModState() & KMOD_CAPS) != 0);
     ApplyCursorVisibility();
     return window;
@@ -131,6 +175,10 @@ bool Window::RecreateWithoutGl() {
     int h = 0;
     SDL_GetWindowPosition(old, &x, &y);
     SDL_GetWindowSize(old, &w, &h);
+    if (popup_ && placed_) {
+        w = clientWidth_;  // not the full screen's size
+        h = clientHeight_;
+    }
     SDL_Window* made = SDL_CreateWindow(SDL_GetWindowTitle(old), x, y, w, h, flags & kKeptWindowFlags);
     if (!made) {
         return false;
@@ -138,7 +186,19 @@ bool Window::RecreateWithoutGl() {
     SDL_DestroyWindow(old);
     sdlWindow_ = made;
     windowId_ = SDL_GetWindowID(made);
+    ReapplyState();
     return true;
+}
+
+void Window::ReapplyState() {
+    // SDL gives a new window the system pointer whatever was set before.
+    ApplyCursorVisibility();
+    if (popup_) {
+        mode_ = EnterFullScreen(asked_, switchedSize_.width, switchedSize_.height);
+    } else {
+        // The window manager puts the new frame where the client was.
+        awaitingFrame_ = true;
+    }
 }
 
 bool Window::HasGl() const { return (SDL_GetWindowFlags(Sdl(sdlWindow_)) & SDL_WINDOW_OPENGL) != 0; }
@@ -195,6 +255,36 @@ bool Window::GetDesktopMode(int& width, int& height) {
     return true;
 }
 
+bool Window::OffersDisplayMode(int width, int height) {
+    int desktopWidth = 0;
+    int desktopHeight = 0;
+    if (GetDesktopMode(desktopWidth, desktopHeight) && desktopWidth == width && desktopHeight == height) {
+        return true;
+    }
+    std::vector<DisplaySize> modes;
+    if (OverriddenModes(modes)) {
+        return std::any_of(modes.begin(), modes.end(),
+                           [&](const DisplaySize& m) { return m.width == width && m.height == height; });
+    }
+    VideoScope video;
+    if (!video.Ok()) {
+        return false;
+    }
+    const int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDisplayMode(0, i, &mode) == 0 && mode.w == width && mode.h == height) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Window::SetDisplayModesOverride(const std::vector<DisplaySize>* modes) {
+    Desktop().modesOverridden = modes != nullptr;
+    Desktop().modes = modes ? *modes : std::vector<DisplaySize>{};
+}
+
 void Window::SetDesktopModeOverride(int width, int height) {
     Desktop().desktopWidth = width;
     Desktop().desktopHeight = height;
@@ -211,40 +301,122 @@ void Window::Show() {
     RememberFrameMetrics();
 }
 
-void Window::Minimize() { SDL_MinimizeWindow(Sdl(sdlWindow_)); }
+// A full-screen window covers the screen already; iconifying it would give a
+// switched display its desktop mode back.
+void Window::Minimize() {
+    if (!popup_) {
+        SDL_MinimizeWindow(Sdl(sdlWindow_));
+    }
+}
 
 void Window::ShowMaximized() {
     SDL_ShowWindow(Sdl(sdlWindow_));
-    SDL_MaximizeWindow(Sdl(sdlWindow_));
+    if (!popup_) {
+        SDL_MaximizeWindow(Sdl(sdlWindow_));
+    }
 }
 
 void Window::Activate() { SDL_RaiseWindow(Sdl(sdlWindow_)); }
 
-void Window::SetPopupStyle(bool popup) {
-    if (popup == popup_) {
-        return;
+ScreenMode Window::SetScreenMode(ScreenMode mode, int width, int height) {
+    SDL_Window* window = Sdl(sdlWindow_);
+    if (mode == ScreenMode::Windowed) {
+        if (popup_) {
+            SDL_SetWindowFullscreen(window, 0);
+            SDL_SetWindowBordered(window, SDL_TRUE);
+            popup_ = false;
+            mode_ = asked_ = ScreenMode::Windowed;
+            if (placed_) {
+                PlaceClient(false);
+            }
+            // The frame comes back later; the window is placed by it then.
+            awaitingFrame_ = true;
+        }
+        return mode_;
     }
-    popup_ = popup;
-    if (popup) {
+    if (popup_ && mode == asked_ && switchedSize_.width == width && switchedSize_.height == height) {
+        return mode_;
+    }
+    if (!popup_) {
         RememberFrameMetrics();
-        SDL_SetWindowBordered(Sdl(sdlWindow_), SDL_FALSE);
-        SDL_SetWindowFullscreen(Sdl(sdlWindow_), SDL_WINDOW_FULLSCREEN_DESKTOP);
-    } else {
-        SDL_SetWindowFullscreen(Sdl(sdlWindow_), 0);
-        SDL_SetWindowBordered(Sdl(sdlWindow_), SDL_TRUE);
     }
+    popup_ = true;
+    asked_ = mode;
+    switchedSize_ = DisplaySize{width, height};
+    mode_ = EnterFullScreen(mode, width, height);
+    return mode_;
+}
+
+ScreenMode Window::EnterFullScreen(ScreenMode mode, int width, int height) {
+    SDL_Window* window = Sdl(sdlWindow_);
+    SDL_SetWindowBordered(window, SDL_FALSE);
+    // SDL makes only a shown window full screen, and whether the display
+    // switched is seen only afterwards.
+    SDL_ShowWindow(window);
+    if (mode == ScreenMode::FullScreenSwitched) {
+        int desktopWidth = 0;
+        int desktopHeight = 0;
+        if (GetDesktopMode(desktopWidth, desktopHeight) && desktopWidth == width && desktopHeight == height) {
+            // The desktop is that mode already: nothing to switch.
+            if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
+                return ScreenMode::FullScreenSwitched;
+            }
+        } else {
+            SDL_DisplayMode wanted{};
+            wanted.w = width;
+            wanted.h = height;
+            SDL_DisplayMode current{};
+            // SDL takes the closest mode it has; a system may also refuse or
+            // only scale. What the display then is decides.
+            if (SDL_SetWindowDisplayMode(window, &wanted) == 0 &&
+                SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0 &&
+                SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window)), &current) == 0 &&
+                current.w == width && current.h == height) {
+                return ScreenMode::FullScreenSwitched;
+            }
+        }
+    }
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return ScreenMode::FullScreenDesktop;
 }
 
 void Window::SetPosition(int x, int y, int outerWidth, int outerHeight) {
-    if (popup_) {
-        SDL_SetWindowPosition(Sdl(sdlWindow_), x, y);
-        SDL_SetWindowSize(Sdl(sdlWindow_), std::max(1, outerWidth), std::max(1, outerHeight));
+    const FrameMetrics f = GetFrameMetrics();
+    placed_ = true;
+    outer_ = WindowRect{x, y, x + outerWidth, y + outerHeight};
+    clientWidth_ = std::max(1, outerWidth - 2 * f.cxDlgFrame);
+    clientHeight_ = std::max(1, outerHeight - f.cyCaption - 2 * f.cyDlgFrame);
+    // Full screen keeps the place for when the window is given back.
+    if (!popup_) {
+        PlaceClient(false);
+    }
+}
+
+void Window::PlaceClient(bool keepInWorkArea) {
+    const FrameMetrics f = GetFrameMetrics();
+    int left = outer_.left;
+    int top = outer_.top;
+    const int width = clientWidth_ + 2 * f.cxDlgFrame;
+    const int height = clientHeight_ + f.cyCaption + 2 * f.cyDlgFrame;
+    WindowRect work;
+    if (keepInWorkArea && GetWorkArea(work)) {
+        if (left + width > work.right) left = std::max(work.left, work.right - width);
+        if (top + height > work.bottom) top = std::max(work.top, work.bottom - height);
+    }
+    SDL_SetWindowSize(Sdl(sdlWindow_), clientWidth_, clientHeight_);
+    SDL_SetWindowPosition(Sdl(sdlWindow_), left + f.cxDlgFrame, top + f.cyCaption + f.cyDlgFrame);
+    placedWith_ = f;
+}
+
+void Window::FollowFrame() {
+    if (popup_ || !placed_) {
         return;
     }
-    const FrameMetrics f = GetFrameMetrics();
-    SDL_SetWindowPosition(Sdl(sdlWindow_), x + f.cxDlgFrame, y + f.cyCaption + f.cyDlgFrame);
-    SDL_SetWindowSize(Sdl(sdlWindow_), std::max(1, outerWidth - 2 * f.cxDlgFrame),
-                      std::max(1, outerHeight - f.cyCaption - 2 * f.cyDlgFrame));
+    const bool said = RememberFrameMetrics();
+    if (said && (awaitingFrame_ || !SameFrame(GetFrameMetrics(), placedWith_))) {
+        awaitingFrame_ = false;
+        PlaceClient(true);
+    }
 }
 
 WindowRect Window::GetWindowRect() const {
@@ -280,20 +452,22 @@ void Window::GetCursorPos(int& x, int& y) const {
     y = outer.top + f.cyCaption + f.cyDlgFrame + input_.PointerY();
 }
 
-// The window manager reports the frame only for a bordered, mapped window;
-// SDL gives the caption and the top frame together.
-void Window::RememberFrameMetrics() const {
+// The window manager reports the frame only for a bordered, mapped window
+// (all zero before); SDL gives the caption and the top frame together.
+bool Window::RememberFrameMetrics() const {
     int top = 0;
     int left = 0;
     int bottom = 0;
     int right = 0;
     if (popup_ || SDL_GetWindowBordersSize(Sdl(sdlWindow_), &top, &left, &bottom, &right) != 0) {
-        return;
+        return false;
     }
-    if (top > bottom && left > 0 && bottom > 0) {
+    if (top > 0 && top >= bottom && left >= 0 && bottom >= 0) {
         Desktop().frame = FrameMetrics{left, bottom, top - bottom};
         Desktop().frameKnown = true;
+        return true;
     }
+    return false;
 }
 
 void Window::Post(WindowMessageType type) {
@@ -387,6 +561,7 @@ bool Window::PeekMessage(WindowMessage& out) {
     while (SDL_PollEvent(&event)) {
         HandleEvent(event);
     }
+    FollowFrame();
     injectedX_ = input_.PointerX();
     injectedY_ = input_.PointerY();
     if (messages_.empty()) {

@@ -3,6 +3,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/InputSource.h"
 
@@ -22,6 +23,15 @@ struct FrameMetrics {
     int cxDlgFrame = 3;
     int cyDlgFrame = 3;
     int cyCaption = 19;
+};
+
+// How the window covers the screen: windowed with a frame; full screen over
+// the desktop as it is; full screen with the display switched to another mode.
+enum class ScreenMode { Windowed, FullScreenDesktop, FullScreenSwitched };
+
+struct DisplaySize {
+    int width = 0;
+    int height = 0;
 };
 
 enum class WindowMessageType { None, Destroy, Activate, Deactivate, Paint, Command };
@@ -56,6 +66,12 @@ public:
     static bool GetDesktopMode(int& width, int& height);
     static void SetDesktopModeOverride(int width, int height);  // 0, 0 clears
 
+    // The system lists the display mode, or the desktop already is that size.
+    static bool OffersDisplayMode(int width, int height);
+    // The display modes the system lists, for tests (nullptr clears). The
+    // program also takes them from MORVALENE_DISPLAY_MODES ("1024x768,...").
+    static void SetDisplayModesOverride(const std::vector<DisplaySize>* modes);
+
     // The system pointer's display counter: +1 or -1; the pointer is shown while
     // the counter is 0 or more. Returns the new count.
     static int ShowCursor(bool show);
@@ -64,8 +80,12 @@ public:
     void Minimize();
     void ShowMaximized();
     void Activate();
-    // Popup: borderless full screen; otherwise the captioned window.
-    void SetPopupStyle(bool popup);
+    // Borderless full screen, or the captioned window again at the place it
+    // was last given. FullScreenSwitched asks for the display mode width x
+    // height; where the screen does not take it, the window covers the
+    // desktop instead. Returns the form the screen took.
+    ScreenMode SetScreenMode(ScreenMode mode, int width, int height);
+    ScreenMode GetScreenMode() const { return mode_; }
     void SetPosition(int x, int y, int outerWidth, int outerHeight);
     WindowRect GetWindowRect() const;  // outer rectangle, screen pixels
     WindowRect GetClientRect() const;  // (0, 0, client width, client height)
@@ -111,13 +131,36 @@ private:
     // Takes one SDL event: input goes to input_, window messages to the queue.
     void HandleEvent(const SDL_Event& event);
     void Post(WindowMessageType type);
-    void RememberFrameMetrics() const;
+    // True when the window manager has said its frame sizes (kept then).
+    bool RememberFrameMetrics() const;
+    // Full screen in the form asked for; the form taken.
+    ScreenMode EnterFullScreen(ScreenMode mode, int width, int height);
+    // Puts the client where the outer rectangle last given wants it, with the
+    // frame sizes known now; the client keeps its size.
+    void PlaceClient(bool keepInWorkArea);
+    // Once the window manager has said how large its frame is, the window is
+    // placed again by it.
+    void FollowFrame();
+    // After the window was made anew: the system pointer's visibility and
+    // the screen's form are its own again.
+    void ReapplyState();
     void PushMouseMotion(int clientX, int clientY);
 
     void* sdlWindow_ = nullptr;
     unsigned int windowId_ = 0;
     bool active_ = true;
     bool popup_ = false;
+    ScreenMode mode_ = ScreenMode::Windowed;
+    ScreenMode asked_ = ScreenMode::Windowed;
+    DisplaySize switchedSize_;
+    // The outer rectangle last asked for in the windowed form, and the frame
+    // sizes the client was placed with.
+    bool placed_ = false;
+    WindowRect outer_;
+    int clientWidth_ = 1;
+    int clientHeight_ = 1;
+    FrameMetrics placedWith_;
+    bool awaitingFrame_ = false;
     bool renderReset_ = false;
     bool exposed_ = false;
     bool destroyPosted_ = false;  // the window is destroyed once

@@ -343,18 +343,26 @@ TEST(LayerManagerModes, DesktopResolutionScalesAndOffsetsTheQuads) {
 
 TEST(LayerManagerModes, TheSoftwareDeviceStartsWithoutTheDesktopSize) {
     // The software device is first made at 1024 x 768 even with the desktop
-    // option; a low desktop still forces the desktop size.
+    // option, where the screen can switch to that mode; a low desktop still
+    // forces the desktop size, and so does a screen without the mode.
     struct Case {
         int desktopWidth, desktopHeight;
+        bool offered;
         int width, height, offsetX;
     };
-    const Case cases[] = {{1920, 1080, 1024, 768, 0}, {1280, 720, 1280, 720, 160}};
+    const Case cases[] = {{1920, 1080, true, 1024, 768, 0},
+                          {1920, 1080, false, 1920, 1080, 240},
+                          {1280, 720, true, 1280, 720, 160}};
     for (const Case& c : cases) {
         LayerTestScene::Options options;
         options.fullScreen = true;
         options.desktopResolution = true;
         options.desktopWidth = c.desktopWidth;
         options.desktopHeight = c.desktopHeight;
+        options.overrideModes = true;
+        if (c.offered) {
+            options.modes = {{1024, 768}, {c.desktopWidth, c.desktopHeight}};
+        }
         LayerTestScene scene(options);
         ASSERT_TRUE(scene.Ready()) << scene.Problem();
         EXPECT_EQ(scene.Manager().GetDevice()->BackBufferWidth(), c.width);

@@ -59,11 +59,11 @@ TEST_F(WindowTest, CursorPositionMapsBackToTheClientThroughTheFrame) {
     EXPECT_EQ(window_->Input().PointerY(), 40);
 
     // Full screen: the client is the screen.
-    window_->SetPopupStyle(true);
+    window_->SetScreenMode(ScreenMode::FullScreenDesktop, 0, 0);
     window_->GetCursorPos(x, y);
     EXPECT_EQ(x, 30);
     EXPECT_EQ(y, 40);
-    window_->SetPopupStyle(false);
+    window_->SetScreenMode(ScreenMode::Windowed, 0, 0);
 }
 
 TEST_F(WindowTest, InjectedMotionGivesDeltasAndButtons) {

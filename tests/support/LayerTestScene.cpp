@@ -43,6 +43,10 @@ LayerTestScene::LayerTestScene(const Options& options) {
         Window::SetDesktopModeOverride(options.desktopWidth, options.desktopHeight);
         desktopOverridden_ = true;
     }
+    if (options.overrideModes) {
+        Window::SetDisplayModesOverride(&options.modes);
+        modesOverridden_ = true;
+    }
     if (folder_.Path().empty()) {
         problem_ = "no scratch folder";
         return;
@@ -79,6 +83,9 @@ LayerTestScene::~LayerTestScene() {
     Clock::SetSource(nullptr);
     if (desktopOverridden_) {
         Window::SetDesktopModeOverride(0, 0);
+    }
+    if (modesOverridden_) {
+        Window::SetDisplayModesOverride(nullptr);
     }
 }
 

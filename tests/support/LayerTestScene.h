@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Clock.h"
 #include "platform/Image.h"
@@ -28,6 +29,9 @@ public:
         bool desktopResolution = false;
         int desktopWidth = 0;  // 0: the real desktop
         int desktopHeight = 0;
+        // The display modes the system offers, in place of SDL's list.
+        bool overrideModes = false;
+        std::vector<DisplaySize> modes;
     };
 
     explicit LayerTestScene(const Options& options);
@@ -69,4 +73,5 @@ private:
     std::unique_ptr<LayerManager> manager_;
     std::string problem_;
     bool desktopOverridden_ = false;
+    bool modesOverridden_ = false;
 };
