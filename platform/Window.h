@@ -6,17 +6,10 @@
 #include <vector>
 
 #include "platform/InputSource.h"
+#include "platform/WindowRect.h"
 
 union SDL_Event;
 
-struct WindowRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-};
 
 // Sizes of the window frame as the placement rules use them.
 struct FrameMetrics {

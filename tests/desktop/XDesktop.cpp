@@ -79,6 +79,26 @@ bool FindNamed(::Display* display, ::Window window, const std::string& title, ::
     return hit;
 }
 
+// The values of a property of 32-bit items; empty when it is not set.
+std::vector<long> ReadProperty(::Display* display, ::Window window, const char* name, Atom type, long count) {
+    Atom actualType = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> values;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, count, False, type, &actualType,
+                           &format, &items, &after, &data) == Success &&
+        format == 32 && data) {
+        const long* read = reinterpret_cast<const long*>(data);
+        values.assign(read, read + items);
+    }
+    if (data) {
+        XFree(data);
+    }
+    return values;
+}
+
 }  // namespace
 
 XDesktop::~XDesktop() {
@@ -188,19 +208,7 @@ bool XDesktop::Start() {
 // A window manager names its check window on the root.
 bool XDesktop::WindowManagerReady() {
     ::Display* display = Connection(connection_);
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    const bool set = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
-                                        &format, &count, &after, &data) == Success &&
-                     count == 1;
-    if (data) {
-        XFree(data);
-    }
-    return set;
+    return ReadProperty(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1).size() == 1;
 }
 
 bool XDesktop::Run(const std::string& program, const std::string& folder, const std::string& log,
@@ -225,7 +233,7 @@ bool XDesktop::Running() {
     return program_ > 0 && ::waitpid(program_, &status, WNOHANG) == 0;
 }
 
-bool XDesktop::FindWindow(const std::string& title, ScreenArea& client, ScreenArea& frame) {
+bool XDesktop::FindWindow(const std::string& title, WindowRect& client, WindowRect& frame) {
     ::Display* display = Connection(connection_);
     XSync(display, False);
     ::Window window = 0;
@@ -240,23 +248,13 @@ bool XDesktop::FindWindow(const std::string& title, ScreenArea& client, ScreenAr
         !XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child)) {
         return false;
     }
-    client = ScreenArea{x, y, x + attributes.width, y + attributes.height};
+    client = WindowRect{x, y, x + attributes.width, y + attributes.height};
     frame = client;
-    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == Success &&
-        count == 4 && format == 32) {
-        const long* sizes = reinterpret_cast<const long*>(data);  // left, right, top, bottom
-        frame = ScreenArea{client.left - static_cast<int>(sizes[0]), client.top - static_cast<int>(sizes[2]),
+    // Left, right, top, bottom.
+    const std::vector<long> sizes = ReadProperty(display, window, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4);
+    if (sizes.size() == 4) {
+        frame = WindowRect{client.left - static_cast<int>(sizes[0]), client.top - static_cast<int>(sizes[2]),
                            client.right + static_cast<int>(sizes[1]), client.bottom + static_cast<int>(sizes[3])};
-    }
-    if (data) {
-        XFree(data);
     }
     return true;
 }

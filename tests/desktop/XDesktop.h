@@ -6,17 +6,7 @@
 #include <vector>
 
 #include "platform/Image.h"
-
-// A rectangle in screen pixels (Xlib names its own type Window, so the
-// game's window header stays out of here).
-struct ScreenArea {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-};
+#include "platform/WindowRect.h"
 
 // A real X desktop for a test: Xvfb on a display it chose itself, with
 // openbox managing its windows, and one program started on it. Taps are a
@@ -50,7 +40,7 @@ public:
 
     // The top-level client window of that title: its client area and the
     // frame the window manager put around it, in screen pixels.
-    bool FindWindow(const std::string& title, ScreenArea& client, ScreenArea& frame);
+    bool FindWindow(const std::string& title, WindowRect& client, WindowRect& frame);
     // The whole screen as ARGB.
     bool Grab(Image& out);
     void Tap(int x, int y);

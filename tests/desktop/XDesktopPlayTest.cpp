@@ -39,7 +39,7 @@ bool Black(uint32_t argb) {
 }
 
 // Whether any pixel of the rectangle is not black.
-bool AnyLit(const Image& shot, const ScreenArea& r) {
+bool AnyLit(const Image& shot, const WindowRect& r) {
     for (int y = r.top; y < r.bottom; y += 2) {
         for (int x = r.left; x < r.right; x += 2) {
             if (!Black(shot.texels[static_cast<size_t>(y) * shot.width + x])) {
@@ -50,7 +50,7 @@ bool AnyLit(const Image& shot, const ScreenArea& r) {
     return false;
 }
 
-bool Inside(const ScreenArea& r, const ScreenArea& screen) {
+bool Inside(const WindowRect& r, const WindowRect& screen) {
     return r.left >= screen.left && r.top >= screen.top && r.right <= screen.right && r.bottom <= screen.bottom;
 }
 
@@ -78,10 +78,19 @@ bool WriteGame(const ScratchFolder& scratch, bool fullScreen, bool desktopResolu
     return made;
 }
 
+// The program's variables on the X desktop. SDL's X11 video loads libdbus,
+// which keeps one buffer LeakSanitizer reports at exit in the sanitized tree:
+// a system library's, not the game's.
+std::vector<std::string> ProgramEnvironment(const ScratchFolder& scratch) {
+    const std::string suppressions = scratch / "lsan.supp";
+    std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+    return {"XDG_DATA_HOME=" + scratch / "user", "SDL_VIDEODRIVER=x11", "LSAN_OPTIONS=suppressions=" + suppressions};
+}
+
 // Waits for the game's window to settle: covering the screen, or framed by
 // the window manager and placed inside the screen.
-bool WaitForWindow(XDesktop& desktop, bool fullScreen, ScreenArea& client, ScreenArea& frame) {
-    const ScreenArea screen{0, 0, XDesktop::kWidth, XDesktop::kHeight};
+bool WaitForWindow(XDesktop& desktop, bool fullScreen, WindowRect& client, WindowRect& frame) {
+    const WindowRect screen{0, 0, XDesktop::kWidth, XDesktop::kHeight};
     const auto settled = [&] {
         if (!desktop.FindWindow(kTitle, client, frame)) return false;
         if (fullScreen) return client.left == 0 && client.top == 0 && client.Width() == XDesktop::kWidth &&
@@ -98,8 +107,8 @@ bool WaitForWindow(XDesktop& desktop, bool fullScreen, ScreenArea& client, Scree
 
 // Where the 4:3 picture lies: the client area, or the screen's height
 // between bars.
-ScreenArea PictureArea(bool fullScreen, const ScreenArea& client) {
-    return fullScreen ? ScreenArea{240, 0, 1680, 1080} : client;
+WindowRect PictureArea(bool fullScreen, const WindowRect& client) {
+    return fullScreen ? WindowRect{240, 0, 1680, 1080} : client;
 }
 
 struct DisplayCase {
@@ -129,20 +138,20 @@ TEST_P(XDesktopPlay, ThePictureKeepsItsShapeAndATapOnExitEndsTheGame) {
     ASSERT_TRUE(WriteGame(scratch, c.fullScreen, c.desktopResolution, true));
     XDesktop desktop;
     ASSERT_TRUE(desktop.Start()) << desktop.Problem();
-    std::vector<std::string> environment = {"XDG_DATA_HOME=" + scratch / "user", "SDL_VIDEODRIVER=x11"};
+    std::vector<std::string> environment = ProgramEnvironment(scratch);
     if (c.modes) {
         environment.push_back(std::string("MORVALENE_DISPLAY_MODES=") + c.modes);
     }
     const std::string log = scratch / "stderr.txt";
     ASSERT_TRUE(desktop.Run(Program(), scratch / "game", log, environment));
 
-    ScreenArea client;
-    ScreenArea frame;
+    WindowRect client;
+    WindowRect frame;
     ASSERT_TRUE(WaitForWindow(desktop, c.fullScreen, client, frame))
         << "client (" << client.left << ", " << client.top << ")-(" << client.right << ", " << client.bottom
         << "), frame (" << frame.left << ", " << frame.top << ")-(" << frame.right << ", " << frame.bottom << ")\n"
         << ReadText(log);
-    const ScreenArea picture = PictureArea(c.fullScreen, client);
+    const WindowRect picture = PictureArea(c.fullScreen, client);
     if (!c.fullScreen) {
         EXPECT_LE(std::abs(client.Width() * 3 - client.Height() * 4), 4)
             << client.Width() << " x " << client.Height();
@@ -158,8 +167,8 @@ TEST_P(XDesktopPlay, ThePictureKeepsItsShapeAndATapOnExitEndsTheGame) {
             sawPicture = true;
         }
         if (c.fullScreen) {
-            ASSERT_FALSE(AnyLit(shot, ScreenArea{0, 0, 240, 1080})) << "the left bar shows the picture";
-            ASSERT_FALSE(AnyLit(shot, ScreenArea{1680, 0, 1920, 1080})) << "the right bar shows the picture";
+            ASSERT_FALSE(AnyLit(shot, WindowRect{0, 0, 240, 1080})) << "the left bar shows the picture";
+            ASSERT_FALSE(AnyLit(shot, WindowRect{1680, 0, 1920, 1080})) << "the right bar shows the picture";
         }
         // Taps skip the logos and the intro until the title screen shows.
         desktop.Tap(picture.left + kExitX * picture.Width() / 1024, picture.top + kExitY * picture.Height() / 768);
@@ -182,13 +191,12 @@ TEST(XDesktopTyping, TappedKeysTypeANewPlayer) {
     XDesktop desktop;
     ASSERT_TRUE(desktop.Start()) << desktop.Problem();
     const std::string log = scratch / "stderr.txt";
-    ASSERT_TRUE(desktop.Run(Program(), scratch / "game", log,
-                            {"XDG_DATA_HOME=" + scratch / "user", "SDL_VIDEODRIVER=x11"}));
+    ASSERT_TRUE(desktop.Run(Program(), scratch / "game", log, ProgramEnvironment(scratch)));
     // A first run is full screen at the desktop's size.
-    ScreenArea client;
-    ScreenArea frame;
+    WindowRect client;
+    WindowRect frame;
     ASSERT_TRUE(WaitForWindow(desktop, true, client, frame)) << ReadText(log);
-    const ScreenArea picture = PictureArea(true, client);
+    const WindowRect picture = PictureArea(true, client);
     int status = -1;
     bool ended = false;
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
