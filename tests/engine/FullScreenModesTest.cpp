@@ -137,6 +137,9 @@ TEST(FullScreenStart, TheDeviceIsMadeForTheFormTheScreenTook) {
 TEST(FullScreenModes, LeavingTheSwitchedScreenGivesTheWindowBack) {
     const WindowRect area{0, 0, 1280, 1024};
     Window::SetWorkAreaOverride(&area);
+    struct ClearedAfter {
+        ~ClearedAfter() { Window::SetWorkAreaOverride(nullptr); }
+    } clearedAfter;
     const WindowPlacement place = LayerManager::ComputeWindowPlacement(area, Window::GetFrameMetrics());
     LayerTestScene::Options options;
     options.clientWidth = place.clientWidth;
@@ -174,7 +177,6 @@ TEST(FullScreenModes, LeavingTheSwitchedScreenGivesTheWindowBack) {
         EXPECT_FLOAT_EQ(manager.GetScale(), static_cast<float>(place.clientWidth) / 1024.0f);
         EXPECT_EQ(manager.GetOffsetX(), 0);
     }
-    Window::SetWorkAreaOverride(nullptr);
 }
 
 class FullScreenModes : public testing::TestWithParam<Device> {};
