@@ -226,6 +226,49 @@ TEST_F(FileSystemTest, FailedReplaceLeavesTheOldFileByteIdentical) {
     EXPECT_TRUE(FileSystem::IsDirectory("./p"));
 }
 
+// Neither ever replaces an entry: a new file goes only where nothing is, and
+// a file moved aside takes the first free number.
+TEST_F(FileSystemTest, NewFilesAndFilesMovedAsideReplaceNothing) {
+    ASSERT_TRUE(dir_.Write("p/a.upf", "old"));
+    EXPECT_FALSE(FileSystem::WriteNewFile("./p/a.upf", "./p/a_tmp.upf", "new"));
+    EXPECT_FALSE(FileSystem::WriteNewFile("./P/A.UPF", "./p/a_tmp.upf", "new"));  // spelt otherwise, the same file
+    EXPECT_EQ(dir_.Read("p/a.upf"), "old");
+    EXPECT_EQ(dir_.Read("p/a_tmp.upf"), "<missing>");
+    ASSERT_EQ(::symlink("nowhere", (dir_ / "p/link.upf").c_str()), 0);
+    EXPECT_FALSE(FileSystem::WriteNewFile("./p/link.upf", "./p/link_tmp.upf", "new"));
+    EXPECT_EQ(dir_.Read("p/link_tmp.upf"), "<missing>");
+    ASSERT_TRUE(FileSystem::WriteNewFile("./p/b.upf", "./p/b_tmp.upf", "new"));
+    EXPECT_EQ(dir_.Read("p/b.upf"), "new");
+    EXPECT_EQ(dir_.Read("p/b_tmp.upf"), "<missing>");
+
+    struct AsideCase {
+        const char* what;
+        std::vector<const char*> taken;  // kept names there already
+        const char* expected;
+    };
+    const AsideCase cases[] = {
+        {"none kept yet", {}, "./p/a_kept1.upf"},
+        {"the first taken", {"a_kept1.upf"}, "./p/a_kept2.upf"},
+        {"the first taken in capitals", {"A_KEPT1.UPF"}, "./p/a_kept2.upf"},
+        {"a gap", {"a_kept1.upf", "a_kept3.upf"}, "./p/a_kept2.upf"},
+    };
+    for (const AsideCase& c : cases) {
+        ASSERT_TRUE(dir_.Write("p/a.upf", c.what));
+        for (const char* name : c.taken) ASSERT_TRUE(dir_.Write(std::string("p/") + name, name));
+        EXPECT_EQ(FileSystem::MoveAside("./p/a.upf", "./p/a_kept", ".upf"), c.expected) << c.what;
+        EXPECT_EQ(dir_.Read(std::string(c.expected).substr(2)), c.what) << c.what;
+        EXPECT_FALSE(FileSystem::Exists("./p/a.upf")) << c.what;
+        for (const char* name : c.taken) EXPECT_EQ(dir_.Read(std::string("p/") + name), name) << c.what;
+        for (const std::string& name : FileSystem::ListFolder("./p", true)) {
+            if (name.find("kept") != std::string::npos || name.find("KEPT") != std::string::npos) {
+                FileSystem::Remove("./p/" + name);
+            }
+        }
+    }
+    EXPECT_EQ(FileSystem::MoveAside("./p/missing.upf", "./p/missing_kept", ".upf"), "");
+    EXPECT_EQ(dir_.Read("p/missing_kept1.upf"), "<missing>");
+}
+
 TEST_F(FileSystemTest, FullOrReadOnlyFileSystemLeavesTheOldFile) {
     ASSERT_EQ(::mkdir((dir_ / "small").c_str(), 0755), 0);
     TinyMount mount(dir_ / "small", 16384);
