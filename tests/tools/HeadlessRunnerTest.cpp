@@ -121,7 +121,7 @@ TEST(HeadlessRunner, HelpNamesEveryOptionAndABadLinePrintsItToStderr) {
     const std::vector<std::vector<const char*>> options = {
         {"--game", "g"},        {"--frames", "7"},     {"--frame-ms", "33"}, {"--window", "800x600"},
         {"--device", "software"}, {"--user-dir", "u"}, {"--input", "i"},     {"--shot", "3:a.png"},
-        {"--sound-log", "s"},   {"--state", "st"},     {"--help"},
+        {"--sound-log", "s"},   {"--state", "st"},     {"--missing", "m"},  {"--help"},
     };
     ScratchFolder scratch;
     const ShellRun help = RunSeparated(scratch, "", "--help");
