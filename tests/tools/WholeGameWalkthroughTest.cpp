@@ -448,4 +448,25 @@ TEST_F(WholeGameWalkthrough, ANewPlayerPlaysTheDemoFromStartGameToItsEnd) {
     EXPECT_EQ(legs_.Read("stall", "638.png"), legs_.Read("stall2", "638.png"));
 }
 
+// The journal is reached the way a town scene offers it: the house's spot at
+// the top right opens it, and its close button goes back to the house.
+TEST_F(WholeGameWalkthrough, TheJournalSpotOfATownSceneOpensTheJournalAndItsCloseComesBack) {
+    // As the whole game's opening, the tutorial declined, into the house
+    // (its arrival movie over by 372); the journal's spot at 380, its close
+    // button at 410.
+    Script open;
+    open.Started().Click(258, 899, 50).Rest(260);
+    open.Click(280, kFirstBoxX, kBoxY).Click(290, 687, kBoxY);
+    open.Click(331, 512, 50).Rest(333).Click(380, 964, 155).Rest(382);
+    Script closed = open;
+    closed.Click(410, 970, 40).Rest(412);
+    std::vector<Leg> legs = {{"open", Game(), open.Text(), 400}, {"closed", Game(), closed.Text(), 440}};
+    ASSERT_TRUE(legs_.Run(legs));
+    for (const Leg& leg : legs) ASSERT_EQ(leg.status, 0) << leg.name << ": " << leg.output;
+    EXPECT_EQ(Scene("open"), "\"scene\": {\"name\": \"CASEFILE\", \"kind\": 10},") << legs_.Read("open", "state.json");
+    EXPECT_TRUE(legs_.Has("open", "state.json", "\"caseFile\": {\"open\": true"));
+    EXPECT_EQ(Scene("closed"), "\"scene\": {\"name\": \"01_HouseV1\", \"kind\": 4},") << legs_.Read("closed", "state.json");
+    EXPECT_TRUE(legs_.Has("closed", "state.json", "\"caseFile\": {\"open\": false"));
+}
+
 }  // namespace
