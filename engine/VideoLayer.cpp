@@ -23,7 +23,7 @@ VideoLayer::VideoLayer(LayerManager* owner, const std::string& fullName,
     renderer_ = std::make_unique<CTextureRenderer>();
     decoder_ = std::make_unique<VideoDecoder>();
     // Only the first stream is played; a missing file or codec builds nothing.
-    const bool running = decoder_->Open(FileSystem::Resolve(aviFile)) &&
+    const bool running = FileSystem::IsRegularFile(aviFile) && decoder_->Open(FileSystem::Resolve(aviFile)) &&
                          renderer_->SetMediaType(decoder_->GetWidth(), decoder_->GetHeight()) &&
                          decoder_->Run(renderer_.get(), loop_);
     if (!running) {

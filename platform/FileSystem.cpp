@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -20,16 +21,6 @@ struct WriteFault {
 WriteFault& Fault() {
     static WriteFault fault;
     return fault;
-}
-
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (Upper(a[i]) != Upper(b[i])) return false;
-    }
-    return true;
 }
 
 // A path with a zero byte would be cut short by the system calls and name
@@ -45,6 +36,39 @@ std::string Slashes(const std::string& path) {
 bool EntryExists(const std::string& path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::function<void(const std::string&)>& MissingObserver() {
+    static std::function<void(const std::string&)> observer;
+    return observer;
+}
+
+// Only a name that leads nowhere counts, not one that is there but unreadable.
+void NoteIfMissing(const std::string& asked, int error) {
+    const auto& observer = MissingObserver();
+    if (observer && (error == ENOENT || error == ENOTDIR)) observer(asked);
+}
+
+// stat on the resolved path, the asked one told to the observer when nothing is there.
+bool StatAsked(const std::string& asked, struct stat& st) {
+    const std::string p = FileSystem::Resolve(asked);
+    if (p.empty() || HasNul(p)) {
+        if (!p.empty()) NoteIfMissing(asked, ENOENT);
+        return false;
+    }
+    if (::stat(p.c_str(), &st) == 0) return true;
+    NoteIfMissing(asked, errno);
+    return false;
+}
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool EqualNoCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (Upper(a[i]) != Upper(b[i])) return false;
+    }
+    return true;
 }
 
 // The entry of folder whose name equals name without regard to case; the
@@ -185,9 +209,8 @@ std::string FileSystem::Resolve(const std::string& path) {
 }
 
 bool FileSystem::Exists(const std::string& path) {
-    std::string p = Resolve(path);
     struct stat st;
-    return !p.empty() && !HasNul(p) && ::stat(p.c_str(), &st) == 0;
+    return StatAsked(path, st);
 }
 
 bool FileSystem::IsDirectory(const std::string& path) {
@@ -197,18 +220,23 @@ bool FileSystem::IsDirectory(const std::string& path) {
 }
 
 bool FileSystem::IsRegularFile(const std::string& path) {
-    std::string p = Resolve(path);
     struct stat st;
-    return !p.empty() && !HasNul(p) && ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return StatAsked(path, st) && S_ISREG(st.st_mode);
 }
 
 bool FileSystem::ReadBinary(const std::string& path, std::vector<uint8_t>& out) {
     std::string p = Resolve(path);
-    if (p.empty() || HasNul(p)) return false;
+    if (p.empty() || HasNul(p)) {
+        if (!p.empty()) NoteIfMissing(path, ENOENT);
+        return false;
+    }
     // Without O_NONBLOCK a FIFO's open waits for a writer; only a regular
     // file is read (a FIFO or a device could also never end).
     int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        NoteIfMissing(path, errno);
+        return false;
+    }
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -331,6 +359,10 @@ bool FileSystem::IsSafeRelativeName(const std::string& name) {
         if (slash == std::string::npos) return true;
         pos = slash + 1;
     }
+}
+
+void FileSystem::SetMissingObserver(std::function<void(const std::string&)> observer) {
+    MissingObserver() = std::move(observer);
 }
 
 void FileSystem::SetWriteFaultForTest(int failAtWrite, size_t maxChunk) {

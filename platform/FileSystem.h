@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,4 +66,10 @@ public:
     // calls) fails as on a full disk; 0 turns it off. maxChunk > 0 hands at most
     // that many bytes to one write, so that short writes are exercised.
     static void SetWriteFaultForTest(int failAtWrite, size_t maxChunk = 0);
+
+    // Told the path as asked for whenever a read, Exists or IsRegularFile
+    // finds nothing there (not: a folder where a file was wanted), so a tool
+    // can list what a game folder lacks. It may be called from the picture
+    // decoders' threads. Empty turns it off; set it before the game starts.
+    static void SetMissingObserver(std::function<void(const std::string& path)> observer);
 };

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -360,6 +361,60 @@ TEST_F(UserFoldersTest, FollowsTheXdgVariablesElseHome) {
     EXPECT_EQ(UserFolders::LocalAppData(), "/tmp/users");
     UserFolders::SetBaseOverride("");
     EXPECT_EQ(UserFolders::RoamingAppData(), "/home/player/.local/share");
+}
+
+// What the missing-file observer is told: the path as asked, each time a
+// read or an existence check finds nothing there; never a file that is
+// there under another case, a folder asked whether it is a file, or a type
+// probe.
+class FileSystemMissing : public FileSystemTest {
+protected:
+    void SetUp() override {
+        FileSystemTest::SetUp();
+        FileSystem::SetMissingObserver([this](const std::string& path) { told_.push_back(path); });
+    }
+    void TearDown() override {
+        FileSystem::SetMissingObserver({});
+        FileSystemTest::TearDown();
+    }
+    std::vector<std::string> told_;
+};
+
+TEST_F(FileSystemMissing, TellsEveryPathThatLeadsNowhereAndNothingElse) {
+    ASSERT_TRUE(dir_.Write("data/gfx/Logo.png", "png"));
+    std::vector<uint8_t> bytes;
+    std::string text;
+    struct Case {
+        const char* name;
+        std::function<bool()> ask;
+        bool found;
+        std::vector<std::string> told;
+    };
+    const Case cases[] = {
+        {"read, there", [&] { return FileSystem::ReadBinary("./data/gfx/Logo.png", bytes); }, true, {}},
+        {"read, other case", [&] { return FileSystem::ReadBinary(".\\DATA\\gfx\\logo.PNG", bytes); }, true, {}},
+        {"read, absent", [&] { return FileSystem::ReadBinary(".\\data\\gfx\\Hint.png", bytes); }, false,
+         {".\\data\\gfx\\Hint.png"}},
+        {"text, absent", [&] { return FileSystem::ReadText("URL.xms", text); }, false, {"URL.xms"}},
+        {"read, a folder", [&] { return FileSystem::ReadBinary("./data/gfx", bytes); }, false, {}},
+        {"read, through a file", [&] { return FileSystem::ReadBinary("./data/gfx/Logo.png/x", bytes); }, false,
+         {"./data/gfx/Logo.png/x"}},
+        {"exists, there", [] { return FileSystem::Exists("./data/GFX"); }, true, {}},
+        {"exists, absent", [] { return FileSystem::Exists("./data/sfx/Loop.ogg"); }, false, {"./data/sfx/Loop.ogg"}},
+        {"file, absent", [] { return FileSystem::IsRegularFile("./data/a/a.lvl"); }, false, {"./data/a/a.lvl"}},
+        {"file, a folder", [] { return FileSystem::IsRegularFile("./data/gfx"); }, false, {}},
+        {"folder, absent", [] { return FileSystem::IsDirectory("./data/none"); }, false, {}},
+        {"empty", [] { return FileSystem::Exists(""); }, false, {}},
+    };
+    for (const Case& c : cases) {
+        told_.clear();
+        EXPECT_EQ(c.ask(), c.found) << c.name;
+        EXPECT_EQ(told_, c.told) << c.name;
+    }
+    FileSystem::SetMissingObserver({});
+    told_.clear();
+    EXPECT_FALSE(FileSystem::Exists("./data/sfx/Loop.ogg"));
+    EXPECT_TRUE(told_.empty());
 }
 
 }  // namespace

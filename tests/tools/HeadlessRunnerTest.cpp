@@ -121,7 +121,7 @@ TEST(HeadlessRunner, HelpNamesEveryOptionAndABadLinePrintsItToStderr) {
     const std::vector<std::vector<const char*>> options = {
         {"--game", "g"},        {"--frames", "7"},     {"--frame-ms", "33"}, {"--window", "800x600"},
         {"--device", "software"}, {"--user-dir", "u"}, {"--input", "i"},     {"--shot", "3:a.png"},
-        {"--sound-log", "s"},   {"--state", "st"},     {"--help"},
+        {"--sound-log", "s"},   {"--state", "st"},     {"--missing", "m"},  {"--help"},
     };
     ScratchFolder scratch;
     const ShellRun help = RunSeparated(scratch, "", "--help");
@@ -224,7 +224,7 @@ TEST(InputScriptTest, ReadsEveryKindOfEventAndRefusesTheRest) {
 TEST(HeadlessOptionsTest, ParsesTheFixedInterface) {
     const char* argv[] = {"x", "--game", "g", "--frames", "7", "--frame-ms", "33", "--window", "800x600",
                           "--device", "software", "--user-dir", "u", "--input", "i", "--shot", "3:a.png",
-                          "--shot", "5:b.png", "--sound-log", "s", "--state", "st"};
+                          "--shot", "5:b.png", "--sound-log", "s", "--state", "st", "--missing", "m"};
     HeadlessOptions o;
     std::string error;
     ASSERT_TRUE(HeadlessOptions::Parse(static_cast<int>(std::size(argv)), const_cast<char**>(argv), o, error));
@@ -239,6 +239,7 @@ TEST(HeadlessOptionsTest, ParsesTheFixedInterface) {
     EXPECT_EQ(o.shots[1].file, "b.png");
     EXPECT_EQ(o.soundLog, "s");
     EXPECT_EQ(o.stateFile, "st");
+    EXPECT_EQ(o.missingFile, "m");
 }
 
 }  // namespace

@@ -29,6 +29,8 @@ const char* HeadlessOptions::Usage() {
            "  --shot FRAME:FILE   PNG screenshot after frame FRAME (from 0); repeatable\n"
            "  --sound-log FILE    one line per sound event: frame, event, path, channel, volume\n"
            "  --state FILE        JSON dump of the layers, scene, HUDs and profile at the end\n"
+           "  --missing FILE      every file the game looked for and did not find (\"file PATH\"),\n"
+           "                      then every text without a string-bank value (\"key TEXT\")\n"
            "  --help              this text\n"
            "\n"
            "Input script: one event a line, applied before the frame it names; pointer\n"
@@ -90,6 +92,8 @@ bool HeadlessOptions::Parse(int argc, char** argv, HeadlessOptions& out, std::st
             if (!value(out.soundLog)) return false;
         } else if (arg == "--state") {
             if (!value(out.stateFile)) return false;
+        } else if (arg == "--missing") {
+            if (!value(out.missingFile)) return false;
         } else {
             error = "unknown option " + arg;
             return false;

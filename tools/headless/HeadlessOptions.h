@@ -20,6 +20,7 @@ struct HeadlessOptions {
     std::vector<Shot> shots;
     std::string soundLog;
     std::string stateFile;
+    std::string missingFile;  // --missing: the files and texts the run looked for and lacked
     bool help = false;  // --help: print Usage() and run nothing
 
     // False with a message in error when the line is not understood.

@@ -17,6 +17,7 @@
 #include "game/LevelManager.h"
 #include "game/Profile.h"
 #include "game/ProfileManager.h"
+#include "game/StringBank.h"
 #include "game/ui/CaseFile.h"
 #include "game/ui/InventoryHUD.h"
 #include "game/ui/Map.h"
@@ -143,6 +144,7 @@ int HeadlessRunner::Run() {
     for (auto& shot : options_.shots) shot.file = Absolute(shot.file);
     if (!options_.stateFile.empty()) options_.stateFile = Absolute(options_.stateFile);
     if (!options_.soundLog.empty()) options_.soundLog = Absolute(options_.soundLog);
+    if (!options_.missingFile.empty()) options_.missingFile = Absolute(options_.missingFile);
     if (!options_.userDir.empty()) options_.userDir = Absolute(options_.userDir);
     const std::string tmpParent = TemporaryParent();
 
@@ -192,17 +194,24 @@ int HeadlessRunner::Run() {
     }
 
     SceneCreators::Install();
+    StartMissingRecord();
     Application app;
     if (!app.CreateGameWindow(options_.windowWidth, options_.windowHeight)) {
         std::fprintf(stderr, "morvalene-headless: %s\n", app.GetStartError().c_str());
+        FileSystem::SetMissingObserver({});
         Game::DeleteGame();
         Clock::SetSource(nullptr);
         if (soundLog_) std::fclose(soundLog_);
         return 1;
     }
+    if (missing_ && Game::Instance()->GetStringBank()) {
+        Game::Instance()->GetStringBank()->SetMissingKeyObserver(
+            [record = missing_.get()](const char* key) { record->NoteKey(key); });
+    }
     if (options_.frames == 0) Game::Instance()->SetRunning(false);
     app.Run(this);
     Clock::SetSource(nullptr);
+    if (!WriteMissingRecord()) failed_ = true;
     if (soundLog_) {
         std::fclose(soundLog_);
         soundLog_ = nullptr;
@@ -217,6 +226,23 @@ int HeadlessRunner::Run() {
         }
     }
     return failed_ ? 1 : 0;
+}
+
+void HeadlessRunner::StartMissingRecord() {
+    if (options_.missingFile.empty()) return;
+    missing_ = std::make_unique<MissingRecord>(options_.userDir);
+    FileSystem::SetMissingObserver([record = missing_.get()](const std::string& path) { record->NoteFile(path); });
+}
+
+bool HeadlessRunner::WriteMissingRecord() {
+    if (!missing_) return true;
+    // The game and its string bank are gone by now; only the files' observer is left.
+    FileSystem::SetMissingObserver({});
+    std::ofstream out(options_.missingFile, std::ios::binary);
+    out << missing_->Text();
+    if (out) return true;
+    std::fprintf(stderr, "morvalene-headless: cannot write %s\n", options_.missingFile.c_str());
+    return false;
 }
 
 void HeadlessRunner::OnSoundEvent(const char* event, int /*id*/, const std::string& path, int channel, float volume) {
