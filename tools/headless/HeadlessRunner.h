@@ -39,6 +39,8 @@ protected:
     bool WriteShot(const std::string& file);
 
 private:
+    // Run, once the player's folder is known.
+    int RunGame();
     static std::string HudJson(const GameHUD* hud);
 
     HeadlessOptions options_;
