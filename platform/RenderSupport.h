@@ -26,8 +26,4 @@ SDL_Texture* CreateFrameTexture(SDL_Renderer* renderer, int access, int width, i
 // Hardware device: copies the frame over the whole window (black where
 // nothing lands) and shows it.
 void ShowFrame(SDL_Renderer* renderer, SDL_Texture* frame);
-// Returns the heap's free memory to the system: texels freed in the middle
-// of the heap stay resident otherwise.
-void GiveBackFreedMemory();
-
 }  // namespace render_support

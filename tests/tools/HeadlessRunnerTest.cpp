@@ -121,7 +121,8 @@ TEST(HeadlessRunner, HelpNamesEveryOptionAndABadLinePrintsItToStderr) {
     const std::vector<std::vector<const char*>> options = {
         {"--game", "g"},        {"--frames", "7"},     {"--frame-ms", "33"}, {"--window", "800x600"},
         {"--device", "software"}, {"--user-dir", "u"}, {"--input", "i"},     {"--shot", "3:a.png"},
-        {"--sound-log", "s"},   {"--state", "st"},     {"--missing", "m"},  {"--help"},
+        {"--sound-log", "s"},   {"--state", "st"},     {"--missing", "m"},  {"--keep-user-dir"},
+        {"--help"},
     };
     ScratchFolder scratch;
     const ShellRun help = RunSeparated(scratch, "", "--help");
@@ -169,6 +170,13 @@ TEST(HeadlessRunner, HelpNamesEveryOptionAndABadLinePrintsItToStderr) {
         EXPECT_EQ(run.out, "") << c.args;
         EXPECT_EQ(run.err, c.first + HeadlessOptions::Usage()) << c.args;
     }
+    // A bad input line: the line itself on stderr, exit status 2, nothing run.
+    ASSERT_TRUE(scratch.Write("input.txt", "3 move 10 10\n2 press left\n"));
+    const ShellRun input = RunSeparated(scratch, "", "--game " + scratch.Path() + " --input " + scratch / "input.txt");
+    EXPECT_EQ(input.status, 2);
+    EXPECT_EQ(input.out, "");
+    EXPECT_EQ(input.err, "morvalene-headless: " + scratch / "input.txt" +
+                             ": line 2: frame 2 is earlier than frame 3 before it: \"2 press left\"\n");
 }
 
 TEST(HeadlessRunner, WithoutUserDirPlaysInAFreshTemporaryFolder) {
@@ -180,21 +188,36 @@ TEST(HeadlessRunner, WithoutUserDirPlaysInAFreshTemporaryFolder) {
     }
     const std::string env = "XDG_DATA_HOME=" + scratch / "data" + " XDG_DOCUMENTS_DIR=" + scratch / "docs" +
                             " XDG_STATE_HOME=" + scratch / "state" + " TMPDIR=" + scratch / "tmp";
-    const ShellRun run =
-        RunSeparated(scratch, env, "--game " + scratch / "game" + " --frames 3 --state " + scratch / "state.json");
-    ASSERT_EQ(run.status, 0) << run.err;
-    for (const char* untouched : {"data", "docs", "state"}) {
-        EXPECT_TRUE(std::filesystem::is_empty(scratch / untouched)) << untouched;
-    }
     const std::string said = "morvalene-headless: no --user-dir given, player files go to ";
-    ASSERT_EQ(run.err.rfind(said, 0), 0u) << run.err;
-    ASSERT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-    const std::string folder = run.err.substr(said.size(), run.err.size() - said.size() - 1);
-    EXPECT_EQ(folder.rfind(scratch / "tmp/morvalene-headless-", 0), 0u) << folder;
-    EXPECT_TRUE(std::filesystem::is_directory(folder + "/MVDTN/OVLEN/Profiles")) << folder;
-    EXPECT_NE(scratch.Read("state.json").find("\"profileFolder\": \"" + folder + "\\\\MVDTN"),
-              std::string::npos)
-        << scratch.Read("state.json");
+    // The folder the run played in, from its first line; its last says what
+    // became of it.
+    auto folderOf = [&](const ShellRun& run, const std::string& end) {
+        EXPECT_EQ(run.err.rfind(said, 0), 0u) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
+        const size_t eol = run.err.find('\n');
+        if (run.err.rfind(said, 0) != 0 || eol == std::string::npos) return std::string();
+        const std::string folder = run.err.substr(said.size(), eol - said.size());
+        EXPECT_EQ(run.err.substr(eol + 1), "morvalene-headless: " + end + " the temporary folder " + folder + "\n");
+        return folder;
+    };
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "--keep-user-dir" : "by default");
+        const ShellRun run = RunSeparated(scratch, env,
+                                          "--game " + scratch / "game" + " --frames 3 --state " + scratch / "state.json" +
+                                              (keep ? " --keep-user-dir" : ""));
+        ASSERT_EQ(run.status, 0) << run.err;
+        for (const char* untouched : {"data", "docs", "state"}) {
+            EXPECT_TRUE(std::filesystem::is_empty(scratch / untouched)) << untouched;
+        }
+        const std::string folder = folderOf(run, keep ? "kept" : "removed");
+        ASSERT_FALSE(folder.empty());
+        EXPECT_EQ(folder.rfind(scratch / "tmp/morvalene-headless-", 0), 0u) << folder;
+        EXPECT_EQ(std::filesystem::is_directory(folder + "/MVDTN/OVLEN/Profiles"), keep) << folder;
+        EXPECT_EQ(std::filesystem::is_empty(scratch / "tmp"), !keep);
+        EXPECT_NE(scratch.Read("state.json").find("\"profileFolder\": \"" + folder + "/MVDTN/OVLEN/Profiles\""),
+                  std::string::npos)
+            << scratch.Read("state.json");
+    }
 }
 
 TEST(InputScriptTest, ReadsEveryKindOfEventAndRefusesTheRest) {
@@ -219,6 +242,11 @@ TEST(InputScriptTest, ReadsEveryKindOfEventAndRefusesTheRest) {
         events.clear();
         EXPECT_FALSE(InputScript::Parse(bad, events, error)) << bad;
     }
+    // A frame earlier than a line before it is a bad line, named in the error.
+    events.clear();
+    EXPECT_FALSE(InputScript::Parse("5 move 1 2\n# later\n5 press left\n4 release left\n6 key 28 up\n", events, error));
+    EXPECT_NE(error.find("line 4"), std::string::npos) << error;
+    EXPECT_NE(error.find("\"4 release left\""), std::string::npos) << error;
 }
 
 TEST(HeadlessOptionsTest, ParsesTheFixedInterface) {

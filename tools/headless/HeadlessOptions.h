@@ -16,6 +16,7 @@ struct HeadlessOptions {
     int windowHeight = 768;
     bool software = false;
     std::string userDir;
+    bool keepUserDir = false;  // the temporary folder made without userDir
     std::string inputFile;
     std::vector<Shot> shots;
     std::string soundLog;

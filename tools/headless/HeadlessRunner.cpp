@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -164,17 +165,30 @@ int HeadlessRunner::Run() {
         return 2;
     }
 
+    if (!options_.userDir.empty()) return RunGame();
+    options_.userDir = FreshUserFolder(tmpParent);
     if (options_.userDir.empty()) {
-        options_.userDir = FreshUserFolder(tmpParent);
-        if (options_.userDir.empty()) {
-            std::fprintf(stderr, "morvalene-headless: cannot make a folder in %s; give --user-dir\n",
-                         tmpParent.c_str());
-            return 2;
-        }
-        std::fprintf(stderr, "morvalene-headless: no --user-dir given, player files go to %s\n",
-                     options_.userDir.c_str());
+        std::fprintf(stderr, "morvalene-headless: cannot make a folder in %s; give --user-dir\n", tmpParent.c_str());
+        return 2;
     }
+    std::fprintf(stderr, "morvalene-headless: no --user-dir given, player files go to %s\n",
+                 options_.userDir.c_str());
+    const int status = RunGame();
+    if (options_.keepUserDir) {
+        std::fprintf(stderr, "morvalene-headless: kept the temporary folder %s\n", options_.userDir.c_str());
+        return status;
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(options_.userDir, ec);
+    if (ec) {
+        std::fprintf(stderr, "morvalene-headless: cannot remove %s\n", options_.userDir.c_str());
+        return status == 0 ? 1 : status;
+    }
+    std::fprintf(stderr, "morvalene-headless: removed the temporary folder %s\n", options_.userDir.c_str());
+    return status;
+}
 
+int HeadlessRunner::RunGame() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
     if (options_.software) setenv("SDL_RENDER_DRIVER", "software", 1);
@@ -374,7 +388,9 @@ std::string HeadlessRunner::StateJson() const {
     json += ",\n  \"mainMenu\": ";
     json += game->GetMainMenu() ? "true" : "false";
     if (ProfileManager* profiles = game->GetProfileManager()) {
-        json += ",\n  \"profileFolder\": " + JsonString(profiles->GetFolder());
+        std::string folder = profiles->GetFolder();
+        std::replace(folder.begin(), folder.end(), '\\', '/');
+        json += ",\n  \"profileFolder\": " + JsonString(folder);
         const Profile* profile = profiles->GetCurrentProfile();
         json += ",\n  \"currentPlayer\": " + (profile ? JsonString(profile->GetName()) : std::string("null"));
     }

@@ -44,6 +44,8 @@ protected:
     bool WriteMissingRecord();
 
 private:
+    // Run, once the player's folder is known.
+    int RunGame();
     static std::string HudJson(const GameHUD* hud);
 
     HeadlessOptions options_;
