@@ -1,5 +1,7 @@
 #include "platform/FileSystem.h"
 
+#include "platform/RegularFile.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -158,39 +161,13 @@ bool FileSystem::IsDirectory(const std::string& path) {
     return !p.empty() && !HasNul(p) && ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool FileSystem::IsRegularFile(const std::string& path) {
-    std::string p = Resolve(path);
-    struct stat st;
-    return !p.empty() && !HasNul(p) && ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+bool FileSystem::ReadBinary(const std::string& path, std::vector<uint8_t>& out) {
+    return ReadPrefix(path, SIZE_MAX, out);
 }
 
-bool FileSystem::ReadBinary(const std::string& path, std::vector<uint8_t>& out) {
-    std::string p = Resolve(path);
-    if (p.empty() || HasNul(p)) return false;
-    // Without O_NONBLOCK a FIFO's open waits for a writer; only a regular
-    // file is read (a FIFO or a device could also never end).
-    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    std::vector<uint8_t> data;
-    uint8_t buffer[65536];
-    while (true) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        data.insert(data.end(), buffer, buffer + n);
-    }
-    ::close(fd);
-    out = std::move(data);
-    return true;
+bool FileSystem::ReadPrefix(const std::string& path, size_t limit, std::vector<uint8_t>& out) {
+    RegularFile file = RegularFile::OpenForReading(Resolve(path));
+    return file.Read(out, limit);
 }
 
 bool FileSystem::ReadText(const std::string& path, std::string& out) {
@@ -249,11 +226,13 @@ bool FileSystem::ReplaceFile(const std::string& finalPath, const std::string& te
     std::string temp = Resolve(tempPath);
     if (final.empty() || temp.empty() || HasNul(final) || HasNul(temp) || final == temp) return false;
 
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = WriteAll(fd, data);
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
+    // Something other than a regular file under the temporary name is not
+    // ours: the save is refused and it stays.
+    RegularFile file = RegularFile::Create(temp);
+    if (!file.IsOpen()) return false;
+    bool ok = WriteAll(file.Descriptor(), data);
+    ok = ok && ::fsync(file.Descriptor()) == 0;
+    ok = file.Close() && ok;
     ok = ok && ::rename(temp.c_str(), final.c_str()) == 0;
     if (!ok) {
         ::unlink(temp.c_str());
