@@ -3,6 +3,7 @@
 #include "game/Game.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/FileSystem.h"
@@ -49,16 +50,24 @@ bool IsWholeList(const std::vector<uint8_t>& bytes) {
 
 ProfileManager::ProfileManager() = default;
 
+std::string ProfileManager::ChooseFolder() {
+    std::string first, tried;
+    for (const std::string& base : {UserFolders::RoamingAppData(), UserFolders::Documents(), UserFolders::LocalAppData()}) {
+        if (base.empty()) continue;
+        const std::string folder = base + "\\MVDTN\\OVLEN\\Profiles";
+        if (FileSystem::CreateDirectories(folder) && FileSystem::CanWriteIn(folder)) return folder;
+        if (first.empty()) first = folder;
+        tried += (tried.empty() ? "" : ", ") + FileSystem::Resolve(folder);
+    }
+    std::fprintf(stderr, "morvalene: saved games cannot be written in any folder (tried: %s)\n",
+                 tried.empty() ? "none known" : tried.c_str());
+    return first;
+}
+
 ProfileManager::~ProfileManager() = default;
 
 bool ProfileManager::Init() {
-    std::string base = UserFolders::RoamingAppData();
-    if (base.empty()) base = UserFolders::Documents();
-    if (base.empty()) base = UserFolders::LocalAppData();
-    FileSystem::CreateDirectories(base + "\\MVDTN");
-    FileSystem::CreateDirectories(base + "\\MVDTN\\OVLEN");
-    folder_ = base + "\\MVDTN\\OVLEN\\Profiles";
-    FileSystem::CreateDirectories(folder_);
+    folder_ = ChooseFolder();
 
     // The list is the index of the folder's profiles: lost or garbled, it is
     // made again from them, so that a player typing her name again finds her

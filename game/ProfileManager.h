@@ -9,7 +9,7 @@
 
 // The player list, the player played last, the current profile and the
 // folder they are kept in: "MVDTN/OVLEN/Profiles" under the first per-user
-// folder that is known (roaming data, documents, local data). The list file
+// folder (roaming data, documents, local data) where it can be written. The list file
 // "7719380.plf" is a little-endian int32 index followed by one 11-byte slot
 // per name; each profile lies beside it under the hash of its name.
 class ProfileManager {
@@ -62,6 +62,9 @@ public:
     static bool ParseList(const std::vector<uint8_t>& bytes, int32_t& index, std::vector<std::string>& names);
 
 private:
+    // "MVDTN/OVLEN/Profiles" under the first per-user folder where it can be
+    // made and written; when none can, stderr says so and the first is kept.
+    static std::string ChooseFolder();
     int FindName(const std::string& name) const;
     // The list made again from the profiles in the folder that load whole
     // under their own name's number, in the folder's order, at most five, and

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -212,6 +213,18 @@ bool FileSystem::CreateDirectories(const std::string& path) {
     ::mkdir(p.c_str(), 0755);
     struct stat st;
     return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool FileSystem::CanWriteIn(const std::string& folder) {
+    std::string p = Resolve(folder);
+    if (p.empty() || HasNul(p)) return false;
+    std::string pattern = p + "/.write-probe-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) return false;
+    ::close(fd);
+    return ::unlink(name.data()) == 0;
 }
 
 bool FileSystem::Remove(const std::string& path) {

@@ -32,6 +32,9 @@ public:
     static std::vector<std::string> ListFolder(const std::string& folder, bool filesOnly);
 
     static bool CreateDirectories(const std::string& path);
+    // A file can be made in the folder: one is made under a fresh name and
+    // removed again.
+    static bool CanWriteIn(const std::string& folder);
     static bool Remove(const std::string& path);
 
     // Writes data to tempPath, checks every write, flushes and fsyncs it, then
