@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -20,6 +19,7 @@
 #include "platform/FileSystem.h"
 #include "platform/UserFolders.h"
 #include "tests/support/ProfileFixtures.h"
+#include "tests/support/SavedEnvironment.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TinyMount.h"
 
@@ -570,24 +570,10 @@ protected:
     void SetUp() override {
         ProfileManagerTest::SetUp();
         UserFolders::SetBaseOverride("");
-        for (const char* v : kVariables) {
-            const char* value = std::getenv(v);
-            saved_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
-        }
         ::setenv("HOME", (users_ / "home").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (users_ / "data").c_str(), 1);
         ::setenv("XDG_DOCUMENTS_DIR", (users_ / "docs").c_str(), 1);
         ::setenv("XDG_STATE_HOME", (users_ / "state").c_str(), 1);
-    }
-    void TearDown() override {
-        for (size_t i = 0; i < saved_.size(); ++i) {
-            if (saved_[i]) {
-                ::setenv(kVariables[i], saved_[i]->c_str(), 1);
-            } else {
-                ::unsetenv(kVariables[i]);
-            }
-        }
-        ProfileManagerTest::TearDown();
     }
 
     // Init and a list save; the folder chosen (relative to the users'
@@ -611,8 +597,7 @@ protected:
         return out;
     }
 
-    static constexpr const char* kVariables[] = {"HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR", "XDG_STATE_HOME"};
-    std::vector<std::optional<std::string>> saved_;
+    SavedEnvironment environment_{{"HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR", "XDG_STATE_HOME"}};
 };
 
 TEST_F(ProfileFolderTest, TakesTheFirstFolderThatCanBeWritten) {

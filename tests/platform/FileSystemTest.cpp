@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "platform/RegularFile.h"
 #include "platform/UserFolders.h"
 #include "tests/support/FifoWatch.h"
+#include "tests/support/SavedEnvironment.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TinyMount.h"
 
@@ -356,25 +356,9 @@ TEST(FileSystemNames, RefusesUnsafeRelativeNames) {
 
 class UserFoldersTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        for (const char* v : kVariables) {
-            const char* value = std::getenv(v);
-            saved_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
-        }
-    }
-    void TearDown() override {
-        for (size_t i = 0; i < saved_.size(); ++i) {
-            if (saved_[i]) {
-                ::setenv(kVariables[i], saved_[i]->c_str(), 1);
-            } else {
-                ::unsetenv(kVariables[i]);
-            }
-        }
-        UserFolders::SetBaseOverride("");
-    }
+    void TearDown() override { UserFolders::SetBaseOverride(""); }
 
-    static constexpr const char* kVariables[] = {"HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR", "XDG_STATE_HOME"};
-    std::vector<std::optional<std::string>> saved_;
+    SavedEnvironment environment_{{"HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR", "XDG_STATE_HOME"}};
 };
 
 TEST_F(UserFoldersTest, FollowsTheXdgVariablesElseHome) {
