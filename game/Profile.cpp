@@ -376,6 +376,11 @@ bool Profile::Save(const std::string& folder, const std::string& fileName) const
                                    Format());
 }
 
+bool Profile::SaveNew(const std::string& folder, const std::string& fileName) const {
+    return FileSystem::WriteNewFile(PathOf(folder, fileName, ".upf"), PathOf(folder, fileName, "_tmp.upf"),
+                                    Format());
+}
+
 bool Profile::Load(const std::string& folder, const std::string& fileName) {
     std::vector<uint8_t> bytes;
     if (!FileSystem::ReadBinary(PathOf(folder, fileName, ".upf"), bytes)) return false;

@@ -103,6 +103,46 @@ bool WriteAll(int fd, const std::string& data) {
     return true;
 }
 
+// Renames from to to unless to names an entry already (also a dangling link).
+// Where the file system lacks the no-replace rename, a hard link does the same.
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
+// Writes data to temp and puts it at final; on any failure the temporary
+// file goes and final is as it was.
+bool WriteAndRename(const std::string& finalPath, const std::string& tempPath, const std::string& data,
+                    bool replace) {
+    std::string final = FileSystem::Resolve(finalPath);
+    std::string temp = FileSystem::Resolve(tempPath);
+    if (final.empty() || temp.empty() || HasNul(final) || HasNul(temp) || final == temp) return false;
+
+    // Something other than a regular file under the temporary name is not
+    // ours: the save is refused and it stays.
+    RegularFile file = RegularFile::Create(temp);
+    if (!file.IsOpen()) return false;
+    bool ok = WriteAll(file.Descriptor(), data);
+    ok = ok && ::fsync(file.Descriptor()) == 0;
+    ok = file.Close() && ok;
+    ok = ok && (replace ? ::rename(temp.c_str(), final.c_str()) == 0 : RenameNoReplace(temp, final));
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // The new file is in place; making the rename itself durable is best
+    // effort (not every file system syncs folders).
+    int dir = ::open(ParentFolder(final).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
 }  // namespace
 
 bool FileSystem::NameLess(const std::string& a, const std::string& b) {
@@ -235,29 +275,34 @@ bool FileSystem::Remove(const std::string& path) {
 
 bool FileSystem::ReplaceFile(const std::string& finalPath, const std::string& tempPath,
                              const std::string& data) {
-    std::string final = Resolve(finalPath);
-    std::string temp = Resolve(tempPath);
-    if (final.empty() || temp.empty() || HasNul(final) || HasNul(temp) || final == temp) return false;
+    return WriteAndRename(finalPath, tempPath, data, true);
+}
 
-    // Something other than a regular file under the temporary name is not
-    // ours: the save is refused and it stays.
-    RegularFile file = RegularFile::Create(temp);
-    if (!file.IsOpen()) return false;
-    bool ok = WriteAll(file.Descriptor(), data);
-    ok = ok && ::fsync(file.Descriptor()) == 0;
-    ok = file.Close() && ok;
-    ok = ok && ::rename(temp.c_str(), final.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
+bool FileSystem::WriteNewFile(const std::string& finalPath, const std::string& tempPath,
+                              const std::string& data) {
+    return WriteAndRename(finalPath, tempPath, data, false);
+}
+
+std::string FileSystem::MoveAside(const std::string& path, const std::string& stem, const std::string& ending) {
+    // Enough for any number of kept files a player makes; a bound, so that a
+    // folder that refuses every name cannot keep the loop going.
+    constexpr int kMaxTries = 10000;
+    std::string from = Resolve(path);
+    if (from.empty() || HasNul(from)) return {};
+    for (int n = 1; n <= kMaxTries; ++n) {
+        std::string to = Resolve(stem + std::to_string(n) + ending);
+        if (to.empty() || HasNul(to)) return {};
+        if (RenameNoReplace(from, to)) return to;
+        if (errno != EEXIST) return {};
     }
-    // The new file is in place; making the rename itself durable is best
-    // effort (not every file system syncs folders).
-    int dir = ::open(ParentFolder(final).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    return {};
+}
+
+bool FileSystem::ModifiedTime(const std::string& path, int64_t& nanoseconds) {
+    std::string p = Resolve(path);
+    struct stat st;
+    if (p.empty() || HasNul(p) || ::stat(p.c_str(), &st) != 0) return false;
+    nanoseconds = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     return true;
 }
 

@@ -44,6 +44,17 @@ public:
     // refuses the replace at once and is left alone.
     static bool ReplaceFile(const std::string& finalPath, const std::string& tempPath,
                             const std::string& data);
+    // As ReplaceFile, but only where finalPath names nothing yet: an entry
+    // there (also one made meanwhile) is never replaced, and the result is
+    // false.
+    static bool WriteNewFile(const std::string& finalPath, const std::string& tempPath,
+                             const std::string& data);
+    // Renames path to "<stem><n><ending>" with the lowest n from 1 up that
+    // names nothing, never replacing an entry. The new path, or empty when
+    // it could not be moved.
+    static std::string MoveAside(const std::string& path, const std::string& stem, const std::string& ending);
+    // The time the entry was last written, in nanoseconds since the epoch.
+    static bool ModifiedTime(const std::string& path, int64_t& nanoseconds);
 
     // A name or relative path from a data file or a profile that is to become
     // part of a path: refused when empty, absolute, or when any component is

@@ -194,26 +194,37 @@ TEST_F(FileSystemTest, OpensOnlyRegularFilesAndNeverWaits) {
 }
 
 // A FIFO left under the temporary name (with or without anything at its
-// other end) refuses the save at once and keeps the old file.
+// other end) refuses the save at once and keeps the old file, for a
+// replace and for a new file alike.
 TEST_F(FileSystemTest, AFifoUnderTheTemporaryNameFailsTheReplaceWithoutWaiting) {
     const std::string old = "old profile\r\n";
     ASSERT_TRUE(dir_.Write("p/a.upf", old));
     ASSERT_TRUE(FifoWatch::Make(dir_ / "p/a_tmp.upf"));
-    for (const bool otherEnd : {false, true}) {
-        const int reader = otherEnd ? ::open((dir_ / "p/a_tmp.upf").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
-        if (otherEnd) ASSERT_GE(reader, 0);
-        FifoWatch watch({dir_ / "p/a_tmp.upf"}, std::chrono::seconds(10));
-        EXPECT_FALSE(FileSystem::ReplaceFile("./p/a.upf", "./p/a_tmp.upf", "new profile")) << otherEnd;
-        EXPECT_TRUE(watch.Finish()) << "the replace waited for a reader; other end " << otherEnd;
-        if (otherEnd) {
-            char buffer[64];
-            EXPECT_LE(::read(reader, buffer, sizeof buffer), 0) << "nothing was written into the FIFO";
-            ::close(reader);
+    for (const bool newFile : {false, true}) {
+        for (const bool otherEnd : {false, true}) {
+            SCOPED_TRACE(std::string(newFile ? "new file" : "replace") + (otherEnd ? ", a reader" : ", no reader"));
+            const int reader = otherEnd ? ::open((dir_ / "p/a_tmp.upf").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+            if (otherEnd) {
+                ASSERT_GE(reader, 0);
+            }
+            FifoWatch watch({dir_ / "p/a_tmp.upf"}, std::chrono::seconds(10));
+            if (newFile) {
+                EXPECT_FALSE(FileSystem::WriteNewFile("./p/b.upf", "./p/a_tmp.upf", "new profile"));
+            } else {
+                EXPECT_FALSE(FileSystem::ReplaceFile("./p/a.upf", "./p/a_tmp.upf", "new profile"));
+            }
+            EXPECT_TRUE(watch.Finish()) << "the save waited for a reader";
+            if (otherEnd) {
+                char buffer[64];
+                EXPECT_LE(::read(reader, buffer, sizeof buffer), 0) << "nothing was written into the FIFO";
+                ::close(reader);
+            }
+            EXPECT_EQ(dir_.Read("p/a.upf"), old);
+            EXPECT_EQ(dir_.Read("p/b.upf"), "<missing>");
+            struct stat st;
+            ASSERT_EQ(::stat((dir_ / "p/a_tmp.upf").c_str(), &st), 0);
+            EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "what is not ours stays";
         }
-        EXPECT_EQ(dir_.Read("p/a.upf"), old) << otherEnd;
-        struct stat st;
-        ASSERT_EQ(::stat((dir_ / "p/a_tmp.upf").c_str(), &st), 0);
-        EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "what is not ours stays";
     }
 }
 
@@ -306,6 +317,49 @@ TEST_F(FileSystemTest, FailedReplaceLeavesTheOldFileByteIdentical) {
     }
     EXPECT_TRUE(FileSystem::IsDirectory("./p/dir.upf"));
     EXPECT_TRUE(FileSystem::IsDirectory("./p"));
+}
+
+// Neither ever replaces an entry: a new file goes only where nothing is, and
+// a file moved aside takes the first free number.
+TEST_F(FileSystemTest, NewFilesAndFilesMovedAsideReplaceNothing) {
+    ASSERT_TRUE(dir_.Write("p/a.upf", "old"));
+    EXPECT_FALSE(FileSystem::WriteNewFile("./p/a.upf", "./p/a_tmp.upf", "new"));
+    EXPECT_FALSE(FileSystem::WriteNewFile("./P/A.UPF", "./p/a_tmp.upf", "new"));  // spelt otherwise, the same file
+    EXPECT_EQ(dir_.Read("p/a.upf"), "old");
+    EXPECT_EQ(dir_.Read("p/a_tmp.upf"), "<missing>");
+    ASSERT_EQ(::symlink("nowhere", (dir_ / "p/link.upf").c_str()), 0);
+    EXPECT_FALSE(FileSystem::WriteNewFile("./p/link.upf", "./p/link_tmp.upf", "new"));
+    EXPECT_EQ(dir_.Read("p/link_tmp.upf"), "<missing>");
+    ASSERT_TRUE(FileSystem::WriteNewFile("./p/b.upf", "./p/b_tmp.upf", "new"));
+    EXPECT_EQ(dir_.Read("p/b.upf"), "new");
+    EXPECT_EQ(dir_.Read("p/b_tmp.upf"), "<missing>");
+
+    struct AsideCase {
+        const char* what;
+        std::vector<const char*> taken;  // kept names there already
+        const char* expected;
+    };
+    const AsideCase cases[] = {
+        {"none kept yet", {}, "./p/a_kept1.upf"},
+        {"the first taken", {"a_kept1.upf"}, "./p/a_kept2.upf"},
+        {"the first taken in capitals", {"A_KEPT1.UPF"}, "./p/a_kept2.upf"},
+        {"a gap", {"a_kept1.upf", "a_kept3.upf"}, "./p/a_kept2.upf"},
+    };
+    for (const AsideCase& c : cases) {
+        ASSERT_TRUE(dir_.Write("p/a.upf", c.what));
+        for (const char* name : c.taken) ASSERT_TRUE(dir_.Write(std::string("p/") + name, name));
+        EXPECT_EQ(FileSystem::MoveAside("./p/a.upf", "./p/a_kept", ".upf"), c.expected) << c.what;
+        EXPECT_EQ(dir_.Read(std::string(c.expected).substr(2)), c.what) << c.what;
+        EXPECT_FALSE(FileSystem::Exists("./p/a.upf")) << c.what;
+        for (const char* name : c.taken) EXPECT_EQ(dir_.Read(std::string("p/") + name), name) << c.what;
+        for (const std::string& name : FileSystem::ListFolder("./p", true)) {
+            if (name.find("kept") != std::string::npos || name.find("KEPT") != std::string::npos) {
+                FileSystem::Remove("./p/" + name);
+            }
+        }
+    }
+    EXPECT_EQ(FileSystem::MoveAside("./p/missing.upf", "./p/missing_kept", ".upf"), "");
+    EXPECT_EQ(dir_.Read("p/missing_kept1.upf"), "<missing>");
 }
 
 TEST_F(FileSystemTest, FullOrReadOnlyFileSystemLeavesTheOldFile) {

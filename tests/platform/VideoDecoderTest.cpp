@@ -33,6 +33,18 @@ public:
     std::atomic<int> frames{0};
 };
 
+// Waits until the sink has seen at least `count` frames (or five seconds went
+// by: a loaded machine may be slow), then a little longer, so one frame too
+// many would show; returns how many it saw.
+int FramesReach(const MarkingSink& sink, int count)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (sink.frames.load() < count && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return sink.frames.load();
+}
+
 std::vector<uint8_t> ReadBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -195,12 +207,10 @@ TEST_F(VideoDecoderTest, ItDecodesOnlyAFewFramesAhead)
     VideoDecoder decoder;
     ASSERT_TRUE(decoder.Open(path));
     ASSERT_TRUE(decoder.Run(&sink, false));
-    std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(sink.frames.load(), VideoDecoder::kFramesAhead);
+    EXPECT_EQ(FramesReach(sink, VideoDecoder::kFramesAhead), VideoDecoder::kFramesAhead);
     std::vector<uint32_t> texels;
     ASSERT_TRUE(decoder.Present(0, texels).frame);
-    std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(sink.frames.load(), VideoDecoder::kFramesAhead + 1);
+    EXPECT_EQ(FramesReach(sink, VideoDecoder::kFramesAhead + 1), VideoDecoder::kFramesAhead + 1);
 }
 
 TEST_F(VideoDecoderTest, StopReturnsAtOnceAndPresentsNothingMore)

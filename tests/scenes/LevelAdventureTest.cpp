@@ -183,6 +183,9 @@ TEST_F(LevelAdventureTest, MainMenuStartsThePlayerOver) {
     EXPECT_EQ(players->GetCurrentProfile()->GetName(), "Ann");
     EXPECT_EQ(players->GetCurrentProfile()->GetLevelStage("02_Street"), 1);  // fresh from the template
     EXPECT_EQ(players->GetNames().back(), "Ann");
+    Profile onDisk("x");
+    ASSERT_TRUE(onDisk.Load(players->GetFolder(), ProfileManager::ProfileFileName("Ann")));
+    EXPECT_EQ(onDisk.GetLevelStage("02_Street"), 1);
 }
 
 TEST_F(LevelAdventureTest, ClicksAndHoverUseStrictEdges) {
