@@ -66,8 +66,9 @@ public:
 
     bool IsRestoring() const { return restoring_; }
 
-    void AddFingerprint() { ++fingerprints_; }
-    void AddJewelryPiece() { ++jewelryPieces_; }
+    // Each stops at its largest value.
+    void AddFingerprint();
+    void AddJewelryPiece();
     int GetFingerprints() const { return fingerprints_; }
     int GetJewelryPieces() const { return jewelryPieces_; }
 
@@ -110,6 +111,7 @@ public:
     // As Save, but only where the file does not exist yet.
     bool SaveNew(const std::string& folder, const std::string& fileName) const;
     // Taken only when the whole file reads; otherwise false and nothing changes.
+    // Volumes read are held to 0..100.
     bool Load(const std::string& folder, const std::string& fileName);
     // The template every new profile starts from: "Blank" in ".\data".
     bool LoadTemplate();

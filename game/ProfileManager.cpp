@@ -48,16 +48,24 @@ std::unique_ptr<Profile> FromTemplate(const std::string& name) {
 
 ProfileManager::ProfileManager() = default;
 
+std::string ProfileManager::ChooseFolder() {
+    std::string first, tried;
+    for (const std::string& base : {UserFolders::RoamingAppData(), UserFolders::Documents(), UserFolders::LocalAppData()}) {
+        if (base.empty()) continue;
+        const std::string folder = base + "\\MVDTN\\OVLEN\\Profiles";
+        if (FileSystem::CreateDirectories(folder) && FileSystem::CanWriteIn(folder)) return folder;
+        if (first.empty()) first = folder;
+        tried += (tried.empty() ? "" : ", ") + FileSystem::Resolve(folder);
+    }
+    std::fprintf(stderr, "morvalene: saved games cannot be written in any folder (tried: %s)\n",
+                 tried.empty() ? "none known" : tried.c_str());
+    return first;
+}
+
 ProfileManager::~ProfileManager() = default;
 
 bool ProfileManager::Init() {
-    std::string base = UserFolders::RoamingAppData();
-    if (base.empty()) base = UserFolders::Documents();
-    if (base.empty()) base = UserFolders::LocalAppData();
-    FileSystem::CreateDirectories(base + "\\MVDTN");
-    FileSystem::CreateDirectories(base + "\\MVDTN\\OVLEN");
-    folder_ = base + "\\MVDTN\\OVLEN\\Profiles";
-    FileSystem::CreateDirectories(folder_);
+    folder_ = ChooseFolder();
 
     if (!LoadList() || names_.empty()) return false;
     if (static_cast<uint32_t>(currentIndex_) >= names_.size()) currentIndex_ = static_cast<int32_t>(names_.size()) - 1;

@@ -9,7 +9,7 @@
 
 // The player list, the player played last, the current profile and the
 // folder they are kept in: "MVDTN/OVLEN/Profiles" under the first per-user
-// folder that is known (roaming data, documents, local data). The list file
+// folder (roaming data, documents, local data) where it can be written. The list file
 // "7719380.plf" is a little-endian int32 index followed by one 11-byte slot
 // per name; each profile lies beside it under the hash of its name.
 class ProfileManager {
@@ -66,6 +66,9 @@ public:
     static bool ParseList(const std::vector<uint8_t>& bytes, int32_t& index, std::vector<std::string>& names);
 
 private:
+    // "MVDTN/OVLEN/Profiles" under the first per-user folder where it can be
+    // made and written; when none can, stderr says so and the first is kept.
+    static std::string ChooseFolder();
     int FindName(const std::string& name) const;
     // A new player, refused as a sixth, with a name that does not fit a slot,
     // or with a listed player's file number. Her profile comes from ClaimFile.

@@ -1,5 +1,7 @@
 #include "platform/FileSystem.h"
 
+#include "platform/RegularFile.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +9,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -141,11 +145,13 @@ bool WriteAndRename(const std::string& finalPath, const std::string& tempPath, c
     std::string temp = FileSystem::Resolve(tempPath);
     if (final.empty() || temp.empty() || HasNul(final) || HasNul(temp) || final == temp) return false;
 
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = WriteAll(fd, data);
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
+    // Something other than a regular file under the temporary name is not
+    // ours: the save is refused and it stays.
+    RegularFile file = RegularFile::Create(temp);
+    if (!file.IsOpen()) return false;
+    bool ok = WriteAll(file.Descriptor(), data);
+    ok = ok && ::fsync(file.Descriptor()) == 0;
+    ok = file.Close() && ok;
     ok = ok && (replace ? ::rename(temp.c_str(), final.c_str()) == 0 : RenameNoReplace(temp, final));
     if (!ok) {
         ::unlink(temp.c_str());
@@ -225,38 +231,22 @@ bool FileSystem::IsRegularFile(const std::string& path) {
 }
 
 bool FileSystem::ReadBinary(const std::string& path, std::vector<uint8_t>& out) {
-    std::string p = Resolve(path);
+    return ReadPrefix(path, SIZE_MAX, out);
+}
+
+bool FileSystem::ReadPrefix(const std::string& path, size_t limit, std::vector<uint8_t>& out) {
+    const std::string p = Resolve(path);
     if (p.empty() || HasNul(p)) {
         if (!p.empty()) NoteIfMissing(path, ENOENT);
         return false;
     }
-    // Without O_NONBLOCK a FIFO's open waits for a writer; only a regular
-    // file is read (a FIFO or a device could also never end).
-    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
+    errno = 0;  // a file that is there but is no regular file leaves it so
+    RegularFile file = RegularFile::OpenForReading(p);
+    if (!file.IsOpen()) {
         NoteIfMissing(path, errno);
         return false;
     }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    std::vector<uint8_t> data;
-    uint8_t buffer[65536];
-    while (true) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        data.insert(data.end(), buffer, buffer + n);
-    }
-    ::close(fd);
-    out = std::move(data);
-    return true;
+    return file.Read(out, limit);
 }
 
 bool FileSystem::ReadText(const std::string& path, std::string& out) {
@@ -301,6 +291,18 @@ bool FileSystem::CreateDirectories(const std::string& path) {
     ::mkdir(p.c_str(), 0755);
     struct stat st;
     return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool FileSystem::CanWriteIn(const std::string& folder) {
+    std::string p = Resolve(folder);
+    if (p.empty() || HasNul(p)) return false;
+    std::string pattern = p + "/.write-probe-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) return false;
+    ::close(fd);
+    return ::unlink(name.data()) == 0;
 }
 
 bool FileSystem::Remove(const std::string& path) {

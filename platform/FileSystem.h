@@ -18,12 +18,16 @@ public:
 
     static bool Exists(const std::string& path);
     static bool IsDirectory(const std::string& path);
+
     // A regular file: not a folder, a FIFO (whose open would wait for a
     // writer) or a device.
     static bool IsRegularFile(const std::string& path);
 
-    // Whole file, bytes as stored. False when it cannot be opened or read.
+    // Whole file, bytes as stored. False when it cannot be opened or read;
+    // only a regular file is opened, never waiting (see RegularFile).
     static bool ReadBinary(const std::string& path, std::vector<uint8_t>& out);
+    // At most the first limit bytes, as ReadBinary reads them.
+    static bool ReadPrefix(const std::string& path, size_t limit, std::vector<uint8_t>& out);
     // Whole file in text mode: every "\r\n" becomes "\n". Bytes are kept as
     // they are (no encoding conversion).
     static bool ReadText(const std::string& path, std::string& out);
@@ -33,12 +37,16 @@ public:
     static std::vector<std::string> ListFolder(const std::string& folder, bool filesOnly);
 
     static bool CreateDirectories(const std::string& path);
+    // A file can be made in the folder: one is made under a fresh name and
+    // removed again.
+    static bool CanWriteIn(const std::string& folder);
     static bool Remove(const std::string& path);
 
     // Writes data to tempPath, checks every write, flushes and fsyncs it, then
     // renames it over finalPath. The old file is never removed first: on any
     // failure it is left byte-identical, the temporary file is removed and the
-    // result is false.
+    // result is false. Anything but a regular file under the temporary name
+    // refuses the replace at once and is left alone.
     static bool ReplaceFile(const std::string& finalPath, const std::string& tempPath,
                             const std::string& data);
     // As ReplaceFile, but only where finalPath names nothing yet: an entry

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <random>
@@ -19,6 +20,7 @@
 #include "platform/FileSystem.h"
 #include "platform/UserFolders.h"
 #include "tests/support/ProfileFixtures.h"
+#include "tests/support/SavedEnvironment.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TinyMount.h"
 
@@ -808,6 +810,111 @@ TEST_F(ProfileCrashTest, KilledSavesLeaveOldOrNewFilesNeverAMix) {
               << " left a temporary file behind, profiles reached versions " << bobVersion << " and "
               << annVersion << ", " << seconds << " s" << std::endl;
     EXPECT_GT(std::max(bobVersion, annVersion), 1);
+}
+
+// The per-user folders as the environment names them, no override: the
+// profile folder goes under the first of them where it can be made and
+// written, as the README lists them.
+class ProfileFolderTest : public ProfileManagerTest {
+protected:
+    void SetUp() override {
+        ProfileManagerTest::SetUp();
+        UserFolders::SetBaseOverride("");
+        ::setenv("HOME", (users_ / "home").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (users_ / "data").c_str(), 1);
+        ::setenv("XDG_DOCUMENTS_DIR", (users_ / "docs").c_str(), 1);
+        ::setenv("XDG_STATE_HOME", (users_ / "state").c_str(), 1);
+    }
+
+    // Init and a list save; the folder chosen (relative to the users'
+    // folder, "" when outside it), what stderr got, whether the list was
+    // written there.
+    struct Outcome {
+        std::string folder;
+        std::string said;
+        bool saved = false;
+    };
+    Outcome Start() {
+        Outcome out;
+        ProfileManager pm;
+        ::testing::internal::CaptureStderr();
+        pm.Init();
+        out.said = ::testing::internal::GetCapturedStderr();
+        const std::string folder = FileSystem::Resolve(pm.GetFolder());
+        const std::string root = users_.Path() + "/";
+        out.folder = folder.rfind(root, 0) == 0 ? folder.substr(root.size()) : "";
+        out.saved = pm.SaveList() && users_.Read(out.folder + "/7719380.plf") == Bytes({0, 0, 0, 0});
+        return out;
+    }
+
+    SavedEnvironment environment_{{"HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR", "XDG_STATE_HOME"}};
+};
+
+TEST_F(ProfileFolderTest, TakesTheFirstFolderThatCanBeWritten) {
+    struct Case {
+        const char* what;
+        const char* data;  // XDG_DATA_HOME below the users' folder; nullptr unsets it
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"all three known", "data", "data/MVDTN/OVLEN/Profiles"},
+        {"data folder unset", nullptr, "home/.local/share/MVDTN/OVLEN/Profiles"},
+        {"data folder relative", "", "home/.local/share/MVDTN/OVLEN/Profiles"},
+    };
+    for (const Case& c : cases) {
+        if (!c.data) {
+            ::unsetenv("XDG_DATA_HOME");
+        } else if (c.data[0] == '\0') {
+            ::setenv("XDG_DATA_HOME", "relative/data", 1);
+        } else {
+            ::setenv("XDG_DATA_HOME", (users_ / c.data).c_str(), 1);
+        }
+        const Outcome out = Start();
+        EXPECT_EQ(out.folder, c.expected) << c.what;
+        EXPECT_TRUE(out.saved) << c.what;
+        EXPECT_EQ(out.said, "") << c.what;
+    }
+    // Only the chosen folders were made; the probe left nothing behind.
+    EXPECT_FALSE(FileSystem::Exists(users_ / "docs"));
+    EXPECT_FALSE(FileSystem::Exists(users_ / "state"));
+    EXPECT_EQ(FileSystem::ListFolder(users_ / "data/MVDTN/OVLEN/Profiles", false),
+              std::vector<std::string>{"7719380.plf"});
+}
+
+// As root no permission bit stops a write: a file where a folder should be
+// does.
+TEST_F(ProfileFolderTest, AProfileFolderThatCannotBeWrittenGivesWayToTheNext) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> files;  // regular files put in the way
+        const char* expected;            // "" when none can be written
+    };
+    const Case cases[] = {
+        {"the data folder is a file", {"data"}, "docs/MVDTN/OVLEN/Profiles"},
+        {"its profile folder is a file", {"data/MVDTN/OVLEN/Profiles"}, "docs/MVDTN/OVLEN/Profiles"},
+        {"data and documents are files", {"data/MVDTN", "docs"}, "state/MVDTN/OVLEN/Profiles"},
+        {"all three are files", {"data", "docs/MVDTN/OVLEN", "state"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code ec;
+        for (const char* folder : {"data", "docs", "state"}) std::filesystem::remove_all(users_ / folder, ec);
+        for (const char* file : c.files) ASSERT_TRUE(users_.Write(file, "in the way"));
+        const Outcome out = Start();
+        if (c.expected[0] != '\0') {
+            EXPECT_EQ(out.folder, c.expected);
+            EXPECT_TRUE(out.saved);
+            EXPECT_EQ(out.said, "");
+        } else {
+            EXPECT_FALSE(out.saved);
+            EXPECT_NE(out.said.find("saved games cannot be written"), std::string::npos) << out.said;
+            for (const char* folder : {"data", "docs", "state"}) {
+                EXPECT_NE(out.said.find(users_ / folder), std::string::npos) << out.said;
+            }
+            EXPECT_EQ(std::count(out.said.begin(), out.said.end(), '\n'), 1) << out.said;
+        }
+        for (const char* file : c.files) EXPECT_EQ(users_.Read(file), "in the way") << file;
+    }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "platform/VideoDecoder.h"
 #include "tools/demodata/SoundWriter.h"
 #include "tools/demodata/VideoWriter.h"
+#include "tests/support/FifoWatch.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -297,6 +299,36 @@ TEST_F(VideoDecoderTest, OpenRefusesWhatCannotBePlayed)
     // A failed open closes what was open before.
     EXPECT_FALSE(decoder.Open(undecodable));
     EXPECT_FALSE(decoder.IsOpen());
+}
+
+// A FIFO named as a video would block FFmpeg's own open until something
+// wrote to it: the decoder opens the file itself and refuses it at once.
+TEST_F(VideoDecoderTest, AFifoNamedAsAVideoIsRefusedWithoutWaiting)
+{
+    const std::string fifo = dir_ + "/Menu.avi";
+    ASSERT_TRUE(FifoWatch::Make(fifo));
+    const std::string link = dir_ + "/Intro.avi";
+    ASSERT_EQ(::symlink(fifo.c_str(), link.c_str()), 0);
+    const std::string good = Indexed("good.avi", 10, 3);
+
+    FifoWatch watch({fifo}, 10s);
+    for (const std::string& path : {fifo, link}) {
+        SCOPED_TRACE(path);
+        VideoDecoder decoder;
+        ASSERT_TRUE(decoder.Open(good));
+        EXPECT_FALSE(decoder.Open(path));
+        EXPECT_FALSE(decoder.IsOpen());
+        MarkingSink sink;
+        EXPECT_FALSE(decoder.Run(&sink, true));
+    }
+    EXPECT_TRUE(watch.Finish()) << "the open waited for a writer";
+    // The same decoder plays a real file afterwards.
+    VideoDecoder decoder;
+    ASSERT_TRUE(decoder.Open(good));
+    MarkingSink sink;
+    ASSERT_TRUE(decoder.Run(&sink, false));
+    EXPECT_EQ(PresentAt(decoder, {0})[0].index, 0);
+    decoder.Stop();
 }
 
 TEST_F(VideoDecoderTest, AFileCutAmongItsFramesPlaysWhatItHasAndLoops)

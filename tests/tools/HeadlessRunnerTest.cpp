@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -177,6 +179,64 @@ TEST(HeadlessRunner, HelpNamesEveryOptionAndABadLinePrintsItToStderr) {
     EXPECT_EQ(input.out, "");
     EXPECT_EQ(input.err, "morvalene-headless: " + scratch / "input.txt" +
                              ": line 2: frame 2 is earlier than frame 3 before it: \"2 press left\"\n");
+}
+
+// The script is the tool's own input: a file, standard input ("-" or
+// /dev/stdin, a pipe or a redirection) and a named pipe all read to their
+// end. A script whose second line is bad shows that its text got through.
+TEST(HeadlessRunner, ReadsItsInputFromFilesAndPipes) {
+    ScratchFolder scratch;
+    ASSERT_TRUE(DemoFolder::Write(scratch / "game"));
+    ASSERT_TRUE(scratch.Write("good.txt", "0 move 10 20\r\n# a comment\n0 press left\n"));
+    ASSERT_TRUE(scratch.Write("bad.txt", "0 move 10 20\n0 jump\n"));
+    const std::string run = "--game " + scratch / "game" + " --frames 1 --user-dir " + scratch / "user";
+    struct Case {
+        const char* what;
+        std::string before;  // shell words ahead of the runner
+        std::string input;   // the --input value; @ stands for the script
+        std::string after;   // shell words after the runner's arguments
+    };
+    const std::string fifo = scratch / "script.fifo";
+    const Case cases[] = {
+        {"a file", "", "@", ""},
+        {"- from a pipe", "cat @ |", "-", ""},
+        {"- from a redirection", "", "-", "<@"},
+        {"/dev/stdin from a pipe", "cat @ |", "/dev/stdin", ""},
+        {"a named pipe", "rm -f " + fifo + "; mkfifo " + fifo + "; (cat @ >" + fifo + " &);", fifo, ""},
+    };
+    for (const Case& c : cases) {
+        for (const char* script : {"good.txt", "bad.txt"}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + script);
+            auto place = [&](std::string words) {
+                for (size_t at; (at = words.find('@')) != std::string::npos;) words.replace(at, 1, scratch / script);
+                return words;
+            };
+            const std::string command = place(c.before) + " " + MORVALENE_BUILD_DIR + "/tools/morvalene-headless " +
+                                        run + " --input " + place(c.input) + " " + place(c.after) + " >" +
+                                        scratch / "out.txt" + " 2>" + scratch / "err.txt";
+            const int status = std::system(("sh -c '" + command + "'").c_str());
+            // A writer left waiting on the named pipe by a runner that never
+            // opened it is let go.
+            const int left = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            if (left >= 0) ::close(left);
+            const std::string err = scratch.Read("err.txt");
+            ASSERT_TRUE(WIFEXITED(status));
+            if (std::string(script) == "good.txt") {
+                EXPECT_EQ(WEXITSTATUS(status), 0) << err;
+                EXPECT_EQ(err.find("input"), std::string::npos) << err;
+            } else {
+                EXPECT_EQ(WEXITSTATUS(status), 2) << err;
+                EXPECT_NE(err.find("line 2: cannot read \"0 jump\""), std::string::npos) << err;
+            }
+        }
+    }
+    // What is not there still stops the runner with one line.
+    const int status = std::system((MORVALENE_BUILD_DIR + std::string("/tools/morvalene-headless ") + run +
+                                    " --input " + scratch / "none.txt" + " 2>" + scratch / "err.txt")
+                                       .c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_NE(scratch.Read("err.txt").find("cannot read input script"), std::string::npos);
 }
 
 TEST(HeadlessRunner, WithoutUserDirPlaysInAFreshTemporaryFolder) {

@@ -27,7 +27,7 @@ const char* HeadlessOptions::Usage() {
            "                      temporary folder, named on stderr (never your own saves)\n"
            "                      and removed at the end\n"
            "  --keep-user-dir     keep that temporary folder\n"
-           "  --input FILE        input script (below)\n"
+           "  --input FILE        input script (below); a pipe too, - is standard input\n"
            "  --shot FRAME:FILE   PNG screenshot after frame FRAME (from 0); repeatable\n"
            "  --sound-log FILE    one line per sound event: frame, event, path, channel, volume\n"
            "  --state FILE        JSON dump of the layers, scene, HUDs and profile at the end\n"

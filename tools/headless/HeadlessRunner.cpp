@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <iterator>
 #include <vector>
 
 #include "engine/Layer.h"
@@ -122,6 +124,21 @@ std::string Absolute(const std::string& path) {
     return ec ? path : p.string();
 }
 
+// The runner's own input is no game data: a pipe or "-" (standard input) is
+// read to its end as well as a file.
+bool ReadInputScript(const std::string& path, std::string& text) {
+    if (path == "-") {
+        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        return !std::cin.bad();
+    }
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
 // $TMPDIR (else /tmp), taken before the runner enters the game folder.
 std::string TemporaryParent() {
     const char* tmp = std::getenv("TMPDIR");
@@ -151,7 +168,7 @@ int HeadlessRunner::Run() {
 
     if (!options_.inputFile.empty()) {
         std::string text, error;
-        if (!FileSystem::ReadText(Absolute(options_.inputFile), text)) {
+        if (!ReadInputScript(options_.inputFile == "-" ? "-" : Absolute(options_.inputFile), text)) {
             std::fprintf(stderr, "morvalene-headless: cannot read input script %s\n", options_.inputFile.c_str());
             return 2;
         }
