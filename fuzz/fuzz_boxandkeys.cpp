@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (!boxes) break;
                 if ((b & 1) && boxes->GetBoxCount() > 0) {
                     const LevelObject& box = boxes->GetBox(a % boxes->GetBoxCount());
-                    game->PointInside(box.x, box.y, box.w, box.h, b >> 1, b >> 4);
+                    game->PointInside(box, b >> 1, b >> 4);
                 } else if (boxes->GetKeyCount() > 0) {
                     const BoxKey* key = boxes->GetKey(a % boxes->GetKeyCount());
                     if (!key || !key->picture) break;

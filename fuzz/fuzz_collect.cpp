@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 // A press on an object the scene lists, wherever it lies.
                 if (hol && hol->GetObjectCount() > 0) {
                     const LevelObject& o = hol->GetObject(data[at + 1] % hol->GetObjectCount());
-                    game->PointInside(o.x, o.y, o.w, o.h, data[at + 2], data[at + 2] >> 4);
+                    game->PointInside(o, data[at + 2], data[at + 2] >> 4);
                     levels.OnLeftButton(mouse, 1);
                 }
                 break;

@@ -93,10 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (!match) break;
                 if ((b & 1) && match->GetObjectCount() > 0) {
                     const LevelObject& o = match->GetObject(a % match->GetObjectCount());
-                    game->PointInside(o.x, o.y, o.w, o.h, b >> 1, b >> 4);
+                    game->PointInside(o, b >> 1, b >> 4);
                 } else if (match->GetSlotCount() > 0) {
                     const LevelObject& slot = match->GetSlot(a % match->GetSlotCount());
-                    game->PointInside(slot.x, slot.y, slot.w, slot.h, b >> 1, b >> 4);
+                    game->PointInside(slot, b >> 1, b >> 4);
                 }
                 levels.OnLeftButton(mouse, 1);
                 break;

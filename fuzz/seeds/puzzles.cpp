@@ -26,22 +26,19 @@ void Click(std::string& run, int x, int y, int frames) {
 // The puzzles solved by play as a player solves them, after the entry's
 // shuffle has run.
 void WriteSolved(const std::string& dir) {
-    std::string chest(1, '\0');
-    Wait(chest, 50);
-    for (auto [y, count] : {std::pair{562, 3}, {509, 4}, {457, 9}}) {
-        for (int i = 0; i < count; ++i) Click(chest, 510, y, 12);
+    // Clicks on each ring at x 510 (its band's height, how often), each turn
+    // waited out: the chest's, then the eye's, whose rings turn otherwise.
+    const std::vector<std::pair<int, int>> kRingClicks[] = {{{562, 3}, {509, 4}, {457, 9}},
+                                                            {{574, 1}, {520, 2}, {468, 5}}};
+    for (int puzzle : {0, 1}) {
+        std::string rings(1, static_cast<char>(puzzle));
+        Wait(rings, 50);
+        for (auto [y, count] : kRingClicks[puzzle]) {
+            for (int i = 0; i < count; ++i) Click(rings, 510, y, 12);
+        }
+        Wait(rings, 20);
+        SeedRegistry::WriteSeed(dir, "solve" + std::to_string(puzzle), rings);
     }
-    Wait(chest, 20);
-    SeedRegistry::WriteSeed(dir, "solve0", chest);
-    // The eye's rings turn otherwise: once the outer, twice the middle, five
-    // times the inner.
-    std::string eye(1, '\x01');
-    Wait(eye, 50);
-    for (auto [y, count] : {std::pair{574, 1}, {520, 2}, {468, 5}}) {
-        for (int i = 0; i < count; ++i) Click(eye, 510, y, 12);
-    }
-    Wait(eye, 20);
-    SeedRegistry::WriteSeed(dir, "solve1", eye);
     // The three tile boards share their scramble.
     for (int puzzle : {2, 3, 4}) {
         std::string tiles(1, static_cast<char>(puzzle));

@@ -21,6 +21,7 @@
 #include "tests/support/MatchScene.h"
 #include "tests/support/PlaceScene.h"
 #include "tests/support/PuzzleScene.h"
+#include "tools/demodata/DemoDataPicture.h"
 #include "tools/demodata/ImageWriter.h"
 #include "tools/demodata/VideoWriter.h"
 
@@ -72,6 +73,15 @@ bool MakePlace(const std::string& dir) {
 bool MakeAdventure(const std::string& dir) {
     AdventureScene scene;
     if (!scene.AddItem("Scissors") || !scene.AddItem("GoldenRing1", "GoldenRingsGroup")) return false;
+    // The items' pictures as the game's are, sheets of the screen's size:
+    // the bar probes an item shown in a scene by texel on that scale.
+    for (const char* key : {"Scissors", "GoldenRing1"}) {
+        const Image sheet = DemoDataPicture(1024, 768, 0xFF30C030u).GetImage();
+        if (!ImageWriter::WriteFile(scene.Folder() / (std::string("data/gfx/Inventory/") + key + ".png"),
+                                    ImageWriter::EncodePng(sheet))) {
+            return false;
+        }
+    }
     return scene.Ready() && FuzzFolder::Shrink(scene.Folder().Path(), dir);
 }
 
