@@ -3,7 +3,9 @@
 #include "engine/Layer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <utility>
 
 #if defined(__x86_64__) && defined(__SSE2__)
 #include <immintrin.h>
@@ -294,14 +296,18 @@ void Layer::DrawSoftware() {
 
     for (int s = 0; s < slotCount_; ++s) {
         const LayerVertex* v = &vertices_[slots_[s].firstVertex];
-        // Rotation is ignored: a turned quad is drawn as its unturned box. A
-        // parked or inverted one (no positive size) draws nothing.
+        // A parked or inverted quad (no positive size as set) draws nothing,
+        // turned or not.
         const QuadBox box = StoredBox(slots_[s].firstVertex);
         const float x0 = box.left;
         const float y0 = box.top;
         const int w = Truncation::TowardZero(box.right - x0);
         const int h = Truncation::TowardZero(box.bottom - y0);
         if (w <= 0 || h <= 1) {
+            continue;
+        }
+        if (box.turned) {
+            DrawTurnedQuad(v, lastX, lastY);
             continue;
         }
         const int m = Truncation::TowardZero(texW * v[0].u);
@@ -392,5 +398,147 @@ void Layer::BuildColumns(int w, float x0, float mf, float su, int lastX, int las
         }
         columnX_.push_back(Truncation::TowardZero(static_cast<float>(n) + x0));
         columnTexel_.push_back(tx);
+    }
+}
+
+namespace {
+
+// Texel (x, y) with the coordinates held to the texture, as GL's
+// clamp-to-edge does.
+inline uint32_t ClampedTexel(const uint32_t* texels, int width, int height, int x, int y) {
+    x = std::clamp(x, 0, width - 1);
+    y = std::clamp(y, 0, height - 1);
+    return texels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+}
+
+// a + (b - a) * w / 256 on all four channels, two at a time.
+inline uint32_t Lerp(uint32_t a, uint32_t b, uint32_t w) {
+    constexpr uint32_t kLanes = 0x00FF00FFu;
+    const uint32_t low = ((a & kLanes) * (256u - w) + (b & kLanes) * w) >> 8;
+    const uint32_t high = (((a >> 8) & kLanes) * (256u - w) + ((b >> 8) & kLanes) * w) >> 8;
+    return (low & kLanes) | ((high & kLanes) << 8);
+}
+
+// Where 0 <= origin + t * step < 1, intersected into [from, to]; false when
+// nothing is left.
+bool NarrowToUnit(double origin, double step, double& from, double& to) {
+    if (step == 0.0) {
+        return origin >= 0.0 && origin < 1.0;
+    }
+    double t0 = -origin / step;
+    double t1 = (1.0 - origin) / step;
+    if (t0 > t1) {
+        std::swap(t0, t1);
+    }
+    from = std::max(from, t0);
+    to = std::min(to, t1);
+    return from <= to;
+}
+
+}  // namespace
+
+void Layer::DrawTurnedQuad(const LayerVertex* v, int lastX, int lastY) {
+    const BackBufferLock& lock = owner_->GetBackBufferLock();
+    const DirtyMasks& masks = owner_->GetMasks();
+    const int texWidth = texture_->Width();
+    const int texHeight = texture_->Height();
+    const uint32_t* texels = texture_->Texels();
+    // The quad as the hardware device fills its triangles: a pixel is drawn
+    // when its centre lies inside the corners (top-left, top-right,
+    // bottom-left give the sides), and the centre's place in the quad gives
+    // its texture coordinates. Stored positions carry the half pixel, so the
+    // centre of pixel (X, Y) is the stored point (X + 1, Y + 1).
+    const double ox = v[0].x;
+    const double oy = v[0].y;
+    const double e1x = static_cast<double>(v[1].x) - ox;
+    const double e1y = static_cast<double>(v[1].y) - oy;
+    const double e2x = static_cast<double>(v[2].x) - ox;
+    const double e2y = static_cast<double>(v[2].y) - oy;
+    const double det = e1x * e2y - e1y * e2x;
+    if (!(std::fabs(det) > 1e-9) || !std::isfinite(det)) {
+        return;
+    }
+    // The quad's own coordinates (a along the top side, b down the left one)
+    // of the stored point (ox + dx, oy + dy).
+    const double aPerX = e2y / det;
+    const double aPerY = -e2x / det;
+    const double bPerX = -e1y / det;
+    const double bPerY = e1x / det;
+    const double minY = std::min({oy, oy + e1y, oy + e2y, oy + e1y + e2y});
+    const double maxY = std::max({oy, oy + e1y, oy + e2y, oy + e1y + e2y});
+    const double rowLimit = lastY;
+    const int yFrom = static_cast<int>(std::clamp(std::floor(minY - 1.0), 0.0, rowLimit));
+    const int yTo = static_cast<int>(std::clamp(std::ceil(maxY), 0.0, rowLimit));
+    // Texel space as GL_LINEAR samples it: texel centres on halves.
+    const double tw = texWidth;
+    const double th = texHeight;
+    const double sx0 = static_cast<double>(v[0].u) * tw - 0.5;
+    const double sxPerA = (static_cast<double>(v[1].u) - v[0].u) * tw;
+    const double sy0 = static_cast<double>(v[0].v) * th - 0.5;
+    const double syPerB = (static_cast<double>(v[2].v) - v[0].v) * th;
+    const uint32_t quadAlpha = v[0].colour >> 24;
+    const float texW = static_cast<float>(texWidth);
+    const float texH = static_cast<float>(texHeight);
+
+    for (int y = yFrom; y < yTo; ++y) {
+        if (masks.rows[y] == 0) {
+            continue;
+        }
+        const double dy = y + 1.0 - oy;
+        const double a0 = dy * aPerY;
+        const double b0 = dy * bPerY;
+        // The row's stretch inside the quad, as dx = X + 1 - ox.
+        double from = -1e9;
+        double to = 1e9;
+        if (!NarrowToUnit(a0, aPerX, from, to) || !NarrowToUnit(b0, bPerX, from, to)) {
+            continue;
+        }
+        const double xLow = std::max({0.0, std::floor(from + ox - 1.0), static_cast<double>(masks.rowLeft[y])});
+        const double xHigh = std::min({static_cast<double>(lastX), std::ceil(to + ox),
+                                       static_cast<double>(masks.rowRight[y])});
+        if (xLow >= xHigh) {
+            continue;
+        }
+        const int xFrom = static_cast<int>(xLow);
+        const int xTo = static_cast<int>(xHigh);
+        const uint8_t* maskRow = masks.pixels.data() + static_cast<size_t>(y) * masks.width;
+        uint32_t* dstRow = reinterpret_cast<uint32_t*>(lock.bits + static_cast<ptrdiff_t>(y) * lock.pitch);
+        const double dx0 = xFrom + 1.0 - ox;
+        const float aStart = static_cast<float>(a0 + dx0 * aPerX);
+        const float bStart = static_cast<float>(b0 + dx0 * bPerX);
+        const float aStep = static_cast<float>(aPerX);
+        const float bStep = static_cast<float>(bPerX);
+        const float sxStart = static_cast<float>(sx0);
+        const float sxScale = static_cast<float>(sxPerA);
+        const float syStart = static_cast<float>(sy0);
+        const float syScale = static_cast<float>(syPerB);
+        for (int x = xFrom; x < xTo; ++x) {
+            if (maskRow[x] == 0) {
+                continue;
+            }
+            const float i = static_cast<float>(x - xFrom);
+            const float a = aStart + i * aStep;
+            const float b = bStart + i * bStep;
+            if (!(a >= 0.0f && a < 1.0f && b >= 0.0f && b < 1.0f)) {
+                continue;
+            }
+            // Held a texel past the edges, which clamp-to-edge reads alike;
+            // this also keeps wild coordinates out of the conversion.
+            float sx = sxStart + a * sxScale;
+            float sy = syStart + b * syScale;
+            sx = sx >= -1.0f ? (sx <= texW ? sx : texW) : -1.0f;
+            sy = sy >= -1.0f ? (sy <= texH ? sy : texH) : -1.0f;
+            const float fx = std::floor(sx);
+            const float fy = std::floor(sy);
+            const int tx = static_cast<int>(fx);
+            const int ty = static_cast<int>(fy);
+            const uint32_t wx = static_cast<uint32_t>((sx - fx) * 256.0f);
+            const uint32_t wy = static_cast<uint32_t>((sy - fy) * 256.0f);
+            const uint32_t top = Lerp(ClampedTexel(texels, texWidth, texHeight, tx, ty),
+                                      ClampedTexel(texels, texWidth, texHeight, tx + 1, ty), wx);
+            const uint32_t bottom = Lerp(ClampedTexel(texels, texWidth, texHeight, tx, ty + 1),
+                                         ClampedTexel(texels, texWidth, texHeight, tx + 1, ty + 1), wx);
+            dstRow[x] = CompositePixel(Lerp(top, bottom, wy), dstRow[x], quadAlpha);
+        }
     }
 }
