@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -145,26 +146,43 @@ int CountDisagreements(const Image& a, const Image& b, int tolerance) {
     return bad;
 }
 
+// The same scene built on both devices at a client width, one frame drawn
+// and captured on each; false when the hardware device cannot be made (its
+// reason in skip).
+bool ShootOnBoth(int clientWidth, const std::function<void(LayerTestScene&)>& build, Image& fromHardware,
+                 Image& fromSoftware, std::string& skip) {
+    LayerTestScene::Options options;
+    options.clientWidth = clientWidth;
+    options.clientHeight = clientWidth * 3 / 4;
+    options.device = Device::Hardware;
+    LayerTestScene hardware(options);
+    if (!hardware.Ready()) {
+        skip = hardware.Problem();
+        return false;
+    }
+    options.device = Device::Software;
+    LayerTestScene software(options);
+    EXPECT_TRUE(software.Ready()) << software.Problem();
+    build(hardware);
+    build(software);
+    hardware.Frame();
+    software.Frame();
+    EXPECT_TRUE(hardware.Capture(fromHardware));
+    EXPECT_TRUE(software.Capture(fromSoftware));
+    EXPECT_EQ(fromHardware.width, fromSoftware.width);
+    return true;
+}
+
 TEST(LayerDevices, AgreeOnAxisAlignedQuads) {
     for (int clientWidth : {1024, 640}) {
-        LayerTestScene::Options options;
-        options.clientWidth = clientWidth;
-        options.clientHeight = clientWidth * 3 / 4;
-        options.device = Device::Hardware;
-        LayerTestScene hardware(options);
-        if (!hardware.Ready()) GTEST_SKIP() << hardware.Problem();
-        options.device = Device::Software;
-        LayerTestScene software(options);
-        ASSERT_TRUE(software.Ready()) << software.Problem();
-        BuildScene(hardware, false);
-        BuildScene(software, false);
-        hardware.Frame();
-        software.Frame();
         Image fromHardware;
         Image fromSoftware;
-        ASSERT_TRUE(hardware.Capture(fromHardware));
-        ASSERT_TRUE(software.Capture(fromSoftware));
-        ASSERT_EQ(fromHardware.width, fromSoftware.width);
+        std::string skip;
+        if (!ShootOnBoth(clientWidth, [](LayerTestScene& scene) { BuildScene(scene, false); }, fromHardware,
+                         fromSoftware, skip)) {
+            GTEST_SKIP() << skip;
+        }
+        ASSERT_FALSE(HasFailure());
         // Scaled down, the hardware's linear filter leaves a one-pixel fringe
         // where the keyed half meets the opaque one; nothing else may differ.
         const int allowed = fromSoftware.width * fromSoftware.height / 1000;
@@ -226,24 +244,11 @@ void BuildTurnedScene(LayerTestScene& scene) {
 TEST(LayerDevices, AgreeOnTurnedQuads) {
     for (int clientWidth : {1024, 640}) {
         SCOPED_TRACE(clientWidth);
-        LayerTestScene::Options options;
-        options.clientWidth = clientWidth;
-        options.clientHeight = clientWidth * 3 / 4;
-        options.device = Device::Hardware;
-        LayerTestScene hardware(options);
-        if (!hardware.Ready()) GTEST_SKIP() << hardware.Problem();
-        options.device = Device::Software;
-        LayerTestScene software(options);
-        ASSERT_TRUE(software.Ready()) << software.Problem();
-        BuildTurnedScene(hardware);
-        BuildTurnedScene(software);
-        hardware.Frame();
-        software.Frame();
         Image fromHardware;
         Image fromSoftware;
-        ASSERT_TRUE(hardware.Capture(fromHardware));
-        ASSERT_TRUE(software.Capture(fromSoftware));
-        ASSERT_EQ(fromHardware.width, fromSoftware.width);
+        std::string skip;
+        if (!ShootOnBoth(clientWidth, BuildTurnedScene, fromHardware, fromSoftware, skip)) GTEST_SKIP() << skip;
+        ASSERT_FALSE(HasFailure());
         // Pixel for pixel, all but a few near edges.
         int close = 0;
         int far = 0;
