@@ -184,4 +184,6 @@ private:
     // of each drawn column of a quad.
     std::vector<int32_t> columnX_;
     std::vector<int32_t> columnTexel_;
+    // The texels of a turned quad's row, sampled.
+    std::vector<uint32_t> turnedRow_;
 };
