@@ -423,11 +423,11 @@ inline uint32_t Lerp(uint32_t a, uint32_t b, uint32_t w) {
 }
 
 // The run's texels as GL_LINEAR with clamp-to-edge samples them, 0 (nothing
-// to draw) outside the quad, from pixel `from` on.
-void SampleTurnedRun(const TurnedRun& r, int from, int count, uint32_t* out) {
+// to draw) outside the quad.
+void SampleTurnedRun(const TurnedRun& r, int count, uint32_t* out) {
     const float texW = static_cast<float>(r.width);
     const float texH = static_cast<float>(r.height);
-    for (int i = from; i < count; ++i) {
+    for (int i = 0; i < count; ++i) {
         const float n = static_cast<float>(i);
         const float a = r.aStart + n * r.aStep;
         const float b = r.bStart + n * r.bStep;
@@ -458,7 +458,8 @@ void SampleTurnedRun(const TurnedRun& r, int from, int count, uint32_t* out) {
 #if defined(LAYER_SIMD_X86)
 // The same eight pixels at a time, where the processor has AVX2: the same
 // float operations in the same order (no fused multiply-add), so the result
-// equals the one-pixel path. Returns how many pixels it did.
+// equals the one-pixel path. The last eight may reach past count: out has
+// room for them.
 __attribute__((target("avx2"))) inline __m256i LerpAvx2(__m256i a, __m256i b, __m256i w) {
     const __m256i lanes = _mm256_set1_epi32(0x00FF00FF);
     const __m256i rest = _mm256_sub_epi32(_mm256_set1_epi32(256), w);
@@ -471,7 +472,7 @@ __attribute__((target("avx2"))) inline __m256i LerpAvx2(__m256i a, __m256i b, __
     return _mm256_or_si256(low, high);
 }
 
-__attribute__((target("avx2"))) int SampleTurnedRunAvx2(const TurnedRun& r, int count, uint32_t* out) {
+__attribute__((target("avx2"))) void SampleTurnedRunAvx2(const TurnedRun& r, int count, uint32_t* out) {
     const __m256 lane = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256 zero = _mm256_setzero_ps();
     const __m256 one = _mm256_set1_ps(1.0f);
@@ -485,8 +486,7 @@ __attribute__((target("avx2"))) int SampleTurnedRunAvx2(const TurnedRun& r, int 
     const __m256i oneI = _mm256_set1_epi32(1);
     const __m256i width = _mm256_set1_epi32(r.width);
     const int* texels = reinterpret_cast<const int*>(r.texels);
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
+    for (int i = 0; i < count; i += 8) {
         const __m256 n = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(i)), lane);
         const __m256 a = _mm256_add_ps(_mm256_set1_ps(r.aStart), _mm256_mul_ps(n, _mm256_set1_ps(r.aStep)));
         const __m256 b = _mm256_add_ps(_mm256_set1_ps(r.bStart), _mm256_mul_ps(n, _mm256_set1_ps(r.bStep)));
@@ -518,7 +518,6 @@ __attribute__((target("avx2"))) int SampleTurnedRunAvx2(const TurnedRun& r, int 
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
                             _mm256_and_si256(sampled, _mm256_castps_si256(inside)));
     }
-    return i;
 }
 #endif
 
@@ -611,14 +610,16 @@ void Layer::DrawTurnedQuad(const LayerVertex* v, int lastX, int lastY) {
         const double dx0 = xFrom + 1.0 - ox;
         run.aStart = static_cast<float>(a0 + dx0 * aPerX);
         run.bStart = static_cast<float>(b0 + dx0 * bPerX);
-        turnedRow_.resize(std::max(turnedRow_.size(), static_cast<size_t>(count)));
-        int done = 0;
+        turnedRow_.resize(std::max(turnedRow_.size(), static_cast<size_t>(count) + 8));
 #if defined(LAYER_SIMD_X86)
         if (HasAvx2()) {
-            done = SampleTurnedRunAvx2(run, count, turnedRow_.data());
+            SampleTurnedRunAvx2(run, count, turnedRow_.data());
+        } else {
+            SampleTurnedRun(run, count, turnedRow_.data());
         }
+#else
+        SampleTurnedRun(run, count, turnedRow_.data());
 #endif
-        SampleTurnedRun(run, done, count, turnedRow_.data());
         // Pixels outside the quad sampled as transparent: the compositor
         // leaves them alone.
         const uint8_t* maskRow = masks.pixels.data() + static_cast<size_t>(y) * masks.width + xFrom;
