@@ -89,7 +89,7 @@ void VideoLayer::ShowFrame() {
         if (slot.id == -1) {
             continue;
         }
-        const QuadBox box = StoredBox(slot.firstVertex);
+        const QuadBox box = CoveredBox(slot.firstVertex);
         const int left = clamp(std::min(box.left, box.right), masks.width);
         const int top = clamp(std::min(box.top, box.bottom), masks.height);
         const int right = clamp(std::max(box.left, box.right), masks.width);
