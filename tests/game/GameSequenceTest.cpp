@@ -299,4 +299,48 @@ TEST_F(GameSequenceTest, AChapterThatCannotBeLoadedLeadsBackToTheMainMenu) {
     }
 }
 
+// A level entry whose scene cannot be made is said on stderr and leads back
+// to the main menu, each time Start Game is chosen: nothing else would show
+// and nothing could leave the black screen.
+TEST_F(GameSequenceTest, ALevelEntryThatMakesNoSceneLeadsBackToTheMainMenu) {
+    const struct {
+        const char* what;
+        const char* scene;
+        std::function<bool(const std::string& file)> make;  // its level file; null: none
+    } cases[] = {
+        {"missing", "17_Nowhere", nullptr},
+        {"garbage", "18_Garbage",
+         [](const std::string& file) {
+             std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+             return Write(file, std::string(kGarbage, sizeof kGarbage - 1));
+         }},
+        {"a folder", "19_Folder", [](const std::string& file) { return std::filesystem::create_directories(file); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string path;
+        ASSERT_TRUE(LevelManager::MakeLevelPath(c.scene, 0, path));  // no stage in the template
+        const std::string file = *folder_ / ("game/" + path.substr(2));
+        if (c.make) { ASSERT_TRUE(c.make(file)); }
+        Start(Join({Block("LEVEL", c.scene, 1)}));
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            SCOPED_TRACE(attempt);
+            testing::internal::CaptureStderr();
+            game_->RequestPlay();
+            for (int i = 0; i < 20; ++i) Frame();
+            const std::string said = testing::internal::GetCapturedStderr();
+            EXPECT_NE(said.find(std::string("cannot make the scene ") + c.scene), std::string::npos) << said;
+            ASSERT_NE(game_->GetMainMenu(), nullptr);
+            EXPECT_FALSE(game_->IsTransitionActive());
+            EXPECT_FALSE(levels_->IsActive());
+            EXPECT_FALSE(levels_->IsSceneMissing());
+            EXPECT_EQ(game_->GetSequenceIndex(), 0);
+        }
+        TearDown();
+        game_ = nullptr;
+        levels_ = nullptr;
+        std::filesystem::remove_all(*folder_ / ("game/data/levels/" + std::string(c.scene)));
+    }
+}
+
 }  // namespace
