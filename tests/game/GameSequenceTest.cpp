@@ -119,6 +119,26 @@ public:
         for (int i = 0; i < 40 && game_->GetMainMenu(); ++i) Frame();
         ASSERT_EQ(game_->GetMainMenu(), nullptr);
     }
+    // Start Game, twice: each time stderr says so and the main menu is back
+    // with nothing active, its music playing once, at the first entry.
+    void StartGameLeadsBackToTheMenu(const std::string& said) {
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            SCOPED_TRACE(attempt);
+            testing::internal::CaptureStderr();
+            game_->RequestPlay();
+            for (int i = 0; i < 20; ++i) Frame();
+            const std::string text = testing::internal::GetCapturedStderr();
+            EXPECT_NE(text.find(said), std::string::npos) << text;
+            ASSERT_NE(game_->GetMainMenu(), nullptr);
+            EXPECT_FALSE(game_->IsTransitionActive());
+            EXPECT_FALSE(levels_->IsActive());
+            EXPECT_FALSE(levels_->IsSceneMissing());
+            EXPECT_EQ(game_->GetSequenceIndex(), 0);
+            if (game_->GetSoundManager()->IsReady()) {
+                EXPECT_EQ(music_.Playing(*game_->GetSoundManager()), 1);
+            }
+        }
+    }
     static std::vector<std::string> Block(const char* kind, const std::string& path, int number) {
         return {std::string(kind) + "_BEGIN", "File " + path + " " + std::to_string(number), std::string(kind) + "_END"};
     }
@@ -277,21 +297,7 @@ TEST_F(GameSequenceTest, AChapterThatCannotBeLoadedLeadsBackToTheMainMenu) {
         const std::string file = *folder_ / ("game/" + std::string(c.path).substr(2));
         if (c.make) { ASSERT_TRUE(c.make(file)); }
         Start(Join({Block("CHAPTER", c.path, 1)}));
-        for (int attempt = 1; attempt <= 2; ++attempt) {
-            SCOPED_TRACE(attempt);
-            testing::internal::CaptureStderr();
-            game_->RequestPlay();
-            for (int i = 0; i < 20; ++i) Frame();
-            const std::string said = testing::internal::GetCapturedStderr();
-            EXPECT_NE(said.find(std::string("cannot load the chapter ") + c.path), std::string::npos) << said;
-            ASSERT_NE(game_->GetMainMenu(), nullptr);
-            EXPECT_FALSE(game_->IsTransitionActive());
-            EXPECT_FALSE(levels_->IsActive());
-            EXPECT_EQ(game_->GetSequenceIndex(), 0);
-            if (game_->GetSoundManager()->IsReady()) {
-                EXPECT_EQ(music_.Playing(*game_->GetSoundManager()), 1);
-            }
-        }
+        StartGameLeadsBackToTheMenu(std::string("cannot load the chapter ") + c.path);
         TearDown();
         game_ = nullptr;
         levels_ = nullptr;
@@ -323,19 +329,7 @@ TEST_F(GameSequenceTest, ALevelEntryThatMakesNoSceneLeadsBackToTheMainMenu) {
         const std::string file = *folder_ / ("game/" + path.substr(2));
         if (c.make) { ASSERT_TRUE(c.make(file)); }
         Start(Join({Block("LEVEL", c.scene, 1)}));
-        for (int attempt = 1; attempt <= 2; ++attempt) {
-            SCOPED_TRACE(attempt);
-            testing::internal::CaptureStderr();
-            game_->RequestPlay();
-            for (int i = 0; i < 20; ++i) Frame();
-            const std::string said = testing::internal::GetCapturedStderr();
-            EXPECT_NE(said.find(std::string("cannot make the scene ") + c.scene), std::string::npos) << said;
-            ASSERT_NE(game_->GetMainMenu(), nullptr);
-            EXPECT_FALSE(game_->IsTransitionActive());
-            EXPECT_FALSE(levels_->IsActive());
-            EXPECT_FALSE(levels_->IsSceneMissing());
-            EXPECT_EQ(game_->GetSequenceIndex(), 0);
-        }
+        StartGameLeadsBackToTheMenu(std::string("cannot make the scene ") + c.scene);
         TearDown();
         game_ = nullptr;
         levels_ = nullptr;
