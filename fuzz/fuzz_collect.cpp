@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static ProbeLevel::Log log;
     static FuzzGame* game = [] {
         static FuzzGame made(FuzzFolder::Find("collect", MORVALENE_FUZZ_FOLDERS "/collect"), [](FuzzGame& game) {
-            game.Levels().SetSceneCreator(SceneClass::Adventure, ProbeLevel::Creator(&log));
+            ProbeLevel::StandIn(game.Levels(), {SceneClass::Adventure}, &log);
             // The bar does not list the item folder by itself: the reward is handed to it.
             game.AddItem(".\\data\\inventory\\key1.ivn");
         });

@@ -34,8 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static ProbeLevel::Log log;
     static FuzzGame* game = [] {
         static FuzzGame made(FuzzFolder::Find("place", MORVALENE_FUZZ_FOLDERS "/place"), [](FuzzGame& game) {
-            game.Levels().SetSceneCreator(SceneClass::Adventure, ProbeLevel::Creator(&log));
-            game.Levels().SetSceneCreator(SceneClass::Conversation, ProbeLevel::Creator(&log));
+            ProbeLevel::StandIn(game.Levels(), {SceneClass::Adventure, SceneClass::Conversation}, &log);
         });
         return &made;
     }();

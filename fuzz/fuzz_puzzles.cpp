@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static ProbeLevel::Log log;
     static FuzzGame* game = [] {
         static FuzzGame made(FuzzFolder::Find("puzzles", MORVALENE_FUZZ_FOLDERS "/puzzles"), [](FuzzGame& game) {
-            game.Levels().SetSceneCreator(SceneClass::Adventure, ProbeLevel::Creator(&log));
+            ProbeLevel::StandIn(game.Levels(), {SceneClass::Adventure}, &log);
         });
         return &made;
     }();

@@ -122,7 +122,10 @@ bool LevelManager::ResolveRequest(const std::string& chapter, const std::string&
 
 bool LevelManager::CanCreateLevel(const std::string& name) {
     SceneRequest request;
-    return ResolveRequest(chapterName_, name, request) && scenes_.GetCreator(request.sceneClass);
+    // The namer reads the level file as the scene would: one that makes no
+    // scene gives no name.
+    return ResolveRequest(chapterName_, name, request) && scenes_.GetCreator(request.sceneClass) &&
+           !SceneNameOf(request).empty();
 }
 
 std::unique_ptr<Level> LevelManager::CreateLevel(const std::string& chapter, const std::string& name) {
