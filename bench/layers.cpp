@@ -2,8 +2,8 @@
 // and draw + present: three full-screen translucent layers composited again
 // from scratch (against SDL's own software renderer blending the same scene),
 // a 128 x 128 sprite moving over a static scene (limit on the software device:
-// 1 ms a frame, present included), and 50 layers of 200 quads written anew
-// every frame. Run with SDL_VIDEODRIVER=offscreen.
+// 1 ms a frame, present included), three turned rings turning, and 50 layers
+// of 200 quads written anew every frame. Run with SDL_VIDEODRIVER=offscreen.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -225,6 +225,60 @@ void BM_MovingSprite(benchmark::State& state, Device device) {
 }
 BENCHMARK_CAPTURE(BM_MovingSprite, software, Device::Software)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK_CAPTURE(BM_MovingSprite, hardware, Device::Hardware)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// An opaque ring of the given outer size and width, transparent inside and
+// outside it, as the ring puzzles' pictures are.
+Image RingPicture(int size, int width, int seed) {
+    Image image = OpaquePicture(size, size, seed);
+    const float centre = static_cast<float>(size) * 0.5f;
+    const float outer = centre * centre;
+    const float inner = (centre - static_cast<float>(width)) * (centre - static_cast<float>(width));
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - centre;
+            const float dy = static_cast<float>(y) + 0.5f - centre;
+            const float d = dx * dx + dy * dy;
+            if (d > outer || d < inner) image.texels[static_cast<size_t>(y) * size + x] = 0;
+        }
+    }
+    return image;
+}
+
+// Three rings of 480, 380 and 280 pixels turning over a static background
+// each frame, as a ring puzzle turns them.
+void BM_TurningRings(benchmark::State& state, Device device) {
+    LayerTestScene scene(On(device));
+    if (!Ready(state, scene)) return;
+    Layer* back = scene.AddPictureLayer("BENCH", "BackLayer", OpaquePicture(1024, 768, 5));
+    back->AddQuad(0, 0, 1024, 768, 0, 0, 1, 1, 0);
+    std::vector<Layer*> rings;
+    std::vector<int> ids;
+    const int sizes[3] = {480, 380, 280};
+    for (int i = 0; i < 3; ++i) {
+        Layer* layer = scene.AddPictureLayer("BENCH", "Ring" + std::to_string(i), RingPicture(sizes[i], 50, i));
+        const float half = static_cast<float>(sizes[i]) * 0.5f;
+        rings.push_back(layer);
+        ids.push_back(layer->AddQuad(512 - half, 384 - half, 512 + half, 384 + half, 0, 0, 1, 1, 0));
+    }
+    LayerManager& manager = scene.Manager();
+    scene.Frame();
+    FrameSamples samples;
+    int frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        const auto start = Clock::now();
+        for (int i = 0; i < 3; ++i) {
+            const float half = static_cast<float>(sizes[i]) * 0.5f;
+            const float angle = static_cast<float>(frame * (i + 1)) * 0.01f * (i == 1 ? -1.0f : 1.0f);
+            rings[i]->MoveQuad(ids[i], 512 - half, 384 - half, 512 + half, 384 + half, angle);
+        }
+        samples.Run(manager, start);
+    }
+    samples.Report(state);
+    LabelRenderer(state, scene);
+}
+BENCHMARK_CAPTURE(BM_TurningRings, software, Device::Software)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(BM_TurningRings, hardware, Device::Hardware)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // 50 layers of 200 quads of 32 x 32: every quad written again, then every
 // layer drawn.

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "game/Application.h"
 #include "game/Game.h"
 #include "game/LevelManager.h"
 #include "platform/FileSystem.h"
+#include "platform/Heap.h"
 #include "scenes/LevelFile.h"
 #include "tools/demodata/LevelFileWriter.h"
 #include "tests/support/BenchTiming.h"
@@ -51,7 +51,7 @@ double CreateLevelFromFile() {
 }  // namespace
 
 int main() {
-    Application::TuneAllocator();  // as the program runs
+    Heap::Tune();  // as the program runs
     ScratchFolder dir;
     if (chdir(dir.Path().c_str()) != 0) return 1;
     std::string path;

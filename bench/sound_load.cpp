@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/SoundManager.h"
-#include "game/Application.h"
+#include "platform/Heap.h"
 #include "platform/OpenALAudioDevice.h"
 #include "tests/support/BenchTiming.h"
 #include "tests/support/FakeAudioDevice.h"
@@ -72,7 +72,7 @@ double SoundManagerLoad(SoundManager& manager)
 int main()
 {
     setenv("ALSOFT_DRIVERS", "null", 0);
-    Application::TuneAllocator();  // as the program runs
+    Heap::Tune();  // as the program runs
     ScratchFolder dir;
     g_path = dir / "music.ogg";
     const auto ogg = SoundWriter::EncodeOgg(SoundWriter::Tone(440, 60.0, 44100, 2), 0.4f);

@@ -231,8 +231,13 @@ void Layer::WriteQuadPosition(int firstVertex, float left, float top, float righ
         return;
     }
     // Unturned, the box is the vertices' own corners to the bit.
-    boxes_[firstVertex / 6] = m.c == 1.0f && m.sn == 0.0f ? QuadBox{v[0].x, v[0].y, v[4].x, v[4].y}
-                                                          : FlatBox(left, top, right, bottom);
+    if (m.c == 1.0f && m.sn == 0.0f) {
+        boxes_[firstVertex / 6] = QuadBox{v[0].x, v[0].y, v[4].x, v[4].y, false};
+    } else {
+        QuadBox box = FlatBox(left, top, right, bottom);
+        box.turned = true;
+        boxes_[firstVertex / 6] = box;
+    }
 }
 
 QuadBox Layer::FlatBox(float left, float top, float right, float bottom) const {
@@ -246,6 +251,28 @@ QuadBox Layer::StoredBox(int firstVertex) const {
     }
     const LayerVertex* v = &vertices_[firstVertex];
     return QuadBox{v[0].x, v[0].y, v[4].x, v[4].y};
+}
+
+QuadBox Layer::CoveredBox(int firstVertex) const {
+    const QuadBox box = StoredBox(firstVertex);
+    if (!box.turned) {
+        return box;
+    }
+    const LayerVertex* v = &vertices_[firstVertex];
+    QuadBox bounds{v[0].x, v[0].y, v[0].x, v[0].y, true};
+    for (int i : {1, 2, 4}) {
+        bounds.left = std::min(bounds.left, v[i].x);
+        bounds.top = std::min(bounds.top, v[i].y);
+        bounds.right = std::max(bounds.right, v[i].x);
+        bounds.bottom = std::max(bounds.bottom, v[i].y);
+    }
+    // A pixel is drawn where the corners hold the point half a pixel past
+    // its centre; a pixel more on each side is left for rounding.
+    bounds.left -= 2.0f;
+    bounds.top -= 2.0f;
+    bounds.right += 1.0f;
+    bounds.bottom += 1.0f;
+    return bounds;
 }
 
 int Layer::AddQuad(float left, float top, float right, float bottom, float uLeft, float vTop,
@@ -484,13 +511,13 @@ void Layer::MarkDirtyLogical(float left, float top, float right, float bottom) {
 }
 
 void Layer::MarkDirtyStored(int firstVertex) {
-    const QuadBox box = StoredBox(firstVertex);
+    const QuadBox box = CoveredBox(firstVertex);
     MarkDirty(box.left, box.top, box.right, box.bottom);
 }
 
 void Layer::MarkDirtyTurned(int firstVertex, float rotation) {
     // The logical rectangle just marked is the box itself for an unturned
-    // quad; a turned one's box is worked out apart, so it is marked as stored.
+    // quad; a turned one covers its corners' bounds, marked as stored.
     if (rotation != 0.0f) {
         MarkDirtyStored(firstVertex);
     }

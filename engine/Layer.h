@@ -20,13 +20,14 @@ struct QuadSlot {
     int firstVertex = 0;
 };
 
-// A quad's rectangle in screen pixels before its turn, as the software
-// device composites and marks it: rotation is ignored there.
+// A quad's rectangle in screen pixels before its turn, and whether it is
+// turned (the software device then draws it from its stored corners).
 struct QuadBox {
     float left = 0.0f;
     float top = 0.0f;
     float right = 0.0f;
     float bottom = 0.0f;
+    bool turned = false;
 };
 
 // One texture and up to 999 textured quads drawn in one batch. Quads are
@@ -116,6 +117,9 @@ protected:
     Texture* GetTexture() { return texture_.get(); }
     // The unturned screen rectangle of the quad whose vertices start there.
     QuadBox StoredBox(int firstVertex) const;
+    // The screen rectangle its pixels lie in: the unturned rectangle, or the
+    // bounds of a turned quad's corners.
+    QuadBox CoveredBox(int firstVertex) const;
 
     LayerManager* owner_;
     bool enabled_ = false;
@@ -139,7 +143,7 @@ private:
     // same marked.
     QuadBox FlatBox(float left, float top, float right, float bottom) const;
     void MarkDirtyLogical(float left, float top, float right, float bottom);
-    // The screen rectangle a stored quad covers (its unturned box).
+    // The screen rectangle a stored quad covers.
     void MarkDirtyStored(int firstVertex);
     // After a quad is written with a turn: its box as stored.
     void MarkDirtyTurned(int firstVertex, float rotation);
@@ -151,6 +155,9 @@ private:
     // Some live quad reaches into a back buffer of the size.
     bool AnyQuadOnScreen(int width, int height) const;
     void DrawSoftware();
+    // A turned quad, from its corners, sampled linearly as the hardware
+    // device samples; screen pixels below lastX and lastY.
+    void DrawTurnedQuad(const LayerVertex* v, int lastX, int lastY);
     void BuildColumns(int w, float x0, float mf, float su, int lastX, int lastTx);
 
     int kind_;
@@ -177,4 +184,6 @@ private:
     // of each drawn column of a quad.
     std::vector<int32_t> columnX_;
     std::vector<int32_t> columnTexel_;
+    // The texels of a turned quad's row, sampled.
+    std::vector<uint32_t> turnedRow_;
 };

@@ -11,6 +11,7 @@
 #include "engine/Layer.h"
 #include "platform/Clock.h"
 #include "platform/DecodePool.h"
+#include "platform/HardwareRenderDevice.h"
 #include "platform/ImageDecoder.h"
 #include "platform/PictureBatch.h"
 
@@ -80,6 +81,7 @@ LayerManager::LayerManager(Window& window, bool fullScreen, bool desktopResoluti
 
 LayerManager::~LayerManager() {
     layers_.clear();
+    hardware_ = nullptr;
     device_.reset();
 }
 
@@ -342,20 +344,23 @@ int LayerManager::CreateDevice() {
     // The screen takes its form first: the back buffer is made for it.
     ApplyScreenForm(desktopResolution_);
     BuildPresentParameters();
-    device_ = RenderDevice::Create(window_, RenderDevice::Kind::Hardware, params_);
-    if (device_ == nullptr && desktopResolution_) {
+    std::unique_ptr<HardwareRenderDevice> hardware = HardwareRenderDevice::Create(window_, params_);
+    if (hardware == nullptr && desktopResolution_) {
         ApplyScreenForm(false);
         BuildPresentParameters();
-        device_ = RenderDevice::Create(window_, RenderDevice::Kind::Hardware, params_);
+        hardware = HardwareRenderDevice::Create(window_, params_);
     }
-    if (device_ == nullptr) {
+    if (hardware == nullptr) {
         return CreateSoftwareDevice();
     }
+    hardware_ = hardware.get();
+    device_ = std::move(hardware);
     return 1;
 }
 
 int LayerManager::CreateSoftwareDevice() {
     software_ = true;
+    hardware_ = nullptr;
     // A full-screen device takes the whole screen whichever device it is; the
     // mouse maps the pointer by that.
     ApplyScreenForm(false);
@@ -458,7 +463,7 @@ void LayerManager::Present() {
     }
     // The software device copies only the rows the layers marked.
     const DeviceResult result = software_    ? device_->Present(DirtyRows{masks_.rows.data(), masks_.height})
-                                : skipFrame_ ? device_->PresentUnchanged()
+                                : skipFrame_ ? hardware_->PresentUnchanged()
                                              : device_->Present();
     if (software_) {
         masks_.ClearAll();

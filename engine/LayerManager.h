@@ -10,6 +10,7 @@
 #include "platform/Window.h"
 
 class DecodePool;
+class HardwareRenderDevice;
 class Layer;
 class PictureBatch;
 
@@ -118,14 +119,6 @@ public:
     // A layer's picture: from a live batch that lists it, else read and
     // decoded here. False when the file cannot be read or decoded.
     bool DecodeImage(const std::string& path, Image& out);
-    // How the layers' pictures came: handed out by a batch (or found broken
-    // there), or read and decoded on the spot.
-    struct PictureCounts {
-        long fromBatch = 0;
-        long failedInBatch = 0;
-        long decodedHere = 0;
-    };
-    const PictureCounts& GetPictureCounts() const { return pictureCounts_; }
 
     // 1, or -1 after ten failed resets.
     int SetDisplayMode(bool fullScreen, bool desktopResolution);
@@ -156,6 +149,16 @@ public:
                               std::string& out);
 
 private:
+    // Reads pictureCounts_.
+    friend class LayerManagerProbe;
+    // How the layers' pictures came: handed out by a batch (or found broken
+    // there), or read and decoded on the spot.
+    struct PictureCounts {
+        long fromBatch = 0;
+        long failedInBatch = 0;
+        long decodedHere = 0;
+    };
+
     int CreateDevice();
     int CreateSoftwareDevice();
     // Full screen: switched to 1024 x 768 where the system offers it and
@@ -183,6 +186,7 @@ private:
     WindowRect clientRect_;
     bool software_ = false;
     std::unique_ptr<RenderDevice> device_;
+    HardwareRenderDevice* hardware_ = nullptr;  // device_ when it is the hardware one
     PresentParameters params_;
     BackBufferLock backBufferLock_;
     // Declared after the device: layers release their textures first.

@@ -3,7 +3,9 @@
 #include "engine/Layer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <utility>
 
 #if defined(__x86_64__) && defined(__SSE2__)
 #include <immintrin.h>
@@ -294,14 +296,18 @@ void Layer::DrawSoftware() {
 
     for (int s = 0; s < slotCount_; ++s) {
         const LayerVertex* v = &vertices_[slots_[s].firstVertex];
-        // Rotation is ignored: a turned quad is drawn as its unturned box. A
-        // parked or inverted one (no positive size) draws nothing.
+        // A parked or inverted quad (no positive size as set) draws nothing,
+        // turned or not.
         const QuadBox box = StoredBox(slots_[s].firstVertex);
         const float x0 = box.left;
         const float y0 = box.top;
         const int w = Truncation::TowardZero(box.right - x0);
         const int h = Truncation::TowardZero(box.bottom - y0);
         if (w <= 0 || h <= 1) {
+            continue;
+        }
+        if (box.turned) {
+            DrawTurnedQuad(v, lastX, lastY);
             continue;
         }
         const int m = Truncation::TowardZero(texW * v[0].u);
@@ -392,5 +398,233 @@ void Layer::BuildColumns(int w, float x0, float mf, float su, int lastX, int las
         }
         columnX_.push_back(Truncation::TowardZero(static_cast<float>(n) + x0));
         columnTexel_.push_back(tx);
+    }
+}
+
+namespace {
+
+// One row of a turned quad: pixel i of the run lies at (a, b) = (aStart +
+// i * aStep, bStart + i * bStep) in the quad's own frame (0..1 along its top
+// and left sides), and its texture place is (sx, sy) = (sxStart + a * sxScale,
+// syStart + b * syScale) in texels, centres on halves.
+struct TurnedRun {
+    float aStart, aStep, bStart, bStep;
+    float sxStart, sxScale, syStart, syScale;
+    const uint32_t* texels;
+    int width, height;
+};
+
+// a + (b - a) * w / 256 on all four channels, two at a time.
+inline uint32_t Lerp(uint32_t a, uint32_t b, uint32_t w) {
+    constexpr uint32_t kLanes = 0x00FF00FFu;
+    const uint32_t low = ((a & kLanes) * (256u - w) + (b & kLanes) * w) >> 8;
+    const uint32_t high = (((a >> 8) & kLanes) * (256u - w) + ((b >> 8) & kLanes) * w) >> 8;
+    return (low & kLanes) | ((high & kLanes) << 8);
+}
+
+// The run's texels as GL_LINEAR with clamp-to-edge samples them, 0 (nothing
+// to draw) outside the quad.
+void SampleTurnedRun(const TurnedRun& r, int count, uint32_t* out) {
+    const float texW = static_cast<float>(r.width);
+    const float texH = static_cast<float>(r.height);
+    for (int i = 0; i < count; ++i) {
+        const float n = static_cast<float>(i);
+        const float a = r.aStart + n * r.aStep;
+        const float b = r.bStart + n * r.bStep;
+        if (!(a >= 0.0f && a < 1.0f && b >= 0.0f && b < 1.0f)) {
+            out[i] = 0;
+            continue;
+        }
+        // Held a texel past the edges, which clamp-to-edge reads alike;
+        // this also keeps huge coordinates out of the conversion.
+        const float sx = std::min(std::max(r.sxStart + a * r.sxScale, -1.0f), texW);
+        const float sy = std::min(std::max(r.syStart + b * r.syScale, -1.0f), texH);
+        const float fx = std::floor(sx);
+        const float fy = std::floor(sy);
+        const uint32_t wx = static_cast<uint32_t>((sx - fx) * 256.0f);
+        const uint32_t wy = static_cast<uint32_t>((sy - fy) * 256.0f);
+        const int tx = static_cast<int>(fx);
+        const int ty = static_cast<int>(fy);
+        const int x0 = std::min(std::max(tx, 0), r.width - 1);
+        const int x1 = std::min(tx + 1, r.width - 1);
+        const size_t y0 = static_cast<size_t>(std::min(std::max(ty, 0), r.height - 1)) * r.width;
+        const size_t y1 = static_cast<size_t>(std::min(ty + 1, r.height - 1)) * r.width;
+        const uint32_t top = Lerp(r.texels[y0 + x0], r.texels[y0 + x1], wx);
+        const uint32_t bottom = Lerp(r.texels[y1 + x0], r.texels[y1 + x1], wx);
+        out[i] = Lerp(top, bottom, wy);
+    }
+}
+
+#if defined(LAYER_SIMD_X86)
+// The same eight pixels at a time, where the processor has AVX2: the same
+// float operations in the same order (no fused multiply-add), so the result
+// equals the one-pixel path. The last eight may reach past count: out has
+// room for them.
+__attribute__((target("avx2"))) inline __m256i LerpAvx2(__m256i a, __m256i b, __m256i w) {
+    const __m256i lanes = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i rest = _mm256_sub_epi32(_mm256_set1_epi32(256), w);
+    __m256i low = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(a, lanes), rest),
+                                   _mm256_mullo_epi32(_mm256_and_si256(b, lanes), w));
+    __m256i high = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(a, 8), lanes), rest),
+                                    _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(b, 8), lanes), w));
+    low = _mm256_and_si256(_mm256_srli_epi32(low, 8), lanes);
+    high = _mm256_slli_epi32(_mm256_and_si256(_mm256_srli_epi32(high, 8), lanes), 8);
+    return _mm256_or_si256(low, high);
+}
+
+__attribute__((target("avx2"))) void SampleTurnedRunAvx2(const TurnedRun& r, int count, uint32_t* out) {
+    const __m256 lane = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256 one = _mm256_set1_ps(1.0f);
+    const __m256 minusOne = _mm256_set1_ps(-1.0f);
+    const __m256 texW = _mm256_set1_ps(static_cast<float>(r.width));
+    const __m256 texH = _mm256_set1_ps(static_cast<float>(r.height));
+    const __m256 weightScale = _mm256_set1_ps(256.0f);
+    const __m256i lastX = _mm256_set1_epi32(r.width - 1);
+    const __m256i lastY = _mm256_set1_epi32(r.height - 1);
+    const __m256i zeroI = _mm256_setzero_si256();
+    const __m256i oneI = _mm256_set1_epi32(1);
+    const __m256i width = _mm256_set1_epi32(r.width);
+    const int* texels = reinterpret_cast<const int*>(r.texels);
+    for (int i = 0; i < count; i += 8) {
+        const __m256 n = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(i)), lane);
+        const __m256 a = _mm256_add_ps(_mm256_set1_ps(r.aStart), _mm256_mul_ps(n, _mm256_set1_ps(r.aStep)));
+        const __m256 b = _mm256_add_ps(_mm256_set1_ps(r.bStart), _mm256_mul_ps(n, _mm256_set1_ps(r.bStep)));
+        const __m256 inside = _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(a, zero, _CMP_GE_OQ), _mm256_cmp_ps(a, one, _CMP_LT_OQ)),
+                                            _mm256_and_ps(_mm256_cmp_ps(b, zero, _CMP_GE_OQ), _mm256_cmp_ps(b, one, _CMP_LT_OQ)));
+        if (_mm256_movemask_ps(inside) == 0) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), zeroI);
+            continue;
+        }
+        __m256 sx = _mm256_add_ps(_mm256_set1_ps(r.sxStart), _mm256_mul_ps(a, _mm256_set1_ps(r.sxScale)));
+        __m256 sy = _mm256_add_ps(_mm256_set1_ps(r.syStart), _mm256_mul_ps(b, _mm256_set1_ps(r.syScale)));
+        sx = _mm256_min_ps(texW, _mm256_max_ps(minusOne, sx));
+        sy = _mm256_min_ps(texH, _mm256_max_ps(minusOne, sy));
+        const __m256 fx = _mm256_floor_ps(sx);
+        const __m256 fy = _mm256_floor_ps(sy);
+        const __m256i wx = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(sx, fx), weightScale));
+        const __m256i wy = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(sy, fy), weightScale));
+        const __m256i tx = _mm256_cvttps_epi32(fx);
+        const __m256i ty = _mm256_cvttps_epi32(fy);
+        const __m256i x0 = _mm256_min_epi32(_mm256_max_epi32(tx, zeroI), lastX);
+        const __m256i x1 = _mm256_min_epi32(_mm256_add_epi32(tx, oneI), lastX);
+        const __m256i y0 = _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(ty, zeroI), lastY), width);
+        const __m256i y1 = _mm256_mullo_epi32(_mm256_min_epi32(_mm256_add_epi32(ty, oneI), lastY), width);
+        const __m256i top = LerpAvx2(_mm256_i32gather_epi32(texels, _mm256_add_epi32(y0, x0), 4),
+                                 _mm256_i32gather_epi32(texels, _mm256_add_epi32(y0, x1), 4), wx);
+        const __m256i bottom = LerpAvx2(_mm256_i32gather_epi32(texels, _mm256_add_epi32(y1, x0), 4),
+                                    _mm256_i32gather_epi32(texels, _mm256_add_epi32(y1, x1), 4), wx);
+        const __m256i sampled = LerpAvx2(top, bottom, wy);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            _mm256_and_si256(sampled, _mm256_castps_si256(inside)));
+    }
+}
+#endif
+
+// Where 0 <= origin + t * step < 1, intersected into [from, to]; false when
+// nothing is left.
+bool NarrowToUnit(double origin, double step, double& from, double& to) {
+    if (step == 0.0) {
+        return origin >= 0.0 && origin < 1.0;
+    }
+    double t0 = -origin / step;
+    double t1 = (1.0 - origin) / step;
+    if (t0 > t1) {
+        std::swap(t0, t1);
+    }
+    from = std::max(from, t0);
+    to = std::min(to, t1);
+    return from <= to;
+}
+
+}  // namespace
+
+void Layer::DrawTurnedQuad(const LayerVertex* v, int lastX, int lastY) {
+    const BackBufferLock& lock = owner_->GetBackBufferLock();
+    const DirtyMasks& masks = owner_->GetMasks();
+    // The quad as the hardware device fills its triangles: a pixel is drawn
+    // when its centre lies inside the corners (top-left, top-right,
+    // bottom-left give the sides), and the centre's place in the quad gives
+    // its texture coordinates. Stored positions carry the half pixel, so the
+    // centre of pixel (X, Y) is the stored point (X + 1, Y + 1).
+    const double ox = v[0].x;
+    const double oy = v[0].y;
+    const double e1x = static_cast<double>(v[1].x) - ox;
+    const double e1y = static_cast<double>(v[1].y) - oy;
+    const double e2x = static_cast<double>(v[2].x) - ox;
+    const double e2y = static_cast<double>(v[2].y) - oy;
+    const double det = e1x * e2y - e1y * e2x;
+    if (!(std::fabs(det) > 1e-9) || !std::isfinite(det)) {
+        return;
+    }
+    // The quad's own coordinates (a along the top side, b down the left one)
+    // of the stored point (ox + dx, oy + dy).
+    const double aPerX = e2y / det;
+    const double aPerY = -e2x / det;
+    const double bPerX = -e1y / det;
+    const double bPerY = e1x / det;
+    const double minY = std::min({oy, oy + e1y, oy + e2y, oy + e1y + e2y});
+    const double maxY = std::max({oy, oy + e1y, oy + e2y, oy + e1y + e2y});
+    const double rowLimit = lastY;
+    const int yFrom = static_cast<int>(std::clamp(std::floor(minY - 1.0), 0.0, rowLimit));
+    const int yTo = static_cast<int>(std::clamp(std::ceil(maxY), 0.0, rowLimit));
+    TurnedRun run{};
+    run.aStep = static_cast<float>(aPerX);
+    run.bStep = static_cast<float>(bPerX);
+    run.texels = texture_->Texels();
+    run.width = texture_->Width();
+    run.height = texture_->Height();
+    // Texel space as GL_LINEAR samples it: texel centres on halves.
+    run.sxStart = static_cast<float>(static_cast<double>(v[0].u) * run.width - 0.5);
+    run.sxScale = static_cast<float>((static_cast<double>(v[1].u) - v[0].u) * run.width);
+    run.syStart = static_cast<float>(static_cast<double>(v[0].v) * run.height - 0.5);
+    run.syScale = static_cast<float>((static_cast<double>(v[2].v) - v[0].v) * run.height);
+    // Finite, a place inside the quad gives no NaN: the clamps hold it.
+    if (!std::isfinite(run.sxStart) || !std::isfinite(run.sxScale) || !std::isfinite(run.syStart) ||
+        !std::isfinite(run.syScale)) {
+        return;
+    }
+    const uint32_t quadAlpha = v[0].colour >> 24;
+
+    for (int y = yFrom; y < yTo; ++y) {
+        if (masks.rows[y] == 0) {
+            continue;
+        }
+        const double dy = y + 1.0 - oy;
+        const double a0 = dy * aPerY;
+        const double b0 = dy * bPerY;
+        // The row's stretch inside the quad, as dx = X + 1 - ox.
+        double from = -1e9;
+        double to = 1e9;
+        if (!NarrowToUnit(a0, aPerX, from, to) || !NarrowToUnit(b0, bPerX, from, to)) {
+            continue;
+        }
+        const double xLow = std::max({0.0, std::floor(from + ox - 1.0), static_cast<double>(masks.rowLeft[y])});
+        const double xHigh = std::min({static_cast<double>(lastX), std::ceil(to + ox),
+                                       static_cast<double>(masks.rowRight[y])});
+        if (xLow >= xHigh) {
+            continue;
+        }
+        const int xFrom = static_cast<int>(xLow);
+        const int count = static_cast<int>(xHigh) - xFrom;
+        const double dx0 = xFrom + 1.0 - ox;
+        run.aStart = static_cast<float>(a0 + dx0 * aPerX);
+        run.bStart = static_cast<float>(b0 + dx0 * bPerX);
+        turnedRow_.resize(std::max(turnedRow_.size(), static_cast<size_t>(count) + 8));
+#if defined(LAYER_SIMD_X86)
+        if (HasAvx2()) {
+            SampleTurnedRunAvx2(run, count, turnedRow_.data());
+        } else {
+            SampleTurnedRun(run, count, turnedRow_.data());
+        }
+#else
+        SampleTurnedRun(run, count, turnedRow_.data());
+#endif
+        // Pixels outside the quad sampled as transparent: the compositor
+        // leaves them alone.
+        const uint8_t* maskRow = masks.pixels.data() + static_cast<size_t>(y) * masks.width + xFrom;
+        uint32_t* dstRow = reinterpret_cast<uint32_t*>(lock.bits + static_cast<ptrdiff_t>(y) * lock.pitch);
+        CompositeRun(dstRow + xFrom, masks.rowSolid[y] != 0 ? nullptr : maskRow, turnedRow_.data(), nullptr, count,
+                     quadAlpha);
     }
 }

@@ -23,7 +23,7 @@ VideoLayer::VideoLayer(LayerManager* owner, const std::string& fullName,
     renderer_ = std::make_unique<CTextureRenderer>();
     decoder_ = std::make_unique<VideoDecoder>();
     // Only the first stream is played; a missing file or codec builds nothing.
-    const bool running = decoder_->Open(FileSystem::Resolve(aviFile)) &&
+    const bool running = FileSystem::IsRegularFile(aviFile) && decoder_->Open(FileSystem::Resolve(aviFile)) &&
                          renderer_->SetMediaType(decoder_->GetWidth(), decoder_->GetHeight()) &&
                          decoder_->Run(renderer_.get(), loop_);
     if (!running) {
@@ -89,7 +89,7 @@ void VideoLayer::ShowFrame() {
         if (slot.id == -1) {
             continue;
         }
-        const QuadBox box = StoredBox(slot.firstVertex);
+        const QuadBox box = CoveredBox(slot.firstVertex);
         const int left = clamp(std::min(box.left, box.right), masks.width);
         const int top = clamp(std::min(box.top, box.bottom), masks.height);
         const int right = clamp(std::max(box.left, box.right), masks.width);

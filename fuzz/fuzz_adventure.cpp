@@ -11,7 +11,9 @@
 #include "game/Profile.h"
 #include "game/ui/InventoryHUD.h"
 #include "game/ui/InventoryItem.h"
+#include "scenes/Hotspot.h"
 #include "scenes/LevelAdventure.h"
+#include "scenes/LevelObject.h"
 #include "tests/support/FuzzFolder.h"
 #include "tests/support/FuzzGame.h"
 
@@ -30,7 +32,8 @@ void SpellOff(std::vector<uint8_t>& bytes, const char* word) {
 
 // Makes the adventure scene from arbitrary level-file bytes and state text,
 // enters it and drives it with pointer moves, presses, HUD calls, item drops,
-// scene requests and time steps from 0 to 6. Input: the state text's length
+// scene requests, presses on the hotspots, objects and items the scene lists,
+// items used on its hotspots and time steps from 0 to 6. Input: the state text's length
 // and bytes, the file's length (two bytes) and bytes, then every three bytes
 // one step (what, x, y), 300 at most.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -81,6 +84,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     if (item) adventure->UseItem(item, static_cast<float>(x), static_cast<float>(y), (y & 3) == 0);
                 }
                 break;
+            case 8: {
+                // A press on a hotspot, an object or an item the scene lists,
+                // or an item of the bar used on a hotspot.
+                if (!adventure) break;
+                const int what = data[at + 2] & 3, a = data[at + 1], b = data[at + 2] >> 2;
+                InventoryHUD* bar = levels.GetInventoryHUD();
+                if (what == 1 && adventure->GetObjectCount() > 0) {
+                    game->PointInside(adventure->GetObject(a % adventure->GetObjectCount()), b, b >> 2);
+                    levels.OnLeftButton(mouse, 1);
+                } else if (what == 3 && bar->GetItemCount() > 0) {
+                    const InventoryItem& item = *bar->GetItem(a % bar->GetItemCount());
+                    game->PointInside(item.left, item.top, item.right - item.left, item.bottom - item.top, b, b >> 2);
+                    levels.OnLeftButton(mouse, 1);
+                } else if (const Hotspot* spot = adventure->GetHotspotCount() > 0
+                                                     ? adventure->GetHotspot(a % adventure->GetHotspotCount())
+                                                     : nullptr) {
+                    game->PointInside(spot->x, spot->y, spot->w, spot->h, b, b >> 2);
+                    InventoryItem* item = bar->FindItem((b & 1) ? "Scissors" : "GoldenRing1");
+                    if (what == 0) {
+                        levels.OnLeftButton(mouse, 1);
+                    } else if (item) {
+                        adventure->UseItem(item, static_cast<float>(mouse->GetX()), static_cast<float>(mouse->GetY()),
+                                           false);
+                    }
+                }
+                break;
+            }
             case 10: game->Request(data[at + 1], data[at + 2], kNames); break;
             default: game->Update(1, static_cast<float>(data[at + 1]) * 6.0f / 255.0f); break;
         }

@@ -6,14 +6,18 @@
 #include "engine/Mouse.h"
 #include "game/Game.h"
 #include "game/LevelManager.h"
+#include "scenes/BoxKey.h"
+#include "scenes/BoxKeyPicture.h"
 #include "scenes/LevelBoxAndKeys.h"
+#include "scenes/LevelObject.h"
 #include "tests/support/BoxesScene.h"
 #include "tests/support/FuzzFolder.h"
 #include "tests/support/FuzzGame.h"
 
 // Makes a boxes-and-keys scene from arbitrary level-file bytes at one of the
 // six fixed paths, enters it through the level manager, then drives it with
-// pointer moves, presses, keys, window calls, scene requests (also by the
+// pointer moves, presses (also on the boxes and keys the scene lists), keys,
+// window calls, scene requests (also by the
 // stored names "Level01" and "Fuzz") and time steps from 0 to 6. Layout: path
 // byte, two length bytes (little-endian), the file, then three bytes a step
 // (what, a, b).
@@ -45,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int a = data[i + 1], b = data[i + 2];
         const int x = a * 4, y = b * 3;
         LevelBoxAndKeys* boxes = dynamic_cast<LevelBoxAndKeys*>(levels.GetCurrentLevel());
-        switch (data[i] % 10) {
+        switch (data[i] % 11) {
             case 0: game->PointerAt(x, y); break;
             case 1: game->PointerAt(x, y); levels.OnLeftButton(mouse, 1); break;
             case 2: levels.OnLeftButton(mouse, 0); break;
@@ -70,6 +74,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (boxes) boxes->ShowMenu();
                 break;
             case 9: game->Request(a, b, kNames); break;
+            case 10:
+                // A press on a box or a key the scene lists.
+                if (!boxes) break;
+                if ((b & 1) && boxes->GetBoxCount() > 0) {
+                    const LevelObject& box = boxes->GetBox(a % boxes->GetBoxCount());
+                    game->PointInside(box, b >> 1, b >> 4);
+                } else if (boxes->GetKeyCount() > 0) {
+                    const BoxKey* key = boxes->GetKey(a % boxes->GetKeyCount());
+                    if (!key || !key->picture) break;
+                    const BoxKeyPicture& p = *key->picture;
+                    game->PointInside(p.x, p.y, p.w, p.h, b >> 1, b >> 4);
+                }
+                levels.OnLeftButton(mouse, 1);
+                break;
             default: game->Update(1, static_cast<float>(a) * 6.0f / 255.0f); break;
         }
     }

@@ -17,7 +17,8 @@
 
 // Makes the hidden-object scene from arbitrary level-file bytes, state text
 // and entry, then drives it with pointer moves, presses, HUD calls, scene
-// requests and time steps from 0 to 6. Input: a flags byte (entry, gallery
+// requests, presses on the objects the scene lists and time steps from 0
+// to 6. Input: a flags byte (entry, gallery
 // name), the state text's length and bytes, the file's length (two bytes) and
 // bytes (the head, padded to its size, then as many whole object records as
 // follow), then every three bytes one step (what, x, y), 300 at most.
@@ -28,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static ProbeLevel::Log log;
     static FuzzGame* game = [] {
         static FuzzGame made(FuzzFolder::Find("collect", MORVALENE_FUZZ_FOLDERS "/collect"), [](FuzzGame& game) {
-            game.Levels().SetSceneCreator(SceneClass::Adventure, ProbeLevel::Creator(&log));
+            ProbeLevel::StandIn(game.Levels(), {SceneClass::Adventure}, &log);
             // The bar does not list the item folder by itself: the reward is handed to it.
             game.AddItem(".\\data\\inventory\\key1.ivn");
         });
@@ -88,6 +89,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             case 7: if (hol) hol->TakeReward(); break;
             case 8: if (hol) hol->Complete(); break;
+            case 10:
+                // A press on an object the scene lists, wherever it lies.
+                if (hol && hol->GetObjectCount() > 0) {
+                    const LevelObject& o = hol->GetObject(data[at + 1] % hol->GetObjectCount());
+                    game->PointInside(o, data[at + 2], data[at + 2] >> 4);
+                    levels.OnLeftButton(mouse, 1);
+                }
+                break;
             case 11: game->Request(data[at + 1], data[at + 2], kNames); break;
             default: game->Update(1, static_cast<float>(data[at + 1]) * 6.0f / 255.0f); break;
         }

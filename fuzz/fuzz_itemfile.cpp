@@ -1,20 +1,20 @@
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "game/ui/InventoryItem.h"
 
 // The item-file reader on the file itself: every input is written to one
-// scratch file and loaded as the bar would load it.
+// memory file (nothing is left in the temporary folder, even after a crash)
+// and loaded through its path as the bar would load it.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = "/tmp/fuzz_itemfile_" + std::to_string(getpid()) + ".ivn";
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    static const int fd = memfd_create("fuzz_itemfile.ivn", 0);
+    static const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    if (fd < 0) std::abort();
+    if (ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) std::abort();
 
     InventoryItem item;
     const bool loaded = item.LoadFile(path.c_str());

@@ -9,7 +9,9 @@
 #include "game/Game.h"
 #include "game/LevelManager.h"
 #include "scenes/LevelFile.h"
+#include "scenes/LevelObject.h"
 #include "scenes/LevelPlace.h"
+#include "scenes/PlaceSlot.h"
 #include "scenes/PlaceScripts.h"
 #include "tests/support/FuzzFolder.h"
 #include "tests/support/FuzzGame.h"
@@ -22,7 +24,8 @@
 // 0 picks the name (low bits) and whether the test videos are there (0x80);
 // bytes 1-2 the file's length L; then L file bytes, whose kind and scene name
 // are overwritten so the factory makes a place scene of that name; then every
-// three bytes are one step (what, x, y), 300 at most. Adventure scenes and
+// three bytes are one step (what, x, y), 300 at most; one of them presses on
+// a filled bar position or on the carried object's target. Adventure scenes and
 // conversations are probes.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const char* const kVideos[] = {"PotionPuzzleSuccess.avi", "PotionPuzzleFailed.avi",
@@ -31,8 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static ProbeLevel::Log log;
     static FuzzGame* game = [] {
         static FuzzGame made(FuzzFolder::Find("place", MORVALENE_FUZZ_FOLDERS "/place"), [](FuzzGame& game) {
-            game.Levels().SetSceneCreator(SceneClass::Adventure, ProbeLevel::Creator(&log));
-            game.Levels().SetSceneCreator(SceneClass::Conversation, ProbeLevel::Creator(&log));
+            ProbeLevel::StandIn(game.Levels(), {SceneClass::Adventure, SceneClass::Conversation}, &log);
         });
         return &made;
     }();
@@ -68,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 3 + length, steps = 0; i + 2 < size && steps < 300; i += 3, ++steps) {
         const int x = data[i + 1] * 4, y = data[i + 2] * 3;
         LevelPlace* place = dynamic_cast<LevelPlace*>(levels.GetCurrentLevel());
-        switch (data[i] % 13) {
+        switch (data[i] % 14) {
             case 0: game->PointerAt(x, y); break;
             case 1: game->PointerAt(x, y); levels.OnLeftButton(mouse, 1); break;
             case 2: levels.OnLeftButton(mouse, 0); break;
@@ -80,6 +82,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case 8: (x & 4) ? LevelPlace::OnSkipYes() : LevelPlace::OnSkipNo(); break;
             case 9: LevelPlace::OnMenuResume(); break;
             case 12: game->Request(data[i + 1], data[i + 2], kNames); break;
+            case 13:
+                // A press on a bar position the scene fills, or with an object
+                // in hand, where it puts the copy's corner on its target.
+                if (!place) break;
+                if (const PlaceSlot* carried = place->GetCarried(); carried && carried->target) {
+                    const LevelObject& t = *carried->target;
+                    const float half = LevelPlace::kCarriedSize / 2;
+                    game->PointInside(t.x + half - 8.0f, t.y + half - 8.0f, 16.0f, 16.0f, data[i + 1], data[i + 2]);
+                    game->Step(0.0f);  // the copy follows the pointer at an update
+                } else {
+                    const int position = data[i + 1] % LevelPlace::kBarPositions;
+                    game->PointInside(place->GetBarX0() + static_cast<float>(position) * place->GetBarStep(),
+                                      place->GetBarY0(), place->GetBarStep(), place->GetZoomSize(), data[i + 2],
+                                      data[i + 2] >> 4);
+                }
+                levels.OnLeftButton(mouse, 1);
+                break;
             default:
                 game->Time().Advance(static_cast<uint32_t>(data[i + 1]));
                 game->Step(static_cast<float>(data[i + 1]) * 6.0f / 255.0f);

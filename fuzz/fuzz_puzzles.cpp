@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -11,17 +12,45 @@
 #include "tests/support/FuzzGame.h"
 #include "tests/support/ProbeLevel.h"
 
+namespace {
+
+const std::vector<std::string>& PuzzleNames() {
+    static const std::vector<std::string> names = {
+        "ChestRingClickRotate", "EvilEye",   "ImaginariumClubs",      "ImaginariumDust", "ImaginariumZulaikha",
+        "CanvasFlip",           "PriestBox", "WindmillFlowerCutting", "DuckSmash",       "MagicRoomLockRotate"};
+    return names;
+}
+
+// One step (what, x, y) of an input.
+void Step(FuzzGame& game, LevelManager& levels, Mouse* mouse, const uint8_t* step) {
+    static const std::vector<std::string>& kPuzzles = PuzzleNames();
+    const int x = step[1] * 4, y = step[2] * 3;
+    Puzzle* puzzle = dynamic_cast<Puzzle*>(levels.GetCurrentLevel());
+    switch (step[0] % 11) {
+        case 0: game.PointerAt(x, y); break;
+        case 1: game.PointerAt(x, y); levels.OnLeftButton(mouse, 1); break;
+        case 2: levels.OnLeftButton(mouse, 0); break;
+        case 3: if (puzzle) puzzle->ShowMenu(); break;
+        case 4: if (puzzle) puzzle->ShowHint(); break;
+        case 5: if (puzzle) (step[2] & 1) ? puzzle->OpenCaseFile() : puzzle->OpenMap(); break;
+        case 6: (step[1] & 1) ? Puzzle::OnSkipYesButton() : Puzzle::OnSkipNoButton(); break;
+        case 7: Puzzle::OnResumeButton(); break;
+        case 10: game.Request(step[1], step[2], kPuzzles); break;
+        default: game.Update(1, static_cast<float>(step[1]) * 6.0f / 255.0f); break;
+    }
+}
+
+}  // namespace
+
 // Drives the puzzles with arbitrary pointer moves, presses, HUD calls, scene
 // requests and time steps from 0 to 6: the first byte picks the puzzle, then
 // every three bytes are one step (what, x, y). Adventure scenes are probes.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::vector<std::string> kPuzzles = {
-        "ChestRingClickRotate", "EvilEye",   "ImaginariumClubs",      "ImaginariumDust", "ImaginariumZulaikha",
-        "CanvasFlip",           "PriestBox", "WindmillFlowerCutting", "DuckSmash",       "MagicRoomLockRotate"};
+    const std::vector<std::string>& kPuzzles = PuzzleNames();
     static ProbeLevel::Log log;
     static FuzzGame* game = [] {
         static FuzzGame made(FuzzFolder::Find("puzzles", MORVALENE_FUZZ_FOLDERS "/puzzles"), [](FuzzGame& game) {
-            game.Levels().SetSceneCreator(SceneClass::Adventure, ProbeLevel::Creator(&log));
+            ProbeLevel::StandIn(game.Levels(), {SceneClass::Adventure}, &log);
         });
         return &made;
     }();
@@ -33,21 +62,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                      LevelManager::kAtOnceMode);
     game->Update();
     Mouse* mouse = Game::Instance()->GetMouse();
+    // With MORVALENE_FUZZ_TRACE set, a puzzle solved by play (not skipped) is
+    // printed, so that a corpus shows which puzzles its inputs solve.
+    static const bool trace = std::getenv("MORVALENE_FUZZ_TRACE") != nullptr;
     for (size_t i = 1; i + 2 < size; i += 3) {
-        const int x = data[i + 1] * 4, y = data[i + 2] * 3;
         Puzzle* puzzle = dynamic_cast<Puzzle*>(levels.GetCurrentLevel());
-        switch (data[i] % 11) {
-            case 0: game->PointerAt(x, y); break;
-            case 1: game->PointerAt(x, y); levels.OnLeftButton(mouse, 1); break;
-            case 2: levels.OnLeftButton(mouse, 0); break;
-            case 3: if (puzzle) puzzle->ShowMenu(); break;
-            case 4: if (puzzle) puzzle->ShowHint(); break;
-            case 5: if (puzzle) (data[i + 2] & 1) ? puzzle->OpenCaseFile() : puzzle->OpenMap(); break;
-            case 6: (data[i + 1] & 1) ? Puzzle::OnSkipYesButton() : Puzzle::OnSkipNoButton(); break;
-            case 7: Puzzle::OnResumeButton(); break;
-            case 10: game->Request(data[i + 1], data[i + 2], kPuzzles); break;
-            default: game->Update(1, static_cast<float>(data[i + 1]) * 6.0f / 255.0f); break;
+        if (trace && puzzle && !puzzle->IsSolved() && data[i] % 11 != 6) {
+            const std::string name = puzzle->GetName();
+            Step(*game, levels, mouse, data + i);
+            Puzzle* now = dynamic_cast<Puzzle*>(levels.GetCurrentLevel());
+            if (now == puzzle && puzzle->IsSolved()) std::fprintf(stderr, "fuzz-puzzle solved %s\n", name.c_str());
+            continue;
         }
+        Step(*game, levels, mouse, data + i);
     }
     game->Reset();
     return 0;

@@ -1,7 +1,5 @@
 #include "game/Application.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -13,6 +11,7 @@
 #include "game/CinematicPlayer.h"
 #include "game/Game.h"
 #include "platform/Clock.h"
+#include "platform/Heap.h"
 #include "platform/Window.h"
 
 namespace {
@@ -20,13 +19,7 @@ const char kWindowTitle[] = "Morvalene - Dunmarrow Town";
 constexpr int kCloseCommand = 105;
 }  // namespace
 
-Application::Application() { TuneAllocator(); }
-
-void Application::TuneAllocator() {
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 64 << 20);
-    mallopt(M_ARENA_MAX, 2);
-}
+Application::Application() { Heap::Tune(); }
 
 Application::~Application() = default;
 

@@ -20,20 +20,10 @@ public:
         virtual void AfterFrame(int frame, Window& window) = 0;
     };
 
-    // Tunes the allocator first (TuneAllocator), so that the program and
-    // whatever else runs the shell (the runner, tests) allocate alike.
+    // Tunes the heap first (Heap::Tune), so that the program and whatever
+    // else runs the shell (the runner, tests) allocate alike.
     Application();
     ~Application();
-
-    // Blocks of up to 32 MB (level files, decoded sounds, pictures) come from
-    // the heap, and up to 64 MB freed at its top stay there, so loading the
-    // next scene reuses the pages the last one freed instead of faulting in
-    // fresh ones. At most two heaps: every other thread (the picture decoders,
-    // the GL driver's, audio, video) shares the second instead of taking one
-    // each, each keeping its freed top (malloc_trim trims only the main
-    // heap's): that held 80 MB more at the menu. Benchmarks of loading that
-    // make no Application call it.
-    static void TuneAllocator();
 
     // The window by the work-area rule (or of the given client size when both
     // are above 0), then Game::Init. False when either fails.

@@ -249,7 +249,7 @@ void Game::ReturnToMainMenu() {
     if (emitterManager_ && hud) emitterManager_->Remove(hud->GetRain(), true);
     InventoryHUD* bar = levelManager_ ? levelManager_->GetInventoryHUD() : nullptr;
     if (bar) bar->ResetItems();
-    if (levelManager_ && levelManager_->IsActive()) {
+    if (levelManager_ && (levelManager_->IsActive() || levelManager_->IsSceneMissing())) {
         levelManager_->UnloadLevel();
         if (hud) hud->SetVisible(false);
         if (bar) bar->SetVisible(false);
@@ -314,6 +314,12 @@ void Game::RunFlow(float dt) {
 
     if (mainMenu_) {
         MenuUpdate(dt);
+        return;
+    }
+    // A scene asked for could not be made and none is left to stay in: nothing
+    // would show and nothing could leave it.
+    if (levelManager_ && levelManager_->IsSceneMissing()) {
+        ReturnToMainMenu();
         return;
     }
     if (levelManager_ && levelManager_->IsActive()) {

@@ -88,7 +88,9 @@ void Game::AdvanceSequence() {
                 } else if (std::unique_ptr<Level> probe = levelManager_->CreateLevel("", entry.path)) {
                     name = probe->GetName();
                 }
-                if (!name.empty()) levelManager_->GoToLevel(name.c_str(), nullptr, 2);
+                // A path that makes no scene is refused there, which leads
+                // back to the main menu.
+                levelManager_->GoToLevel(name.empty() ? entry.path.c_str() : name.c_str(), nullptr, 2);
             }
             break;
         case SequenceEntry::kCinematic:

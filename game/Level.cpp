@@ -25,6 +25,7 @@ void Level::OpenMap() {}
 int Level::UseItem(InventoryItem*, float, float, bool) { return 0; }
 bool Level::IsMovieRunning() const { return false; }
 void Level::TakeReward() {}
+bool Level::IsCompletionPending() const { return false; }
 
 void Level::SetName(const std::string& text) { name = text.substr(0, kNameCapacity); }
 void Level::SetStateText(const std::string& text) { stateText = text.substr(0, kStateTextCapacity); }

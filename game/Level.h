@@ -53,6 +53,10 @@ public:
     virtual int UseItem(InventoryItem* item, float x, float y, bool anywhere);
     virtual bool IsMovieRunning() const;
     virtual void TakeReward();
+    // The scene waits to complete (a chapter-end sound, a completion delay, a
+    // solved puzzle's sequence): a switch away now would lose its finished
+    // flag or its own switch, so the bar takes nobody anywhere meanwhile.
+    virtual bool IsCompletionPending() const;
 
     int GetKind() const { return kind; }
     bool IsFinished() const { return finished; }

@@ -1,6 +1,7 @@
 #include "game/LevelManager.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/Layer.h"
 #include "engine/LayerManager.h"
@@ -121,6 +122,8 @@ void LevelManager::GoToLevel(const char* name, const char* entry, int mode) {
     pendingName_ = RequestText(name, "");
     pendingEntry_ = RequestText(entry, "(null)");
     if (RefuseTravel(pendingName_)) return;
+    // Checked before the current scene is left, so the player stays where she is.
+    if ((mode == kAtOnceMode || mode == kFadeMode) && !CanEnter(pendingName_)) return;
 
     if (mode == kAtOnceMode) {
         SwitchLevel();
@@ -133,6 +136,19 @@ void LevelManager::GoToLevel(const char* name, const char* entry, int mode) {
             layer->SetQuadAlpha(transitionQuad_, 0.0f);
         }
     }
+}
+
+bool LevelManager::CanEnter(const std::string& name) {
+    if (name == kCaseFileName || name == kMapName || CanCreateLevel(name)) return true;
+    ReportUnmadeScene(name);
+    return false;
+}
+
+void LevelManager::ReportUnmadeScene(const std::string& name) {
+    const std::string where = current_ ? "staying in " + current_->GetName() : "back to the main menu";
+    std::fprintf(stderr, "morvalene: cannot make the scene %s (no readable level file makes it); %s\n", name.c_str(),
+                 where.c_str());
+    if (!current_) sceneMissing_ = true;
 }
 
 void LevelManager::ClearTutorialLayers() {
@@ -189,7 +205,11 @@ void LevelManager::EnterScene(const std::string& name, const std::string& entry)
         scene_ = CreateLevel(chapterName_, name);
         current_ = scene_.get();
     }
-    if (!current_) return;
+    if (!current_) {
+        // Its file went since the request: the old scene has been left already.
+        ReportUnmadeScene(name);
+        return;
+    }
 
     current_->SetEntry(entry.c_str());
     Profile* profile = CurrentProfile();
@@ -269,6 +289,7 @@ int LevelManager::Update(float dt) {
 
 int LevelManager::UnloadLevel() {
     switchDeferred_ = false;
+    sceneMissing_ = false;
     if (current_) {
         current_->Leave();
         if (!IsPersistent(current_)) scene_.reset();

@@ -75,8 +75,14 @@ public:
     void SwitchLevel();
     // The scene factory: null when the name makes no scene.
     std::unique_ptr<Level> CreateLevel(const std::string& chapter, const std::string& name);
-    // Whether CreateLevel would find a class and a creator for the name.
+    // Whether CreateLevel would make a scene of the name: a class, its creator,
+    // and a level file that names the scene (a missing, cut-short or foreign
+    // file names none). Nothing is made to find out.
     bool CanCreateLevel(const std::string& name);
+    // A scene asked for could not be made while none was current (a chapter's
+    // first or saved scene, a sequence entry): the flow leads back to the main
+    // menu. Cleared by UnloadLevel.
+    bool IsSceneMissing() const { return sceneMissing_; }
     // The six fixed boxes-and-keys paths (1 to 6), which are names of their own.
     static constexpr int kBoxAndKeysFiles = 6;
     static std::string BoxAndKeysPath(int number);
@@ -235,6 +241,10 @@ private:
     Profile* CurrentProfile() const;
     // True when a travel rule refuses the request.
     bool RefuseTravel(const std::string& name);
+    // The persistent screens, or a name CanCreateLevel accepts; else said on
+    // stderr, and with no current scene to stay in the scene is missing.
+    bool CanEnter(const std::string& name);
+    void ReportUnmadeScene(const std::string& name);
     bool IsPersistent(const Level* level) const;
     void ClearTutorialLayers();
     // Every step that is not done goes back to 0.
@@ -290,6 +300,7 @@ private:
     std::string pendingName_;
     std::string pendingEntry_;
     bool switchDeferred_ = false;
+    bool sceneMissing_ = false;
     std::string deferredName_;
     std::string deferredEntry_;
     std::string chapterName_;

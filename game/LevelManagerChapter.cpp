@@ -1,6 +1,7 @@
 #include "game/LevelManager.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/Layer.h"
 #include "engine/LayerManager.h"
@@ -95,12 +96,20 @@ void LevelManager::FinishLoading() {
     if (gameHUD_) gameHUD_->ResetRain();
 
     if (profile && !profile->GetSavedScene().empty()) {
-        std::string scene = profile->GetSavedScene();
+        const std::string saved = profile->GetSavedScene();
         const std::string entry = profile->GetSavedEntry();
-        // A saved scene that can no longer be made (a boxes-and-keys scene
-        // whose file is gone) resumes in the scene it was entered from.
-        if (!CanCreateLevel(scene) && !entry.empty()) scene = entry;
-        GoToLevel(scene.c_str(), entry.c_str(), kAtOnceMode);
+        if (CanCreateLevel(saved) || entry.empty()) {
+            GoToLevel(saved.c_str(), entry.c_str(), kAtOnceMode);
+        } else {
+            // A saved scene that can no longer be made (its level file cut
+            // short, a boxes-and-keys scene whose file is gone) resumes in the
+            // scene it was entered from and stays the saved one: once its
+            // file is whole again, the next start resumes there.
+            std::fprintf(stderr, "morvalene: cannot make the saved scene %s; resuming in %s\n", saved.c_str(),
+                         entry.c_str());
+            GoToLevel(entry.c_str(), entry.c_str(), kAtOnceMode);
+            profile->SetSavedScene(saved, entry);
+        }
         StartMusic();
         ClearTransitionQuads();
         return;

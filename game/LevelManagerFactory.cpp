@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
+#include <vector>
 
 #include "game/Profile.h"
 #include "platform/FileSystem.h"
@@ -86,10 +86,8 @@ bool LevelManager::MakeLevelPath(const std::string& name, int stage, std::string
 }
 
 int32_t LevelManager::ReadHeaderKind(const std::string& path) {
-    if (!FileSystem::IsRegularFile(path)) return 0;
-    std::ifstream in(FileSystem::Resolve(path), std::ios::binary);
-    uint8_t head[8] = {};
-    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return 0;
+    std::vector<uint8_t> head;
+    if (!FileSystem::ReadPrefix(path, 8, head) || head.size() < 8) return 0;
     return static_cast<int32_t>(uint32_t(head[4]) | uint32_t(head[5]) << 8 | uint32_t(head[6]) << 16 |
                                 uint32_t(head[7]) << 24);
 }
@@ -124,7 +122,10 @@ bool LevelManager::ResolveRequest(const std::string& chapter, const std::string&
 
 bool LevelManager::CanCreateLevel(const std::string& name) {
     SceneRequest request;
-    return ResolveRequest(chapterName_, name, request) && scenes_.GetCreator(request.sceneClass);
+    // The namer reads the level file as the scene would: one that makes no
+    // scene gives no name.
+    return ResolveRequest(chapterName_, name, request) && scenes_.GetCreator(request.sceneClass) &&
+           !SceneNameOf(request).empty();
 }
 
 std::unique_ptr<Level> LevelManager::CreateLevel(const std::string& chapter, const std::string& name) {

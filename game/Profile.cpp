@@ -1,6 +1,8 @@
 #include "game/Profile.h"
 
+#include <algorithm>
 #include <charconv>
+#include <limits>
 #include <string_view>
 
 #include "game/Game.h"
@@ -315,6 +317,9 @@ bool Profile::Parse(const std::string& bytes) {
         return false;
     }
 
+    // The options step volumes within 0..100 and add to them.
+    for (int32_t* volume : {&p.musicVolume_, &p.effectsVolume_, &p.voiceVolume_}) *volume = std::clamp(*volume, 0, 100);
+
     size_t count = 0;
     if (!r.Count(2, count)) return false;
     p.items_.resize(count);
@@ -358,9 +363,22 @@ bool Profile::Parse(const std::string& bytes) {
     return true;
 }
 
+void Profile::AddFingerprint() {
+    if (fingerprints_ < std::numeric_limits<int32_t>::max()) ++fingerprints_;
+}
+
+void Profile::AddJewelryPiece() {
+    if (jewelryPieces_ < std::numeric_limits<int32_t>::max()) ++jewelryPieces_;
+}
+
 bool Profile::Save(const std::string& folder, const std::string& fileName) const {
     return FileSystem::ReplaceFile(PathOf(folder, fileName, ".upf"), PathOf(folder, fileName, "_tmp.upf"),
                                    Format());
+}
+
+bool Profile::SaveNew(const std::string& folder, const std::string& fileName) const {
+    return FileSystem::WriteNewFile(PathOf(folder, fileName, ".upf"), PathOf(folder, fileName, "_tmp.upf"),
+                                    Format());
 }
 
 bool Profile::Load(const std::string& folder, const std::string& fileName) {

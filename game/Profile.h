@@ -66,8 +66,9 @@ public:
 
     bool IsRestoring() const { return restoring_; }
 
-    void AddFingerprint() { ++fingerprints_; }
-    void AddJewelryPiece() { ++jewelryPieces_; }
+    // Each stops at its largest value.
+    void AddFingerprint();
+    void AddJewelryPiece();
     int GetFingerprints() const { return fingerprints_; }
     int GetJewelryPieces() const { return jewelryPieces_; }
 
@@ -107,7 +108,10 @@ public:
     // "<folder>\<fileName>.upf", written as "<folder>\<fileName>_tmp.upf" and
     // then put in its place. False leaves the old file as it was.
     bool Save(const std::string& folder, const std::string& fileName) const;
+    // As Save, but only where the file does not exist yet.
+    bool SaveNew(const std::string& folder, const std::string& fileName) const;
     // Taken only when the whole file reads; otherwise false and nothing changes.
+    // Volumes read are held to 0..100.
     bool Load(const std::string& folder, const std::string& fileName);
     // The template every new profile starts from: "Blank" in ".\data".
     bool LoadTemplate();

@@ -2,7 +2,9 @@
 
 #include "game/Game.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/FileSystem.h"
@@ -13,9 +15,10 @@ namespace {
 const char kListName[] = "7719380.plf";
 const char kListTempName[] = "7719380_tmp.plf";
 
-// The name and its zero fit the list's slot.
+// The name and its zero fit the list's slot, and it reads back: an empty
+// slot is no name.
 bool FitsSlot(const std::string& name) {
-    return name.size() <= ProfileManager::kMaxNameLength && name.find('\0') == std::string::npos;
+    return !name.empty() && name.size() <= ProfileManager::kMaxNameLength && name.find('\0') == std::string::npos;
 }
 
 // "<decimal number>.upf", the ending in any case as the original file system
@@ -33,43 +36,38 @@ bool IsProfileFileName(const std::string& file) {
     return true;
 }
 
-// Bytes as the game writes a list: the index and whole slots, each holding a
-// name of at least one character and its zero.
-bool IsWholeList(const std::vector<uint8_t>& bytes) {
-    constexpr size_t slotSize = ProfileManager::kSlotSize;
-    if (bytes.size() < 4 || (bytes.size() - 4) % slotSize != 0) return false;
-    for (size_t at = 4; at < bytes.size(); at += slotSize) {
-        const uint8_t* slot = bytes.data() + at;
-        if (slot[0] == 0 || !std::memchr(slot, 0, slotSize)) return false;
-    }
-    return true;
+// A profile starting over: the template under the player's name.
+std::unique_ptr<Profile> FromTemplate(const std::string& name) {
+    auto profile = std::make_unique<Profile>(name);
+    profile->LoadTemplate();  // without it the profile keeps its defaults
+    profile->SetName(name);
+    return profile;
 }
 
 }  // namespace
 
 ProfileManager::ProfileManager() = default;
 
+std::string ProfileManager::ChooseFolder() {
+    std::string first, tried;
+    for (const std::string& base : {UserFolders::RoamingAppData(), UserFolders::Documents(), UserFolders::LocalAppData()}) {
+        if (base.empty()) continue;
+        const std::string folder = base + "\\MVDTN\\OVLEN\\Profiles";
+        if (FileSystem::CreateDirectories(folder) && FileSystem::CanWriteIn(folder)) return folder;
+        if (first.empty()) first = folder;
+        tried += (tried.empty() ? "" : ", ") + FileSystem::Resolve(folder);
+    }
+    std::fprintf(stderr, "morvalene: saved games cannot be written in any folder (tried: %s)\n",
+                 tried.empty() ? "none known" : tried.c_str());
+    return first;
+}
+
 ProfileManager::~ProfileManager() = default;
 
 bool ProfileManager::Init() {
-    std::string base = UserFolders::RoamingAppData();
-    if (base.empty()) base = UserFolders::Documents();
-    if (base.empty()) base = UserFolders::LocalAppData();
-    FileSystem::CreateDirectories(base + "\\MVDTN");
-    FileSystem::CreateDirectories(base + "\\MVDTN\\OVLEN");
-    folder_ = base + "\\MVDTN\\OVLEN\\Profiles";
-    FileSystem::CreateDirectories(folder_);
+    folder_ = ChooseFolder();
 
-    // The list is the index of the folder's profiles: lost or garbled, it is
-    // made again from them, so that a player typing her name again finds her
-    // game instead of the template saved over it.
-    std::vector<uint8_t> bytes;
-    if (ReadListFile(bytes) && IsWholeList(bytes)) {
-        ParseList(bytes, currentIndex_, names_);
-    } else if (!RebuildList()) {
-        return false;
-    }
-    if (names_.empty()) return false;
+    if (!LoadList() || names_.empty()) return false;
     if (static_cast<uint32_t>(currentIndex_) >= names_.size()) currentIndex_ = static_cast<int32_t>(names_.size()) - 1;
     current_ = std::make_unique<Profile>(names_[currentIndex_]);
     if (!current_->Load(folder_, ProfileFileName(names_[currentIndex_]))) {
@@ -100,21 +98,45 @@ bool ProfileManager::Select(const std::string& name) {
 
 bool ProfileManager::SelectOrCreate(const std::string& name) {
     if (FindName(name) >= 0) return Select(name);
-    if (!FitsSlot(name)) return false;
-    if (GetCount() >= kMaxPlayers) return false;
+    return Create(name);
+}
 
-    current_ = std::make_unique<Profile>(name);
-    current_->LoadTemplate();  // without it the profile keeps its defaults
-    current_->SetName(name);
-    if (current_->Save(folder_, ProfileFileName(name))) {
+bool ProfileManager::Create(const std::string& name) {
+    if (!FitsSlot(name) || GetCount() >= kMaxPlayers) return false;
+    // Two listed players would share one file, each saving over the other.
+    const std::string number = ProfileFileName(name);
+    for (const std::string& listed : names_) {
+        if (ProfileFileName(listed) == number) return false;
+    }
+    current_ = ClaimFile(name);
+    if (current_) {
         names_.push_back(name);
         currentIndex_ = GetCount() - 1;
-    } else {
-        current_.reset();
+        WriteListFile();
     }
-    SaveList();
     Game::Instance()->SelectFirstChapter();
     return current_ != nullptr;
+}
+
+std::unique_ptr<Profile> ProfileManager::ClaimFile(const std::string& name) const {
+    const std::string number = ProfileFileName(name);
+    const std::string path = folder_ + "\\" + number + ".upf";
+    if (FileSystem::Exists(path)) {
+        // A list lost or rebuilt without her leaves her file behind.
+        auto found = std::make_unique<Profile>(name);
+        if (found->Load(folder_, number) && found->GetName() == name) return found;
+        const std::string kept = FileSystem::MoveAside(path, folder_ + "\\" + number + "_kept", ".upf");
+        if (kept.empty()) {
+            std::fprintf(stderr, "morvalene: %s is not %s's profile and cannot be kept aside; no player made\n",
+                         FileSystem::Resolve(path).c_str(), name.c_str());
+            return nullptr;
+        }
+        std::fprintf(stderr, "morvalene: %s is not %s's profile as a whole; kept as %s\n",
+                     FileSystem::Resolve(path).c_str(), name.c_str(), kept.c_str());
+    }
+    std::unique_ptr<Profile> fresh = FromTemplate(name);
+    if (!fresh->SaveNew(folder_, number)) return nullptr;
+    return fresh;
 }
 
 bool ProfileManager::Delete(const std::string& name) {
@@ -129,9 +151,18 @@ bool ProfileManager::Delete(const std::string& name) {
 
 bool ProfileManager::RestartCurrent() {
     if (!current_) return false;
-    std::string name = current_->GetName();
-    Delete(name);
-    return SelectOrCreate(name);
+    const std::string name = current_->GetName();
+    const int found = FindName(name);
+    if (found < 0 && GetCount() >= kMaxPlayers) return false;
+    std::unique_ptr<Profile> fresh = FromTemplate(name);
+    if (!fresh->Save(folder_, ProfileFileName(name))) return false;
+    current_ = std::move(fresh);
+    if (found >= 0) names_.erase(names_.begin() + found);
+    names_.push_back(name);
+    currentIndex_ = GetCount() - 1;
+    WriteListFile();
+    Game::Instance()->SelectFirstChapter();
+    return true;
 }
 
 bool ProfileManager::SaveCurrent() {
@@ -146,13 +177,17 @@ bool ProfileManager::ReadListFile(std::vector<uint8_t>& bytes) const {
 
 bool ProfileManager::LoadList() {
     std::vector<uint8_t> bytes;
-    if (!ReadListFile(bytes)) return false;
     int32_t index = 0;
     std::vector<std::string> names;
-    if (!ParseList(bytes, index, names)) return false;
-    currentIndex_ = index;
-    names_ = std::move(names);
-    return true;
+    // The index alone is a list whose players were all taken off.
+    if (ReadListFile(bytes) && ParseList(bytes, index, names) && (!names.empty() || bytes.size() == 4)) {
+        currentIndex_ = index;
+        names_ = std::move(names);
+        return true;
+    }
+    // The list is the index of the folder's profiles: lost, it is made again
+    // from them.
+    return RebuildList();
 }
 
 bool ProfileManager::SaveList() {
@@ -166,21 +201,32 @@ bool ProfileManager::WriteListFile() const {
 }
 
 bool ProfileManager::RebuildList() {
-    std::vector<std::string> names;
+    struct Saved {
+        std::string name;
+        int64_t modified = 0;
+    };
+    std::vector<Saved> saved;
     for (const std::string& file : FileSystem::ListFolder(folder_, true)) {
-        // The main menu shows five players.
-        if (names.size() >= static_cast<size_t>(kMaxPlayers)) break;
         if (!IsProfileFileName(file)) continue;
         const std::string number = file.substr(0, file.size() - 4);  // the file name without ".upf"
         Profile profile(number);
         if (!profile.Load(folder_, number)) continue;
         // Only a profile stored under its own name's number: Select reads that file.
         const std::string& name = profile.GetName();
-        if (name.empty() || !FitsSlot(name) || ProfileFileName(name) != number) continue;
-        names.push_back(name);
+        if (!FitsSlot(name) || ProfileFileName(name) != number) continue;
+        // The same number spelt "upf" and "UPF" reads as one file.
+        if (std::any_of(saved.begin(), saved.end(), [&](const Saved& s) { return s.name == name; })) continue;
+        Saved entry{name, 0};
+        FileSystem::ModifiedTime(folder_ + "\\" + file, entry.modified);
+        saved.push_back(entry);
     }
-    if (names.empty()) return false;
-    names_ = std::move(names);
+    if (saved.empty()) return false;
+    // The players played last; equal times keep the folder's order.
+    std::stable_sort(saved.begin(), saved.end(),
+                     [](const Saved& a, const Saved& b) { return a.modified > b.modified; });
+    if (saved.size() > static_cast<size_t>(kMaxPlayers)) saved.resize(kMaxPlayers);  // the main menu shows five
+    names_.clear();
+    for (const Saved& entry : saved) names_.push_back(entry.name);
     currentIndex_ = 0;
     WriteListFile();
     return true;
@@ -223,7 +269,7 @@ bool ProfileManager::ParseList(const std::vector<uint8_t>& bytes, int32_t& index
     for (size_t at = 4; at + kSlotSize <= bytes.size(); at += kSlotSize) {
         const uint8_t* slot = bytes.data() + at;
         const void* zero = std::memchr(slot, 0, kSlotSize);
-        if (!zero) continue;
+        if (!zero || zero == slot) continue;
         names.emplace_back(reinterpret_cast<const char*>(slot), static_cast<const uint8_t*>(zero) - slot);
     }
     return true;

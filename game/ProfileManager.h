@@ -9,7 +9,7 @@
 
 // The player list, the player played last, the current profile and the
 // folder they are kept in: "MVDTN/OVLEN/Profiles" under the first per-user
-// folder that is known (roaming data, documents, local data). The list file
+// folder (roaming data, documents, local data) where it can be written. The list file
 // "7719380.plf" is a little-endian int32 index followed by one 11-byte slot
 // per name; each profile lies beside it under the hash of its name.
 class ProfileManager {
@@ -23,9 +23,8 @@ public:
     ProfileManager(const ProfileManager&) = delete;
     ProfileManager& operator=(const ProfileManager&) = delete;
 
-    // Finds and creates the folder, reads the list and the current player's
-    // profile; true when a current profile exists afterwards. A missing or
-    // garbled list is rebuilt from the folder's profiles.
+    // Finds and creates the folder, reads the list (LoadList) and the current
+    // player's profile; true when a current profile exists afterwards.
     bool Init();
 
     Profile* GetCurrentProfile() const { return current_.get(); }
@@ -36,16 +35,20 @@ public:
 
     // A profile that does not load leaves no current profile behind.
     bool Select(const std::string& name);
-    // Selects a listed player, else makes a new one from the template; a sixth
-    // player or a name too long for its slot is refused. True when a current
-    // profile exists afterwards.
+    // Selects a listed player, else makes a new one (Create). True when a
+    // current profile exists afterwards.
     bool SelectOrCreate(const std::string& name);
     // Takes the name off the list (its profile file stays) and saves the list.
     bool Delete(const std::string& name);
-    // Starts the current player over from the template, at the end of the list.
+    // Starts the current player over from the template, at the end of the
+    // list: the one place a player's own profile is replaced by the template.
+    // A failed save changes nothing.
     bool RestartCurrent();
 
     bool SaveCurrent();
+    // The stored list's whole slots and index (a partial or garbled slot is
+    // dropped); rebuilt from the profiles when the list is missing or holds
+    // bytes but no whole slot. False when there is neither.
     bool LoadList();
     // Saves the current profile first, then the list.
     bool SaveList();
@@ -57,15 +60,27 @@ public:
     static std::string ProfileFileName(const std::string& name);
 
     // The list file's bytes, and reading them: slots hold the bytes up to the
-    // first zero; a slot without one, and a partial last slot, are dropped.
+    // first zero; an empty slot, one without a zero, and a partial last slot
+    // are dropped.
     static std::string FormatList(int32_t index, const std::vector<std::string>& names);
     static bool ParseList(const std::vector<uint8_t>& bytes, int32_t& index, std::vector<std::string>& names);
 
 private:
+    // "MVDTN/OVLEN/Profiles" under the first per-user folder where it can be
+    // made and written; when none can, stderr says so and the first is kept.
+    static std::string ChooseFolder();
     int FindName(const std::string& name) const;
+    // A new player, refused as a sixth, with a name that does not fit a slot,
+    // or with a listed player's file number. Her profile comes from ClaimFile.
+    bool Create(const std::string& name);
+    // The new player's profile, never written over an existing file: a file
+    // that loads whole as hers is her game taken back; anything else under
+    // her file name is kept aside first, then the template is saved. Null
+    // when neither can be done.
+    std::unique_ptr<Profile> ClaimFile(const std::string& name) const;
     // The list made again from the profiles in the folder that load whole
-    // under their own name's number, in the folder's order, at most five, and
-    // saved; false (and nothing written) when there is none.
+    // under their own name's number: the five saved last, newest first and
+    // current, and saved; false (and nothing written) when there is none.
     bool RebuildList();
     // The list file's bytes, else the temporary list's; false when neither reads.
     bool ReadListFile(std::vector<uint8_t>& bytes) const;

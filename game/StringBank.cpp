@@ -25,10 +25,13 @@ void StringBank::LoadBytes(std::string_view bytes) {
 }
 
 const char* StringBank::Lookup(const char* key) const {
-    if (!loaded || !key) return key;
-    std::string_view wanted(key, std::strlen(key));
-    for (const Pair& pair : pairs) {
-        if (pair.key == wanted) return pair.value.c_str();
+    if (!key) return key;
+    if (loaded) {
+        std::string_view wanted(key, std::strlen(key));
+        for (const Pair& pair : pairs) {
+            if (pair.key == wanted) return pair.value.c_str();
+        }
     }
+    if (missingKey) missingKey(key);
     return key;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Display texts by English key, from one text file of key and value lines.
@@ -25,6 +27,10 @@ public:
     bool IsLoaded() const { return loaded; }
     int GetCount() const { return static_cast<int>(pairs.size()); }
 
+    // Told every key Lookup answers with itself, so a tool can list the texts
+    // a game folder lacks. Empty turns it off.
+    void SetMissingKeyObserver(std::function<void(const char* key)> observer) { missingKey = std::move(observer); }
+
 private:
     struct Pair {
         std::string key;
@@ -33,4 +39,5 @@ private:
 
     bool loaded = false;
     std::vector<Pair> pairs;
+    std::function<void(const char*)> missingKey;
 };

@@ -1,5 +1,7 @@
 #include "platform/FileSystem.h"
 
+#include "platform/RegularFile.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +9,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -20,16 +25,6 @@ struct WriteFault {
 WriteFault& Fault() {
     static WriteFault fault;
     return fault;
-}
-
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (Upper(a[i]) != Upper(b[i])) return false;
-    }
-    return true;
 }
 
 // A path with a zero byte would be cut short by the system calls and name
@@ -45,6 +40,39 @@ std::string Slashes(const std::string& path) {
 bool EntryExists(const std::string& path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::function<void(const std::string&)>& MissingObserver() {
+    static std::function<void(const std::string&)> observer;
+    return observer;
+}
+
+// Only a name that leads nowhere counts, not one that is there but unreadable.
+void NoteIfMissing(const std::string& asked, int error) {
+    const auto& observer = MissingObserver();
+    if (observer && (error == ENOENT || error == ENOTDIR)) observer(asked);
+}
+
+// stat on the resolved path, the asked one told to the observer when nothing is there.
+bool StatAsked(const std::string& asked, struct stat& st) {
+    const std::string p = FileSystem::Resolve(asked);
+    if (p.empty() || HasNul(p)) {
+        if (!p.empty()) NoteIfMissing(asked, ENOENT);
+        return false;
+    }
+    if (::stat(p.c_str(), &st) == 0) return true;
+    NoteIfMissing(asked, errno);
+    return false;
+}
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool EqualNoCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (Upper(a[i]) != Upper(b[i])) return false;
+    }
+    return true;
 }
 
 // The entry of folder whose name equals name without regard to case; the
@@ -99,6 +127,46 @@ bool WriteAll(int fd, const std::string& data) {
     return true;
 }
 
+// Renames from to to unless to names an entry already (also a dangling link).
+// Where the file system lacks the no-replace rename, a hard link does the same.
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
+// Writes data to temp and puts it at final; on any failure the temporary
+// file goes and final is as it was.
+bool WriteAndRename(const std::string& finalPath, const std::string& tempPath, const std::string& data,
+                    bool replace) {
+    std::string final = FileSystem::Resolve(finalPath);
+    std::string temp = FileSystem::Resolve(tempPath);
+    if (final.empty() || temp.empty() || HasNul(final) || HasNul(temp) || final == temp) return false;
+
+    // Something other than a regular file under the temporary name is not
+    // ours: the save is refused and it stays.
+    RegularFile file = RegularFile::Create(temp);
+    if (!file.IsOpen()) return false;
+    bool ok = WriteAll(file.Descriptor(), data);
+    ok = ok && ::fsync(file.Descriptor()) == 0;
+    ok = file.Close() && ok;
+    ok = ok && (replace ? ::rename(temp.c_str(), final.c_str()) == 0 : RenameNoReplace(temp, final));
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // The new file is in place; making the rename itself durable is best
+    // effort (not every file system syncs folders).
+    int dir = ::open(ParentFolder(final).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
 }  // namespace
 
 bool FileSystem::NameLess(const std::string& a, const std::string& b) {
@@ -147,9 +215,8 @@ std::string FileSystem::Resolve(const std::string& path) {
 }
 
 bool FileSystem::Exists(const std::string& path) {
-    std::string p = Resolve(path);
     struct stat st;
-    return !p.empty() && !HasNul(p) && ::stat(p.c_str(), &st) == 0;
+    return StatAsked(path, st);
 }
 
 bool FileSystem::IsDirectory(const std::string& path) {
@@ -159,38 +226,27 @@ bool FileSystem::IsDirectory(const std::string& path) {
 }
 
 bool FileSystem::IsRegularFile(const std::string& path) {
-    std::string p = Resolve(path);
     struct stat st;
-    return !p.empty() && !HasNul(p) && ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return StatAsked(path, st) && S_ISREG(st.st_mode);
 }
 
 bool FileSystem::ReadBinary(const std::string& path, std::vector<uint8_t>& out) {
-    std::string p = Resolve(path);
-    if (p.empty() || HasNul(p)) return false;
-    // Without O_NONBLOCK a FIFO's open waits for a writer; only a regular
-    // file is read (a FIFO or a device could also never end).
-    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    return ReadPrefix(path, SIZE_MAX, out);
+}
+
+bool FileSystem::ReadPrefix(const std::string& path, size_t limit, std::vector<uint8_t>& out) {
+    const std::string p = Resolve(path);
+    if (p.empty() || HasNul(p)) {
+        if (!p.empty()) NoteIfMissing(path, ENOENT);
         return false;
     }
-    std::vector<uint8_t> data;
-    uint8_t buffer[65536];
-    while (true) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        data.insert(data.end(), buffer, buffer + n);
+    errno = 0;  // a file that is there but is no regular file leaves it so
+    RegularFile file = RegularFile::OpenForReading(p);
+    if (!file.IsOpen()) {
+        NoteIfMissing(path, errno);
+        return false;
     }
-    ::close(fd);
-    out = std::move(data);
-    return true;
+    return file.Read(out, limit);
 }
 
 bool FileSystem::ReadText(const std::string& path, std::string& out) {
@@ -237,6 +293,18 @@ bool FileSystem::CreateDirectories(const std::string& path) {
     return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool FileSystem::CanWriteIn(const std::string& folder) {
+    std::string p = Resolve(folder);
+    if (p.empty() || HasNul(p)) return false;
+    std::string pattern = p + "/.write-probe-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) return false;
+    ::close(fd);
+    return ::unlink(name.data()) == 0;
+}
+
 bool FileSystem::Remove(const std::string& path) {
     std::string p = Resolve(path);
     if (p.empty() || HasNul(p)) return false;
@@ -245,27 +313,34 @@ bool FileSystem::Remove(const std::string& path) {
 
 bool FileSystem::ReplaceFile(const std::string& finalPath, const std::string& tempPath,
                              const std::string& data) {
-    std::string final = Resolve(finalPath);
-    std::string temp = Resolve(tempPath);
-    if (final.empty() || temp.empty() || HasNul(final) || HasNul(temp) || final == temp) return false;
+    return WriteAndRename(finalPath, tempPath, data, true);
+}
 
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = WriteAll(fd, data);
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temp.c_str(), final.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
+bool FileSystem::WriteNewFile(const std::string& finalPath, const std::string& tempPath,
+                              const std::string& data) {
+    return WriteAndRename(finalPath, tempPath, data, false);
+}
+
+std::string FileSystem::MoveAside(const std::string& path, const std::string& stem, const std::string& ending) {
+    // Enough for any number of kept files a player makes; a bound, so that a
+    // folder that refuses every name cannot keep the loop going.
+    constexpr int kMaxTries = 10000;
+    std::string from = Resolve(path);
+    if (from.empty() || HasNul(from)) return {};
+    for (int n = 1; n <= kMaxTries; ++n) {
+        std::string to = Resolve(stem + std::to_string(n) + ending);
+        if (to.empty() || HasNul(to)) return {};
+        if (RenameNoReplace(from, to)) return to;
+        if (errno != EEXIST) return {};
     }
-    // The new file is in place; making the rename itself durable is best
-    // effort (not every file system syncs folders).
-    int dir = ::open(ParentFolder(final).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    return {};
+}
+
+bool FileSystem::ModifiedTime(const std::string& path, int64_t& nanoseconds) {
+    std::string p = Resolve(path);
+    struct stat st;
+    if (p.empty() || HasNul(p) || ::stat(p.c_str(), &st) != 0) return false;
+    nanoseconds = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     return true;
 }
 
@@ -286,6 +361,10 @@ bool FileSystem::IsSafeRelativeName(const std::string& name) {
         if (slash == std::string::npos) return true;
         pos = slash + 1;
     }
+}
+
+void FileSystem::SetMissingObserver(std::function<void(const std::string&)> observer) {
+    MissingObserver() = std::move(observer);
 }
 
 void FileSystem::SetWriteFaultForTest(int failAtWrite, size_t maxChunk) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,16 @@ public:
 
     static bool Exists(const std::string& path);
     static bool IsDirectory(const std::string& path);
+
     // A regular file: not a folder, a FIFO (whose open would wait for a
     // writer) or a device.
     static bool IsRegularFile(const std::string& path);
 
-    // Whole file, bytes as stored. False when it cannot be opened or read.
+    // Whole file, bytes as stored. False when it cannot be opened or read;
+    // only a regular file is opened, never waiting (see RegularFile).
     static bool ReadBinary(const std::string& path, std::vector<uint8_t>& out);
+    // At most the first limit bytes, as ReadBinary reads them.
+    static bool ReadPrefix(const std::string& path, size_t limit, std::vector<uint8_t>& out);
     // Whole file in text mode: every "\r\n" becomes "\n". Bytes are kept as
     // they are (no encoding conversion).
     static bool ReadText(const std::string& path, std::string& out);
@@ -32,14 +37,29 @@ public:
     static std::vector<std::string> ListFolder(const std::string& folder, bool filesOnly);
 
     static bool CreateDirectories(const std::string& path);
+    // A file can be made in the folder: one is made under a fresh name and
+    // removed again.
+    static bool CanWriteIn(const std::string& folder);
     static bool Remove(const std::string& path);
 
     // Writes data to tempPath, checks every write, flushes and fsyncs it, then
     // renames it over finalPath. The old file is never removed first: on any
     // failure it is left byte-identical, the temporary file is removed and the
-    // result is false.
+    // result is false. Anything but a regular file under the temporary name
+    // refuses the replace at once and is left alone.
     static bool ReplaceFile(const std::string& finalPath, const std::string& tempPath,
                             const std::string& data);
+    // As ReplaceFile, but only where finalPath names nothing yet: an entry
+    // there (also one made meanwhile) is never replaced, and the result is
+    // false.
+    static bool WriteNewFile(const std::string& finalPath, const std::string& tempPath,
+                             const std::string& data);
+    // Renames path to "<stem><n><ending>" with the lowest n from 1 up that
+    // names nothing, never replacing an entry. The new path, or empty when
+    // it could not be moved.
+    static std::string MoveAside(const std::string& path, const std::string& stem, const std::string& ending);
+    // The time the entry was last written, in nanoseconds since the epoch.
+    static bool ModifiedTime(const std::string& path, int64_t& nanoseconds);
 
     // A name or relative path from a data file or a profile that is to become
     // part of a path: refused when empty, absolute, or when any component is
@@ -54,4 +74,10 @@ public:
     // calls) fails as on a full disk; 0 turns it off. maxChunk > 0 hands at most
     // that many bytes to one write, so that short writes are exercised.
     static void SetWriteFaultForTest(int failAtWrite, size_t maxChunk = 0);
+
+    // Told the path as asked for whenever a read, Exists or IsRegularFile
+    // finds nothing there (not: a folder where a file was wanted), so a tool
+    // can list what a game folder lacks. It may be called from the picture
+    // decoders' threads. Empty turns it off; set it before the game starts.
+    static void SetMissingObserver(std::function<void(const std::string& path)> observer);
 };

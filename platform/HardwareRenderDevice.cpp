@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/HardwareTexture.h"
+#include "platform/Heap.h"
 #include "platform/RenderSupport.h"
 #include "platform/Window.h"
 
@@ -186,7 +187,7 @@ void HardwareRenderDevice::NextFrame() {
         texture->ForgetIfUndrawn(frame_, kIdleFrames);
     }
     if (freedBytes_ >= kGiveBackBytes) {
-        render_support::GiveBackFreedMemory();
+        Heap::GiveBackFreed();
         freedBytes_ = 0;
     }
 }

@@ -35,7 +35,11 @@ public:
     void UnlockBackBuffer() override {}
     using RenderDevice::Present;
     DeviceResult Present(const DirtyRows& dirty) override;
-    DeviceResult PresentUnchanged() override;
+    // For a frame that was not drawn because it would look as the last one
+    // shown: nothing is drawn or shown, except that a window that lost its
+    // picture (exposed, resized) is given the last frame again. DeviceLost
+    // as Present says it.
+    DeviceResult PresentUnchanged();
     DeviceResult TestCooperativeLevel() override;
     bool Reset(const PresentParameters& params) override;
     int BackBufferWidth() const override { return params_.backBufferWidth; }
@@ -48,8 +52,6 @@ public:
     void RecycleHandle(SDL_Texture* handle, int width, int height);
     // An SDL texture of the size for a texture, a spare if there is one.
     SDL_Texture* AcquireHandle(int width, int height);
-    // Frames shown or left out so far.
-    long Frames() const { return frame_; }
     // A texture let this many bytes of texels go.
     void NoteFreed(size_t bytes) { freedBytes_ += bytes; }
 

@@ -88,11 +88,6 @@ public:
     // succeeds.
     virtual DeviceResult Present(const DirtyRows& dirty) = 0;
     DeviceResult Present() { return Present(DirtyRows{}); }
-    // For a frame that was not drawn because it would look as the last one
-    // shown: nothing is drawn or shown, except that a window that lost its
-    // picture (exposed, resized) is given the last frame again. DeviceLost
-    // as Present says it.
-    virtual DeviceResult PresentUnchanged() = 0;
     // DeviceNotReset when a reset can be tried, DeviceLost while not yet, Ok.
     virtual DeviceResult TestCooperativeLevel() = 0;
     // New present parameters; textures come back from their texels.

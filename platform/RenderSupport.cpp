@@ -4,10 +4,6 @@
 
 #include <algorithm>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 namespace render_support {
 
 bool ValidSize(int width, int height) {
@@ -74,12 +70,6 @@ void ShowFrame(SDL_Renderer* renderer, SDL_Texture* frame) {
         SDL_RenderCopy(renderer, frame, nullptr, nullptr);
     }
     SDL_RenderPresent(renderer);
-}
-
-void GiveBackFreedMemory() {
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
 }
 
 }  // namespace render_support

@@ -35,8 +35,4 @@ FrameRect FitFrame(int frameWidth, int frameHeight, int windowWidth, int windowH
 // Hardware device: copies the frame into the window, fitted with its shape
 // (black where nothing lands), and shows it.
 void ShowFrame(SDL_Renderer* renderer, SDL_Texture* frame);
-// Returns the heap's free memory to the system: texels freed in the middle
-// of the heap stay resident otherwise.
-void GiveBackFreedMemory();
-
 }  // namespace render_support

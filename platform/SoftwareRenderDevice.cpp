@@ -44,7 +44,6 @@ bool SoftwareRenderDevice::Build(const PresentParameters& params) {
         back_.assign(texels, 0u);
         presented_.assign(texels, 0u);
         bands_.reserve(static_cast<size_t>(params.backBufferHeight));
-        cleanRows_.assign(static_cast<size_t>(params.backBufferHeight), 0);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -261,10 +260,6 @@ DeviceResult SoftwareRenderDevice::Present(const DirtyRows& dirty) {
     showWhole_ = false;
     ++stats_.presents;
     return DeviceResult::Ok;
-}
-
-DeviceResult SoftwareRenderDevice::PresentUnchanged() {
-    return Present(DirtyRows{cleanRows_.data(), static_cast<int>(cleanRows_.size())});
 }
 
 DeviceResult SoftwareRenderDevice::TestCooperativeLevel() {

@@ -32,7 +32,6 @@ public:
     void UnlockBackBuffer() override {}
     using RenderDevice::Present;
     DeviceResult Present(const DirtyRows& dirty) override;
-    DeviceResult PresentUnchanged() override;
     DeviceResult TestCooperativeLevel() override;
     bool Reset(const PresentParameters& params) override;
     int BackBufferWidth() const override { return params_.backBufferWidth; }
@@ -58,7 +57,6 @@ private:
     PresentParameters params_;
     std::vector<uint32_t> back_;
     std::vector<uint32_t> presented_;
-    std::vector<uint8_t> cleanRows_;  // a frame without a changed row
     std::vector<SDL_Rect> bands_;  // changed back-buffer rows
     std::vector<SDL_Rect> rects_;  // the surface rows written
     // For a surface of another size: the back-buffer column and row of each

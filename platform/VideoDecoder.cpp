@@ -1,5 +1,7 @@
 #include "platform/VideoDecoder.h"
 
+#include "platform/RegularFile.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -7,8 +9,12 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -20,9 +26,6 @@ extern "C" {
 
 namespace {
 
-struct FormatCloser {
-    void operator()(AVFormatContext* format) const { avformat_close_input(&format); }
-};
 struct CodecFreer {
     void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
 };
@@ -38,22 +41,81 @@ struct ScalerFreer {
 
 using SteadyClock = std::chrono::steady_clock;
 
-// Only the AVI demuxer over plain files: nothing a data file names can reach
-// another demuxer or protocol.
-std::unique_ptr<AVFormatContext, FormatCloser> OpenAvi(const std::string& path)
-{
-    const AVInputFormat* avi = av_find_input_format("avi");
-    if (!avi) return nullptr;
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "format_whitelist", "avi", 0);
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    AVFormatContext* format = nullptr;
-    const std::string url = "file:" + path;
-    const int result = avformat_open_input(&format, url.c_str(), avi, &options);
-    av_dict_free(&options);
-    if (result < 0) return nullptr;  // avformat_open_input frees the context on failure
-    return std::unique_ptr<AVFormatContext, FormatCloser>(format);
-}
+// The AVI demuxer over a descriptor of our own: FFmpeg opens no file, so a
+// FIFO named as a video is refused without waiting, and nothing a data file
+// names reaches another demuxer or protocol.
+class AviInput {
+public:
+    static std::unique_ptr<AviInput> Open(const std::string& path)
+    {
+        const AVInputFormat* avi = av_find_input_format("avi");
+        if (!avi) return nullptr;
+        std::unique_ptr<AviInput> input(new AviInput(RegularFile::OpenForReading(path)));
+        if (!input->file_.IsOpen()) return nullptr;
+        auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferSize));
+        if (!buffer) return nullptr;
+        input->io_ = avio_alloc_context(buffer, kBufferSize, 0, &input->file_, Read, nullptr, Seek);
+        if (!input->io_) {
+            av_free(buffer);
+            return nullptr;
+        }
+        input->format_ = avformat_alloc_context();
+        if (!input->format_) return nullptr;
+        input->format_->pb = input->io_;
+        AVDictionary* options = nullptr;
+        av_dict_set(&options, "format_whitelist", "avi", 0);
+        const int result = avformat_open_input(&input->format_, path.c_str(), avi, &options);
+        av_dict_free(&options);
+        if (result < 0) return nullptr;  // avformat_open_input frees the context on failure
+        return input;
+    }
+
+    ~AviInput()
+    {
+        avformat_close_input(&format_);
+        if (io_) {
+            av_freep(&io_->buffer);
+            avio_context_free(&io_);
+        }
+    }
+    AviInput(const AviInput&) = delete;
+    AviInput& operator=(const AviInput&) = delete;
+
+    AVFormatContext* Format() const { return format_; }
+
+private:
+    static constexpr int kBufferSize = 65536;
+
+    explicit AviInput(RegularFile file) : file_(std::move(file)) {}
+
+    static int Read(void* opaque, uint8_t* buffer, int size)
+    {
+        const int fd = static_cast<RegularFile*>(opaque)->Descriptor();
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, static_cast<size_t>(size));
+            if (n > 0) return static_cast<int>(n);
+            if (n == 0) return AVERROR_EOF;
+            if (errno != EINTR) return AVERROR(errno);
+        }
+    }
+
+    static int64_t Seek(void* opaque, int64_t offset, int whence)
+    {
+        const int fd = static_cast<RegularFile*>(opaque)->Descriptor();
+        whence &= ~AVSEEK_FORCE;
+        if (whence == AVSEEK_SIZE) {
+            struct stat st;
+            return ::fstat(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : AVERROR(errno);
+        }
+        if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) return AVERROR(EINVAL);
+        const off_t at = ::lseek(fd, static_cast<off_t>(offset), whence);
+        return at < 0 ? AVERROR(errno) : static_cast<int64_t>(at);
+    }
+
+    RegularFile file_;
+    AVIOContext* io_ = nullptr;
+    AVFormatContext* format_ = nullptr;
+};
 
 }  // namespace
 
@@ -67,7 +129,7 @@ struct VideoDecoderState {
     };
 
     std::string path;
-    std::unique_ptr<AVFormatContext, FormatCloser> format;
+    std::unique_ptr<AviInput> input;
     std::unique_ptr<AVCodecContext, CodecFreer> codec;
     std::unique_ptr<AVPacket, PacketFreer> packet;
     std::unique_ptr<AVFrame, FrameFreer> frame;
@@ -105,11 +167,11 @@ void DisableOtherStreams(AVFormatContext* format)
 // seek; they are opened again.
 bool Rewind(VideoDecoderState& s)
 {
-    if (av_seek_frame(s.format.get(), 0, s.startPts, AVSEEK_FLAG_BACKWARD) < 0) {
-        auto reopened = OpenAvi(s.path);
-        if (!reopened || reopened->nb_streams < 1) return false;
-        s.format = std::move(reopened);
-        DisableOtherStreams(s.format.get());
+    if (av_seek_frame(s.input->Format(), 0, s.startPts, AVSEEK_FLAG_BACKWARD) < 0) {
+        auto reopened = AviInput::Open(s.path);
+        if (!reopened || reopened->Format()->nb_streams < 1) return false;
+        s.input = std::move(reopened);
+        DisableOtherStreams(s.input->Format());
     }
     avcodec_flush_buffers(s.codec.get());
     return true;
@@ -177,8 +239,9 @@ bool VideoDecoder::Open(const std::string& path)
     state_ = std::make_unique<VideoDecoderState>();
     av_log_set_level(AV_LOG_QUIET);
 
-    auto format = OpenAvi(path);
-    if (!format || format->nb_streams < 1) return false;
+    auto input = AviInput::Open(path);
+    if (!input || input->Format()->nb_streams < 1) return false;
+    AVFormatContext* format = input->Format();
     const AVStream* stream = format->streams[0];
     const AVCodecParameters* parameters = stream->codecpar;
     // Only the first stream is played, and it must be a picture.
@@ -209,8 +272,8 @@ bool VideoDecoder::Open(const std::string& path)
         s.frameDuration = av_rescale_q(1, av_inv_q(rate), s.timeBase);
     }
     if (s.frameDuration <= 0) s.frameDuration = 1;
-    DisableOtherStreams(format.get());
-    s.format = std::move(format);
+    DisableOtherStreams(format);
+    s.input = std::move(input);
     s.codec = std::move(codec);
     s.packet = std::move(packet);
     s.frame = std::move(frame);
@@ -219,7 +282,7 @@ bool VideoDecoder::Open(const std::string& path)
 
 bool VideoDecoder::IsOpen() const
 {
-    return state_->format != nullptr;
+    return state_->input != nullptr;
 }
 
 int VideoDecoder::GetWidth() const
@@ -235,7 +298,7 @@ int VideoDecoder::GetHeight() const
 bool VideoDecoder::Run(VideoSink* sink, bool loop)
 {
     VideoDecoderState& s = *state_;
-    if (!s.format || !sink || s.thread.joinable()) return false;
+    if (!s.input || !sink || s.thread.joinable()) return false;
     if (s.used && !Rewind(s)) return false;
     s.used = true;
     s.sink = sink;
@@ -317,7 +380,7 @@ void VideoDecoder::Stream()
 
     while (!stopped) {
         if (!draining) {
-            const int read = av_read_frame(s.format.get(), s.packet.get());
+            const int read = av_read_frame(s.input->Format(), s.packet.get());
             if (read < 0) {
                 draining = true;
                 avcodec_send_packet(s.codec.get(), nullptr);

@@ -15,7 +15,7 @@ struct VideoDecoderState;
 // clock, not by the thread: Present hands over the newest frame whose
 // presentation time the given time has reached, and waits for the thread to
 // decode that far. So the same times always show the same frames. Only the
-// AVI demuxer and plain files are used.
+// AVI demuxer over regular files is used.
 //
 // The end of a pass through the stream comes when the last frame's time is
 // over (its presentation time plus its duration). A looping decoder goes on

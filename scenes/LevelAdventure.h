@@ -66,6 +66,7 @@ public:
     void OpenMap() override;
     int UseItem(InventoryItem* item, float x, float y, bool anywhere) override;
     bool IsMovieRunning() const override;
+    bool IsCompletionPending() const override { return chapterEnding_; }
 
     bool IsHotspotRelevant(const Hotspot& hotspot) const;
     // May end in the main menu, which deletes this scene: nothing may touch

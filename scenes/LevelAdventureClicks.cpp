@@ -6,7 +6,6 @@
 #include "engine/SoundManager.h"
 #include "game/Game.h"
 #include "game/LevelManager.h"
-#include "game/Profile.h"
 #include "game/ProfileManager.h"
 #include "game/ui/CaseFile.h"
 #include "game/ui/GameHUD.h"
@@ -97,15 +96,8 @@ void LevelAdventure::OnHotspotClicked(Hotspot& hotspot) {
             return;
         }
         if (target == "MainMenu") {
-            // The name is copied first: deleting the player frees its profile.
             Game* game = Game::Instance();
-            ProfileManager* players = game->GetProfileManager();
-            const Profile* profile = players ? players->GetCurrentProfile() : nullptr;
-            if (players && profile) {
-                const std::string player = profile->GetName();
-                players->Delete(player);
-                players->SelectOrCreate(player);
-            }
+            if (ProfileManager* players = game->GetProfileManager()) players->RestartCurrent();
             game->ReturnToMainMenu();  // deletes this scene
             return;
         }

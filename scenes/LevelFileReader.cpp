@@ -175,7 +175,7 @@ LevelFileStatus LevelFileReader::Parse(std::span<const uint8_t> bytes, LevelFile
 
 LevelFileStatus LevelFileReader::ReadHeaderKind(const std::string& path, int32_t& kind) {
     std::vector<uint8_t> bytes;
-    if (!FileSystem::ReadBinary(path, bytes)) return LevelFileStatus::NotOpened;
+    if (!FileSystem::ReadPrefix(path, 8, bytes)) return LevelFileStatus::NotOpened;
     return ParseHeaderKind(AsSpan(bytes), kind);
 }
 

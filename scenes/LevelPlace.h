@@ -53,6 +53,7 @@ public:
     void ShowHint() override;
     void OpenCaseFile() override;
     void OpenMap() override;
+    bool IsCompletionPending() const override { return IsCompleting(); }
 
     void Complete();
     void CloseCompletion();

@@ -89,6 +89,20 @@ void WriteSeeds(const std::string& dir) {
     for (int i = 0; i < 6; ++i) Step(items, 7, 720 + 4 * i, 150);
     for (int i = 0; i < 20; ++i) Step(items, 9, 255 * 4, 0);
     SeedRegistry::WriteSeed(dir, "items", items);
+
+    // The placed scissors and the ring pressed on where the bar shows them
+    // in the scene (picked), then used on the hotspots.
+    std::string pick = Prefix("1111111111011111111111111111111", file);
+    for (int i = 0; i < 10; ++i) Step(pick, 9, 42 * 4, 0);
+    for (int item = 0; item < 2; ++item) {
+        for (int at : {0, 5, 10}) {
+            Step(pick, 8, item * 4, (3 | at << 2) * 3);
+            for (int i = 0; i < 3; ++i) Step(pick, 9, 42 * 4, 0);
+        }
+    }
+    for (int spot = 0; spot < 9; ++spot) Step(pick, 8, spot * 4, (2 | 5 << 2) * 3);
+    for (int i = 0; i < 10; ++i) Step(pick, 9, 255 * 4, 0);
+    SeedRegistry::WriteSeed(dir, "pick", pick);
 }
 
 static SeedRegistry::Add reg("adventure", &WriteSeeds);

@@ -43,6 +43,13 @@ int CurrentKind() {
     return level ? level->GetKind() : 0;
 }
 
+// While the scene waits to complete, the bar's travel, item use and close-ups
+// are refused as the HUD's screens are.
+bool CompletionPending() {
+    const Level* level = CurrentLevel();
+    return level && level->IsCompletionPending();
+}
+
 std::string CurrentName() {
     const Level* level = CurrentLevel();
     return level ? level->GetName() : std::string();
@@ -138,7 +145,8 @@ int InventoryHUD::OnLeftButton(Mouse* mouse, int pressed) {
 void InventoryHUD::DropHeldItem(float x, float y) {
     if (InventoryItem* item = heldItem) {
         Level* level = CurrentLevel();
-        if (level && IsAdventure(level->GetKind()) && level->UseItem(item, x, y, false) == 1) {
+        if (level && IsAdventure(level->GetKind()) && !level->IsCompletionPending() &&
+            level->UseItem(item, x, y, false) == 1) {
             if (item->key == "FingerPrintPowder") {
                 // The powder is used again and again: it goes back to the bar.
                 ReturnToBar(*item);
@@ -173,7 +181,8 @@ int InventoryHUD::ClickBar(int h) {
             const std::string current = CurrentName();
             // The target comes from the item file and becomes a level path:
             // an unsafe one takes the player nowhere.
-            if (item.targetScene != Profile::CutVersion(current) && FileSystem::IsSafeRelativeName(item.targetScene)) {
+            if (item.targetScene != Profile::CutVersion(current) && FileSystem::IsSafeRelativeName(item.targetScene) &&
+                !CompletionPending()) {
                 if (LevelManager* levels = Levels()) levels->GoToLevel(item.targetScene.c_str(), current.c_str(), 1);
             }
             continue;
@@ -228,7 +237,7 @@ InventoryItem* InventoryHUD::LastBarEntryOfGroup(const InventoryItem& item) cons
 void InventoryHUD::RunCloseUps(const InventoryItem& item) {
     if (closeUpItem_ == &item) return;
     LevelManager* levels = Levels();
-    if (!levels) return;
+    if (!levels || CompletionPending()) return;
     const std::string current = CurrentName();
     // Close-up scenes are adventure scenes: their names carry "V" and a stage.
     const std::string base = Profile::CutVersion(current);

@@ -2,7 +2,8 @@
 
 #include <cctype>
 #include <cstdio>
-#include <fstream>
+#include <sstream>
+#include <vector>
 
 #include "engine/EmitterManager.h"
 #include "engine/FontLayer.h"
@@ -68,11 +69,9 @@ bool InventoryItem::ReadTokens(std::istream& in, std::array<std::string, kTokens
 
 bool InventoryItem::LoadFile(const char* path) {
     if (state != 0 || !path) return false;
-    const std::string resolved = FileSystem::Resolve(path);
-    // Only a regular file: opening a FIFO would wait for a writer.
-    if (!FileSystem::IsRegularFile(resolved)) return false;
-    std::ifstream in(resolved, std::ios::binary);
-    if (!in) return false;
+    std::vector<uint8_t> bytes;
+    if (!FileSystem::ReadBinary(path, bytes)) return false;
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
     std::array<std::string, kTokens> tokens;
     int count = 0;
     if (!ReadTokens(in, tokens, count) || count < 2) return false;

@@ -42,6 +42,7 @@ public:
     void ShowHint() override;
     void OpenCaseFile() override;
     void OpenMap() override;
+    bool IsCompletionPending() const override { return IsSolved(); }
     virtual void OnComplete();
 
     void Solved();

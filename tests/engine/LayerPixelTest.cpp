@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -69,12 +71,11 @@ const Probe kProbes[] = {
     {"keyed half shows what lies below", 292, 228, kBackground, kBackground},
     {"translucent texels", 628, 228, kGlassOverBackground, kGlassOverBackground},
     {"quad alpha 0.5", 228, 528, kHalfWhiteOverBackground, kHalfWhiteOverBackground},
-    // The software compositor ignores rotation: a turned quad lies there as
-    // its unturned rectangle, (700, 450)-(900, 500).
-    {"turned quad, upright part above", 800, 400, kBackground, kGreen},
-    {"turned quad, upright part below", 800, 540, kBackground, kGreen},
+    // Both devices draw a turned quad turned: upright over x 775..825.
+    {"turned quad, upright part above", 800, 400, kGreen, kGreen},
+    {"turned quad, upright part below", 800, 540, kGreen, kGreen},
     {"turned quad, centre", 800, 475, kGreen, kGreen},
-    {"turned quad, its unturned ends", 720, 475, kGreen, kBackground},
+    {"turned quad, its unturned ends", 720, 475, kBackground, kBackground},
 };
 
 class LayerPixelTest : public ::testing::TestWithParam<std::tuple<Device, int>> {
@@ -145,31 +146,125 @@ int CountDisagreements(const Image& a, const Image& b, int tolerance) {
     return bad;
 }
 
+// The same scene built on both devices at a client width, one frame drawn
+// and captured on each; false when the hardware device cannot be made (its
+// reason in skip).
+bool ShootOnBoth(int clientWidth, const std::function<void(LayerTestScene&)>& build, Image& fromHardware,
+                 Image& fromSoftware, std::string& skip) {
+    LayerTestScene::Options options;
+    options.clientWidth = clientWidth;
+    options.clientHeight = clientWidth * 3 / 4;
+    options.device = Device::Hardware;
+    LayerTestScene hardware(options);
+    if (!hardware.Ready()) {
+        skip = hardware.Problem();
+        return false;
+    }
+    options.device = Device::Software;
+    LayerTestScene software(options);
+    EXPECT_TRUE(software.Ready()) << software.Problem();
+    build(hardware);
+    build(software);
+    hardware.Frame();
+    software.Frame();
+    EXPECT_TRUE(hardware.Capture(fromHardware));
+    EXPECT_TRUE(software.Capture(fromSoftware));
+    EXPECT_EQ(fromHardware.width, fromSoftware.width);
+    return true;
+}
+
 TEST(LayerDevices, AgreeOnAxisAlignedQuads) {
     for (int clientWidth : {1024, 640}) {
-        LayerTestScene::Options options;
-        options.clientWidth = clientWidth;
-        options.clientHeight = clientWidth * 3 / 4;
-        options.device = Device::Hardware;
-        LayerTestScene hardware(options);
-        if (!hardware.Ready()) GTEST_SKIP() << hardware.Problem();
-        options.device = Device::Software;
-        LayerTestScene software(options);
-        ASSERT_TRUE(software.Ready()) << software.Problem();
-        BuildScene(hardware, false);
-        BuildScene(software, false);
-        hardware.Frame();
-        software.Frame();
         Image fromHardware;
         Image fromSoftware;
-        ASSERT_TRUE(hardware.Capture(fromHardware));
-        ASSERT_TRUE(software.Capture(fromSoftware));
-        ASSERT_EQ(fromHardware.width, fromSoftware.width);
+        std::string skip;
+        if (!ShootOnBoth(clientWidth, [](LayerTestScene& scene) { BuildScene(scene, false); }, fromHardware,
+                         fromSoftware, skip)) {
+            GTEST_SKIP() << skip;
+        }
+        ASSERT_FALSE(HasFailure());
         // Scaled down, the hardware's linear filter leaves a one-pixel fringe
         // where the keyed half meets the opaque one; nothing else may differ.
         const int allowed = fromSoftware.width * fromSoftware.height / 1000;
         EXPECT_LE(CountDisagreements(fromSoftware, fromHardware, 4), allowed) << clientWidth;
         EXPECT_LE(CountDisagreements(fromHardware, fromSoftware, 4), allowed) << clientWidth;
+    }
+}
+
+// Smooth colours with a sharp cross, opaque except a keyed (transparent)
+// corner block and a translucent band.
+Image Pattern(int width, int height) {
+    Image image = LayerTestScene::Solid(width, height, 0);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint32_t texel = 0xFF000000u | (static_cast<uint32_t>(x * 255 / width) << 16) |
+                             (static_cast<uint32_t>(y * 255 / height) << 8) | 0x60u;
+            if (x == width / 2 || y == height / 2) texel = 0xFFFFFFFFu;
+            if (x < width / 4 && y < height / 4) texel = 0;
+            if (y > height * 3 / 4) texel = (texel & 0xFFFFFFu) | 0x80000000u;
+            image.texels[static_cast<size_t>(y) * width + x] = texel;
+        }
+    }
+    return image;
+}
+
+// Turned quads of every kind over a full-screen background: magnified,
+// shrunk, at the picture's own size, half a turn, translucent, and one over
+// the back buffer's edge.
+void BuildTurnedScene(LayerTestScene& scene) {
+    Layer* back = scene.AddPictureLayer("SCENE", "BackLayer", LayerTestScene::Solid(1024, 768, kBackground));
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(back->AddQuad(0, 0, 1024, 768, 0, 0, 1, 1, 0), -1);
+    Layer* layer = scene.AddPictureLayer("SCENE", "TurnedLayer", Pattern(64, 48));
+    ASSERT_NE(layer, nullptr);
+    struct Quad {
+        float left, top, right, bottom, uRight, rotation, alpha;
+    };
+    const Quad quads[] = {
+        {60, 60, 316, 252, 1, 0.3f, 1},        // four times the picture
+        {420, 80, 484, 128, 1, -1.1f, 1},      // its own size
+        {600, 60, 632, 84, 1, 2.2f, 1},        // half
+        {760, 80, 960, 230, 1, 3.1415927f, 1}, // half a turn
+        {80, 400, 400, 640, 0.5f, 0.8f, 0.6f}, // a part of it, translucent
+        {520, 380, 760, 560, 1, kQuarterTurn, 1},
+        {900, 640, 1100, 800, 1, 0.5f, 1},     // over the edge
+    };
+    for (const Quad& q : quads) {
+        const int id = layer->AddQuad(q.left, q.top, q.right, q.bottom, 0, 0, q.uRight, 1, q.rotation);
+        ASSERT_NE(id, -1);
+        if (q.alpha != 1) {
+            ASSERT_EQ(layer->SetQuadAlpha(id, q.alpha), 0);
+        }
+    }
+}
+
+// Both devices draw turned quads on the same pixels with the same colours:
+// the hardware's linear filter is matched, so only edge pixels (a centre on
+// a side, rounding) and blend rounding may differ.
+TEST(LayerDevices, AgreeOnTurnedQuads) {
+    for (int clientWidth : {1024, 640}) {
+        SCOPED_TRACE(clientWidth);
+        Image fromHardware;
+        Image fromSoftware;
+        std::string skip;
+        if (!ShootOnBoth(clientWidth, BuildTurnedScene, fromHardware, fromSoftware, skip)) GTEST_SKIP() << skip;
+        ASSERT_FALSE(HasFailure());
+        // Pixel for pixel, all but a few near edges.
+        int close = 0;
+        int far = 0;
+        for (int y = 0; y < fromHardware.height - 1; ++y) {
+            for (int x = 0; x < fromHardware.width - 1; ++x) {
+                const int d = LayerTestScene::ColourDistance(LayerTestScene::PixelAt(fromHardware, x, y),
+                                                             LayerTestScene::PixelAt(fromSoftware, x, y));
+                close += d <= 3 ? 1 : 0;
+                far += d > 3 ? 1 : 0;
+            }
+        }
+        EXPECT_LE(far, close / 1000) << "pixels that differ";
+        // Every pixel within a step of the other's.
+        const int allowed = fromSoftware.width * fromSoftware.height / 5000;
+        EXPECT_LE(CountDisagreements(fromSoftware, fromHardware, 4), allowed);
+        EXPECT_LE(CountDisagreements(fromHardware, fromSoftware, 4), allowed);
     }
 }
 
@@ -329,9 +424,10 @@ TEST_F(SoftwareCompositorTest, AMovedSpriteLeavesTheBackgroundBehind) {
     EXPECT_EQ(At(650, 550), kBackground);
 }
 
-// A turned quad is drawn as its unturned rectangle, pixel for pixel as the
-// same quad without the turn; moved, it leaves nothing behind.
-TEST_F(SoftwareCompositorTest, ATurnedQuadCoversItsUnturnedRectangle) {
+// A turned quad covers its turned rectangle, each half of its picture on its
+// own side; moved, it leaves nothing behind, and back at no turn it is
+// pixel for pixel the unturned quad again.
+TEST_F(SoftwareCompositorTest, ATurnedQuadCoversItsTurnedArea) {
     ASSERT_EQ(sprite_->RemoveQuad(spriteId_), 0);
     Layer* tall = scene_.AddPictureLayer("SCENE", "TallLayer", LayerTestScene::Halves(60, 200, kRed, kGreen));
     ASSERT_NE(tall, nullptr);
@@ -348,19 +444,50 @@ TEST_F(SoftwareCompositorTest, ATurnedQuadCoversItsUnturnedRectangle) {
                             2 * kPi, 7.5f};
     for (float angle : angles) {
         SCOPED_TRACE(angle);
-        // Away and back, turned: the picture is the unturned one again.
         ASSERT_EQ(tall->MoveQuad(id, 600, 450, 660, 650, angle), 0);
         scene_.Frame();
         Image away;
         ASSERT_TRUE(scene_.Capture(away));
-        EXPECT_EQ(LayerTestScene::PixelAt(away, 310, 300) | 0xFF000000u, kBackground) << "a trail was left";
-        EXPECT_EQ(LayerTestScene::PixelAt(away, 610, 550) | 0xFF000000u, kRed);
+        EXPECT_EQ(LayerTestScene::PixelAt(away, 330, 300) | 0xFF000000u, kBackground) << "a trail was left";
         ASSERT_EQ(tall->SetQuad(id, 300, 200, 360, 400, 0, 0, 1, 1, angle), 0);
         scene_.Frame();
         Image turned;
         ASSERT_TRUE(scene_.Capture(turned));
-        EXPECT_EQ(DifferingPixels(unturned, turned), 0);
+        int trail = 0;
+        for (int y = 430; y < 670; ++y) {
+            for (int x = 520; x < 740; ++x) trail += (LayerTestScene::PixelAt(turned, x, y) | 0xFF000000u) != kBackground;
+        }
+        EXPECT_EQ(trail, 0) << "a trail was left";
+        // Each pixel centre turned back into the quad's own frame: well
+        // inside, its half's colour; well outside, the background. A pixel
+        // and a half is left for the edges and the filter.
+        const float c = std::cos(angle);
+        const float sn = std::sin(angle);
+        int wrong = 0;
+        int inside = 0;
+        for (int y = 180; y < 420; ++y) {
+            for (int x = 210; x < 450; ++x) {
+                const float dx = static_cast<float>(x) + 0.5f - 330.0f;
+                const float dy = static_cast<float>(y) + 0.5f - 300.0f;
+                const float lx = dx * c + dy * sn;
+                const float ly = -dx * sn + dy * c;
+                const uint32_t got = LayerTestScene::PixelAt(turned, x, y) | 0xFF000000u;
+                const bool outside = std::fabs(lx) > 31.5f || std::fabs(ly) > 101.5f;
+                const bool within = std::fabs(lx) < 28.5f && std::fabs(ly) < 98.5f && std::fabs(lx) > 1.5f;
+                if (within) ++inside;
+                if ((outside && got != kBackground) || (within && got != (lx < 0 ? kRed : kGreen))) {
+                    if (wrong++ < 3) ADD_FAILURE() << "(" << x << ", " << y << "): " << std::hex << got;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(inside, 50 * 190);
     }
+    ASSERT_EQ(tall->SetQuad(id, 300, 200, 360, 400, 0, 0, 1, 1, 0), 0);
+    scene_.Frame();
+    Image again;
+    ASSERT_TRUE(scene_.Capture(again));
+    EXPECT_EQ(DifferingPixels(unturned, again), 0);
 }
 
 // Removed, parked and inverted quads (no positive size as set) draw nothing,
@@ -407,15 +534,26 @@ TEST_F(SoftwareCompositorTest, AQuadWithoutSizeDrawsNothingAtAnyTurn) {
 }
 
 TEST_F(SoftwareCompositorTest, TheLastRowAndColumnAreNeverComposited) {
+    // Quads reaching past the bottom right, unturned and turned, over the
+    // full-screen one: even they leave the last row and column alone.
+    Layer* over = scene_.AddPictureLayer("SCENE", "OverLayer", LayerTestScene::Solid(8, 8, kGreen));
+    ASSERT_NE(over, nullptr);
+    ASSERT_NE(over->AddQuad(980, 700, 1100, 900, 0, 0, 1, 1, 0), -1);
+    ASSERT_NE(over->AddQuad(-60, 700, 100, 840, 0, 0, 1, 1, 0.4f), -1);
+    ASSERT_NE(over->AddQuad(960, 100, 1100, 200, 0, 0, 1, 1, -0.3f), -1);
     scene_.Frame();
     Image shot;
     ASSERT_TRUE(scene_.Capture(shot));
     // The whole back buffer is composited (not only its top-left 800 x 600),
-    // except the last row and column.
-    EXPECT_EQ(LayerTestScene::PixelAt(shot, 1022, 766) | 0xFF000000u, kBackground);
+    // up to the pixels before the last row and column.
     EXPECT_EQ(LayerTestScene::PixelAt(shot, 900, 700) | 0xFF000000u, kBackground);
-    EXPECT_EQ(LayerTestScene::PixelAt(shot, 1023, 300) & 0xFFFFFFu, 0u);
-    EXPECT_EQ(LayerTestScene::PixelAt(shot, 300, 767) & 0xFFFFFFu, 0u);
+    EXPECT_EQ(LayerTestScene::PixelAt(shot, 1022, 766) | 0xFF000000u, kGreen);
+    EXPECT_EQ(LayerTestScene::PixelAt(shot, 20, 766) | 0xFF000000u, kGreen);
+    EXPECT_EQ(LayerTestScene::PixelAt(shot, 1022, 150) | 0xFF000000u, kGreen);
+    int written = 0;
+    for (int x = 0; x < 1024; ++x) written += (LayerTestScene::PixelAt(shot, x, 767) & 0xFFFFFFu) != 0u;
+    for (int y = 0; y < 768; ++y) written += (LayerTestScene::PixelAt(shot, 1023, y) & 0xFFFFFFu) != 0u;
+    EXPECT_EQ(written, 0);
 }
 
 TEST_F(SoftwareCompositorTest, TheLastTexelRowAndColumnAreNeverDrawn) {

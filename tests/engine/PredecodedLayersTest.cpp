@@ -9,6 +9,7 @@
 #include "engine/LayerManager.h"
 #include "platform/ImageDecoder.h"
 #include "platform/PictureBatch.h"
+#include "tests/support/LayerManagerProbe.h"
 #include "tests/support/LayerTestScene.h"
 #include "tools/demodata/ImageWriter.h"
 
@@ -51,21 +52,21 @@ protected:
 // lists them, and the very texels a layer made without it gets; anything
 // else, and everything once the batch has gone, is decoded on the spot.
 TEST_F(PredecodedLayersTest, LayersTakeTheirPicturesFromTheBatchWhileItLives) {
-    const LayerManager::PictureCounts before = Manager().GetPictureCounts();
+    const LayerManagerProbe::PictureCounts before = LayerManagerProbe::Pictures(Manager());
     {
         const auto batch = Manager().PredecodeImages({keyed_, first_, keyed_, font_});
         ASSERT_EQ(Manager().AddImageLayer("G", "First", first_), 0);
         ASSERT_EQ(Manager().AddImageLayer("G", "Keyed1", keyed_), 0);
         ASSERT_EQ(Manager().AddFontLayer("G", "Font", font_, 32, 16), 0);
         ASSERT_EQ(Manager().AddImageLayer("G", "Keyed2", keyed_), 0);
-        EXPECT_EQ(Manager().GetPictureCounts().fromBatch - before.fromBatch, 4);
-        EXPECT_EQ(Manager().GetPictureCounts().decodedHere - before.decodedHere, 0);
+        EXPECT_EQ(LayerManagerProbe::Pictures(Manager()).fromBatch - before.fromBatch, 4);
+        EXPECT_EQ(LayerManagerProbe::Pictures(Manager()).decodedHere - before.decodedHere, 0);
         ASSERT_EQ(Manager().AddImageLayer("G", "Keyed3", keyed_), 0);  // listed twice only
-        EXPECT_EQ(Manager().GetPictureCounts().decodedHere - before.decodedHere, 1);
+        EXPECT_EQ(LayerManagerProbe::Pictures(Manager()).decodedHere - before.decodedHere, 1);
     }
     ASSERT_EQ(Manager().AddImageLayer("G", "First2", first_), 0);
-    EXPECT_EQ(Manager().GetPictureCounts().fromBatch - before.fromBatch, 4);
-    EXPECT_EQ(Manager().GetPictureCounts().decodedHere - before.decodedHere, 2);
+    EXPECT_EQ(LayerManagerProbe::Pictures(Manager()).fromBatch - before.fromBatch, 4);
+    EXPECT_EQ(LayerManagerProbe::Pictures(Manager()).decodedHere - before.decodedHere, 2);
     ExpectTexelsOf(Manager().FindLayer("G", "First"), first_);
     for (const char* name : {"Keyed1", "Keyed2", "Keyed3"}) ExpectTexelsOf(Manager().FindLayer("G", name), keyed_);
     ExpectTexelsOf(Manager().FindLayer("G", "Font"), font_);
@@ -86,8 +87,8 @@ TEST_F(PredecodedLayersTest, APictureThatFailsIsRefusedAsWithoutTheBatch) {
     const Layer* font = Manager().FindLayer("G", "Font");
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(font->GetTexture(), nullptr);
-    EXPECT_EQ(Manager().GetPictureCounts().failedInBatch, 3);
-    EXPECT_EQ(Manager().GetPictureCounts().fromBatch, 0);
+    EXPECT_EQ(LayerManagerProbe::Pictures(Manager()).failedInBatch, 3);
+    EXPECT_EQ(LayerManagerProbe::Pictures(Manager()).fromBatch, 0);
     ASSERT_EQ(Manager().AddImageLayer("G", "First", first_), 0);
     ExpectTexelsOf(Manager().FindLayer("G", "First"), first_);
 }
@@ -104,8 +105,8 @@ TEST_F(PredecodedLayersTest, NestedBatchesBothServe) {
     }
     ASSERT_EQ(Manager().AddImageLayer("G", "B", first_), 0);
     ASSERT_EQ(Manager().AddFontLayer("G", "Font", font_, 32, 16), 0);
-    EXPECT_EQ(Manager().GetPictureCounts().fromBatch, 4);
-    EXPECT_EQ(Manager().GetPictureCounts().decodedHere, 0);
+    EXPECT_EQ(LayerManagerProbe::Pictures(Manager()).fromBatch, 4);
+    EXPECT_EQ(LayerManagerProbe::Pictures(Manager()).decodedHere, 0);
     for (const char* name : {"A", "B"}) ExpectTexelsOf(Manager().FindLayer("G", name), first_);
     ExpectTexelsOf(Manager().FindLayer("G", "C"), keyed_);
 }

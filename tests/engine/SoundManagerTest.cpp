@@ -248,6 +248,26 @@ TEST_F(SoundManagerTest, FadeInRisesToTheMusicChannelAfterSilence)
     EXPECT_EQ(BufferVolume(), -2727);
 }
 
+// The master volume (which the fades through black move) plays no part in
+// where a fade-in ends: only the music channel's percent does.
+TEST_F(SoundManagerTest, FadeInAimsAtTheMusicPercentWhateverTheMaster)
+{
+    struct Case {
+        float master;
+        int musicPercent;
+    };
+    for (const Case c : {Case{0.5f, 60}, Case{0.25f, 50}, Case{0.0f, 60}}) {
+        SCOPED_TRACE(testing::Message() << "master " << c.master << ", music " << c.musicPercent);
+        ASSERT_EQ(manager_->SetMasterVolume(c.master), 0);
+        ASSERT_EQ(manager_->SetChannelVolume(1, c.musicPercent), 0);
+        const int id = LoadTone(3);
+        ASSERT_EQ(manager_->FadeIn(id, 1.0f, false), 1);
+        for (int update = 0; update < 200; ++update) manager_->Update(1.0f);
+        EXPECT_EQ(manager_->GetVolume(id), c.musicPercent);
+        manager_->Remove(id);
+    }
+}
+
 TEST_F(SoundManagerTest, FadeInStepsAndEndsOnTheUpdateAfterTheCap)
 {
     const int id = LoadTone(1);

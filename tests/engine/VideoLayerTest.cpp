@@ -9,6 +9,7 @@
 #include "engine/LayerManager.h"
 #include "engine/TextureRenderer.h"
 #include "engine/VideoLayer.h"
+#include "platform/FileSystem.h"
 #include "platform/Texture.h"
 #include "tests/support/LayerTestScene.h"
 #include "tools/demodata/SoundWriter.h"
@@ -435,6 +436,19 @@ TEST_F(VideoLayerTest, FilesThatCannotPlayGiveALayerThatNeverHasAFrame) {
         EXPECT_FALSE(layer->HasFrame());
         EXPECT_LT(TimedMs([&] { layer->Stop(); }), 5.0);
     }
+}
+
+// A video the scene asks for and the folder lacks is told to the files'
+// watcher (a tool's list of what a game folder lacks); one that is there is not.
+TEST_F(VideoLayerTest, AMissingVideoIsToldAsMissing) {
+    std::vector<std::string> told;
+    FileSystem::SetMissingObserver([&told](const std::string& path) { told.push_back(path); });
+    Indexed("there.avi", 10, 3);
+    const std::string missing = scene_.Folder() / "Animations/Absent.AVI";
+    Open(scene_.Folder() / "there.avi", 1);
+    Open(missing, 1);
+    FileSystem::SetMissingObserver({});
+    EXPECT_EQ(told, std::vector<std::string>{missing});
 }
 
 TEST_F(VideoLayerTest, AVideoCutBeforeItsFirstFrameRunsButNeverHasAFrame) {

@@ -88,6 +88,8 @@ protected:
                 return std::make_unique<StubScene>(Profile::CutVersion(r.name) + "V1");
             });
         }
+        // A stub holds no layers: its name need not wait for an old stub's.
+        manager_->SetSceneNamer([](const SceneRequest& r) { return "stub " + r.name; });
         return *manager_;
     }
     LevelManager& Make() { return Make(sounds_.get()); }

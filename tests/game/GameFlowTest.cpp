@@ -36,7 +36,7 @@ protected:
         delete folder_;
         folder_ = nullptr;
     }
-    void Start(bool withIntro = true, const char* renderDriver = nullptr) {
+    void Start(bool withIntro = true, const char* renderDriver = nullptr, int width = 320, int height = 240) {
         const std::string intro = *folder_ / "game/data/gfx/Videos/Intro.avi";
         if (!withIntro) {
             ASSERT_EQ(rename(intro.c_str(), (intro + ".away").c_str()), 0);
@@ -46,7 +46,7 @@ protected:
         ASSERT_TRUE(working_->Entered());
         if (renderDriver) setenv("SDL_RENDER_DRIVER", renderDriver, 1);
         app_ = std::make_unique<Application>();
-        ASSERT_TRUE(app_->CreateGameWindow(320, 240));
+        ASSERT_TRUE(app_->CreateGameWindow(width, height));
         if (renderDriver) unsetenv("SDL_RENDER_DRIVER");
         game_ = Game::Instance();
     }
@@ -65,6 +65,25 @@ protected:
         Layer* fade = Fade();
         const LayerVertex* v = fade->FindQuadVertices(fade->GetSlot(fade->GetSlotCount() - 1).id);
         return v ? static_cast<int>(v[0].colour >> 24) : -1;
+    }
+    // Frames of 16 ms on manualClock_ (set as the clock) until the condition
+    // holds, at most count of them; whether it holds.
+    bool Frames(int count, const std::function<bool()>& until) {
+        for (int i = 0; i < count && !until(); ++i) {
+            manualClock_.Advance(16);
+            game_->Frame();
+        }
+        return until();
+    }
+    // From the menu: the play request, the chapter left as soon as it loads,
+    // and the cinematic entry after it playing.
+    bool PlayToTheCinematic() {
+        LevelManager* levels = game_->GetLevelManager();
+        game_->RequestPlay();
+        if (!Frames(100, [&] { return levels->IsLoading(); })) return false;
+        levels->UnloadLevel();
+        game_->AdvanceSequence();
+        return Frames(100, [&] { return game_->GetCinematicPlayer()->IsActive(); });
     }
     // Runs UpdateLogos at dt 1 until the logos end; returns the updates used.
     int RunLogos() {
@@ -242,40 +261,19 @@ TEST_F(GameFlowTest, TheSequenceAdvancesEntryByEntryThenReturnsToTheMenuSide) {
 TEST_F(GameFlowTest, ACinematicEntryPlaysEndsThroughTheFadeAndStartsAgainFromTheMenu) {
     Start();
     RunLogos();
-    ManualClock clock(100000);
-    Clock::SetSource(&clock);
-    struct ClockReset {
-        ~ClockReset() { Clock::SetSource(nullptr); }
-    } reset;
-    auto frames = [&](int count, const std::function<bool()>& until) {
-        for (int i = 0; i < count && !until(); ++i) {
-            clock.Advance(16);
-            game_->Frame();
-        }
-        return until();
-    };
+    Clock::SetSource(&manualClock_);
     CinematicPlayer* player = game_->GetCinematicPlayer();
     ASSERT_NE(player, nullptr);
     Game::OnLeftButton(1);  // the intro fades out to the menu
-    ASSERT_TRUE(frames(200, [&] { return game_->GetMainMenu() != nullptr; }));
-
-    LevelManager* levels = game_->GetLevelManager();
-    auto passChapter = [&] {
-        if (!frames(100, [&] { return levels->IsLoading(); })) return false;
-        levels->UnloadLevel();
-        game_->AdvanceSequence();
-        return true;
-    };
-    game_->RequestPlay();
-    ASSERT_TRUE(passChapter());
-    ASSERT_TRUE(frames(100, [&] { return player->IsActive(); }));
+    ASSERT_TRUE(Frames(200, [&] { return game_->GetMainMenu() != nullptr; }));
+    ASSERT_TRUE(PlayToTheCinematic());
     EXPECT_EQ(game_->GetSequenceIndex(), 1);
     EXPECT_EQ(game_->GetMainMenu(), nullptr);
-    ASSERT_TRUE(frames(100, [&] { return player->GetSequence()->GetCurrentShot() == 0; }));
+    ASSERT_TRUE(Frames(100, [&] { return player->GetSequence()->GetCurrentShot() == 0; }));
     EXPECT_NE(game_->GetLayerManager()->FindLayer("CINEMATICSEQUENCE", "CinematicImageLayer"), nullptr);
     // The window's deactivation pauses the line's voice, its activation plays it on.
     CinematicSequence* sequence = player->GetSequence();
-    ASSERT_TRUE(frames(100, [&] { return sequence->GetCurrentLine() == 0; }));
+    ASSERT_TRUE(Frames(100, [&] { return sequence->GetCurrentLine() == 0; }));
     const int voice = sequence->GetShot(0).voices[0];
     SoundManager* sounds = game_->GetSoundManager();
     ASSERT_TRUE(sounds->IsPlaying(voice));
@@ -288,27 +286,72 @@ TEST_F(GameFlowTest, ACinematicEntryPlaysEndsThroughTheFadeAndStartsAgainFromThe
     EXPECT_FALSE(player->IsFinished());
     Game::OnKey(2, 1);
     EXPECT_TRUE(player->IsFinished());
-    ASSERT_TRUE(frames(100, [&] { return !player->IsActive(); }));
+    ASSERT_TRUE(Frames(100, [&] { return !player->IsActive(); }));
     EXPECT_TRUE(game_->IsTransitionActive());  // stopped at black, the fade clears over the menu
     ASSERT_NE(game_->GetMainMenu(), nullptr);
     EXPECT_EQ(game_->GetSequenceIndex(), -1);
     EXPECT_EQ(game_->GetLayerManager()->FindLayer("CINEMATICSEQUENCE", "CinematicImageLayer"), nullptr);
     EXPECT_EQ(game_->GetLayerManager()->FindLayer("CINEMATICSEQUENCE", "CinematicBarsLayer"), nullptr);
-    ASSERT_TRUE(frames(100, [&] { return !game_->IsTransitionActive(); }));
+    ASSERT_TRUE(Frames(100, [&] { return !game_->IsTransitionActive(); }));
 
     // Quit to the menu from inside the cinematic, then play again: the
     // entry at the sequence index is the cinematic, and it starts anew.
-    game_->RequestPlay();
-    ASSERT_TRUE(passChapter());
-    ASSERT_TRUE(frames(100, [&] { return player->IsActive(); }));
-    ASSERT_TRUE(frames(100, [&] { return !game_->IsTransitionActive(); }));
+    ASSERT_TRUE(PlayToTheCinematic());
+    ASSERT_TRUE(Frames(100, [&] { return !game_->IsTransitionActive(); }));
     game_->ReturnToMainMenu();
     EXPECT_FALSE(player->IsActive());
     EXPECT_NE(game_->GetMainMenu(), nullptr);
     EXPECT_EQ(game_->GetSequenceIndex(), 1);
     game_->RequestPlay();
-    ASSERT_TRUE(frames(100, [&] { return player->IsActive(); }));
+    ASSERT_TRUE(Frames(100, [&] { return player->IsActive(); }));
     EXPECT_EQ(game_->GetSequenceIndex(), 1);
+}
+
+// The mouse reaches a playing cinematic through the Game's input, as the
+// program's mouse delivers it: a click on NEXT moves to the next line, one on
+// SKIP ends the cinematic.
+TEST_F(GameFlowTest, TheCinematicsNextAndSkipAnswerTheMouse) {
+    Start(true, nullptr, 1024, 768);  // window pixels are logical pixels
+    RunLogos();
+    Clock::SetSource(&manualClock_);
+    Window& window = *game_->GetWindow();
+    // Input injected into the window and read by the game's next frame.
+    auto pump = [&] {
+        WindowMessage message;
+        while (window.PeekMessage(message)) {
+        }
+        manualClock_.Advance(16);
+        game_->Frame();
+    };
+    // A press and a release at (x, y); the button's shine and then its
+    // callback follow in later frames.
+    auto click = [&](int x, int y) {
+        window.InjectPointer(x, y);
+        pump();
+        window.InjectButton(0, true);
+        pump();
+        window.InjectButton(0, false);
+        pump();
+    };
+    CinematicPlayer* player = game_->GetCinematicPlayer();
+    ASSERT_NE(player, nullptr);
+    Game::OnLeftButton(1);  // the intro fades out to the menu
+    ASSERT_TRUE(Frames(200, [&] { return game_->GetMainMenu() != nullptr; }));
+    ASSERT_TRUE(PlayToTheCinematic());
+    ASSERT_TRUE(Frames(100, [&] { return !game_->IsTransitionActive(); }));
+    CinematicSequence* sequence = player->GetSequence();
+    ASSERT_TRUE(Frames(100, [&] { return sequence->GetCurrentLine() == 0; }));
+    ASSERT_GT(sequence->GetShot(0).lineCount, 1);
+
+    // NEXT (470, 480, 158 x 45): a line lasts far longer than these frames.
+    click(549, 502);
+    EXPECT_TRUE(Frames(20, [&] { return sequence->GetCurrentLine() != 0; }));
+    EXPECT_EQ(sequence->GetCurrentShot(), 0);
+    EXPECT_EQ(sequence->GetCurrentLine(), 1);
+    EXPECT_FALSE(player->IsFinished());
+    // SKIP (630, 480, 158 x 45): finished, and stopped once the fade is black.
+    click(709, 502);
+    EXPECT_TRUE(Frames(20, [&] { return player->IsFinished() || !player->IsActive(); }));
 }
 
 }  // namespace

@@ -119,6 +119,26 @@ public:
         for (int i = 0; i < 40 && game_->GetMainMenu(); ++i) Frame();
         ASSERT_EQ(game_->GetMainMenu(), nullptr);
     }
+    // Start Game, twice: each time stderr says so and the main menu is back
+    // with nothing active, its music playing once, at the first entry.
+    void StartGameLeadsBackToTheMenu(const std::string& said) {
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            SCOPED_TRACE(attempt);
+            testing::internal::CaptureStderr();
+            game_->RequestPlay();
+            for (int i = 0; i < 20; ++i) Frame();
+            const std::string text = testing::internal::GetCapturedStderr();
+            EXPECT_NE(text.find(said), std::string::npos) << text;
+            ASSERT_NE(game_->GetMainMenu(), nullptr);
+            EXPECT_FALSE(game_->IsTransitionActive());
+            EXPECT_FALSE(levels_->IsActive());
+            EXPECT_FALSE(levels_->IsSceneMissing());
+            EXPECT_EQ(game_->GetSequenceIndex(), 0);
+            if (game_->GetSoundManager()->IsReady()) {
+                EXPECT_EQ(music_.Playing(*game_->GetSoundManager()), 1);
+            }
+        }
+    }
     static std::vector<std::string> Block(const char* kind, const std::string& path, int number) {
         return {std::string(kind) + "_BEGIN", "File " + path + " " + std::to_string(number), std::string(kind) + "_END"};
     }
@@ -277,25 +297,43 @@ TEST_F(GameSequenceTest, AChapterThatCannotBeLoadedLeadsBackToTheMainMenu) {
         const std::string file = *folder_ / ("game/" + std::string(c.path).substr(2));
         if (c.make) { ASSERT_TRUE(c.make(file)); }
         Start(Join({Block("CHAPTER", c.path, 1)}));
-        for (int attempt = 1; attempt <= 2; ++attempt) {
-            SCOPED_TRACE(attempt);
-            testing::internal::CaptureStderr();
-            game_->RequestPlay();
-            for (int i = 0; i < 20; ++i) Frame();
-            const std::string said = testing::internal::GetCapturedStderr();
-            EXPECT_NE(said.find(std::string("cannot load the chapter ") + c.path), std::string::npos) << said;
-            ASSERT_NE(game_->GetMainMenu(), nullptr);
-            EXPECT_FALSE(game_->IsTransitionActive());
-            EXPECT_FALSE(levels_->IsActive());
-            EXPECT_EQ(game_->GetSequenceIndex(), 0);
-            if (game_->GetSoundManager()->IsReady()) {
-                EXPECT_EQ(music_.Playing(*game_->GetSoundManager()), 1);
-            }
-        }
+        StartGameLeadsBackToTheMenu(std::string("cannot load the chapter ") + c.path);
         TearDown();
         game_ = nullptr;
         levels_ = nullptr;
         std::filesystem::remove(file);
+    }
+}
+
+// A level entry whose scene cannot be made is said on stderr and leads back
+// to the main menu, each time Start Game is chosen: nothing else would show
+// and nothing could leave the black screen.
+TEST_F(GameSequenceTest, ALevelEntryThatMakesNoSceneLeadsBackToTheMainMenu) {
+    const struct {
+        const char* what;
+        const char* scene;
+        std::function<bool(const std::string& file)> make;  // its level file; null: none
+    } cases[] = {
+        {"missing", "17_Nowhere", nullptr},
+        {"garbage", "18_Garbage",
+         [](const std::string& file) {
+             std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+             return Write(file, std::string(kGarbage, sizeof kGarbage - 1));
+         }},
+        {"a folder", "19_Folder", [](const std::string& file) { return std::filesystem::create_directories(file); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string path;
+        ASSERT_TRUE(LevelManager::MakeLevelPath(c.scene, 0, path));  // no stage in the template
+        const std::string file = *folder_ / ("game/" + path.substr(2));
+        if (c.make) { ASSERT_TRUE(c.make(file)); }
+        Start(Join({Block("LEVEL", c.scene, 1)}));
+        StartGameLeadsBackToTheMenu(std::string("cannot make the scene ") + c.scene);
+        TearDown();
+        game_ = nullptr;
+        levels_ = nullptr;
+        std::filesystem::remove_all(*folder_ / ("game/data/levels/" + std::string(c.scene)));
     }
 }
 

@@ -38,6 +38,7 @@ public:
         return useResult;
     }
     bool IsMovieRunning() const override { return movie; }
+    bool IsCompletionPending() const override { return pending; }
     void TakeReward() override { ++rewards; }
     // An adventure scene lays its items while it loads.
     void Enter() override {
@@ -48,6 +49,7 @@ public:
 
     int useResult = 0;
     bool movie = false;
+    bool pending = false;
     int rewards = 0;
     int clicks = 0;
     std::vector<std::string> uses;
@@ -111,6 +113,8 @@ protected:
                 return level;
             });
         }
+        // A fake holds no layers: its name need not wait for an old fake's.
+        levels.SetSceneNamer([](const SceneRequest& request) { return "fake " + request.name; });
         Bar().SetVisible(true);
         scene_.PointerAt(500, 300);
     }
@@ -471,6 +475,51 @@ TEST_F(InventoryPlay, TravelItemsGoToTheirSceneUnlessItIsTheCurrentOne) {
         ASSERT_NE(scene_.Levels().GetCurrentLevel(), nullptr);
         EXPECT_EQ(scene_.Levels().GetCurrentLevel()->GetName(), "02_StreetV1");
     }
+}
+
+// While the scene waits to complete (its chapter ending, a completion delay)
+// the bar takes the player nowhere: a travel item stays put, a held item is
+// not offered to the scene and flies back, and a close-up stays shut for the
+// whole flight. Any of them would take the scene away before it is seen done.
+TEST_F(InventoryPlay, APendingCompletionRefusesTravelItemUseAndCloseUps) {
+    InventoryItem* map = Add("Map", "", "02_Street");
+    InventoryItem* lamp = Add("Lamp");
+    InventoryItem* card = Add("Card");
+    ASSERT_TRUE(map && lamp && card);
+    for (InventoryItem* item : {map, lamp}) {
+        item->Show();
+        item->SetState(4);
+    }
+    for (const char* name : {"02_Street", "C4Card", "01_House"}) Enter(name);
+    FakeScene* house = scenes_["01_House"];
+    LevelManager& levels = scene_.Levels();
+    ASSERT_EQ(levels.GetCurrentLevel(), house);
+    house->pending = true;
+    house->useResult = 1;
+    made_.clear();
+
+    OpenItems();
+    EXPECT_EQ(Click(200, 700), 1);  // the map: the open bar's click, no travel
+    EXPECT_EQ(levels.GetCurrentLevel(), house);
+    ASSERT_EQ(Click(300, 700), 1);  // the lamp onto the pointer
+    ASSERT_TRUE(Bar().IsHoldingItem());
+    EXPECT_EQ(Click(400, 200), 1);
+    EXPECT_TRUE(house->uses.empty());
+    EXPECT_EQ(lamp->state, 7);
+    EXPECT_EQ(StoredState("Lamp"), 0);
+    EXPECT_EQ(map->state, 4);
+
+    Lay(*card, "01_HouseV1", 100, 100);
+    Bar().ShowSceneItems("01_HouseV1");
+    ASSERT_EQ(Click(300, 300), 1);
+    ASSERT_EQ(card->state, 3);
+    scene_.PointerAt(500, 300);
+    for (int i = 0; i < 3000 && (card->state == 3 || lamp->state == 7); ++i) levels.Update(1.0f);
+    EXPECT_EQ(card->state, 4);
+    EXPECT_EQ(lamp->state, 4);
+    EXPECT_TRUE(made_.empty());
+    EXPECT_FALSE(levels.IsTransitionRunning());
+    EXPECT_EQ(levels.GetCurrentLevel(), house);
 }
 
 TEST_F(InventoryPlay, CloseUpOpensOncePerFlight) {

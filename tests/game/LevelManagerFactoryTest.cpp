@@ -239,6 +239,7 @@ TEST_F(LevelManagerTest, InstalledScenesReachEveryLevelManager) {
     SceneCatalog catalog;
     catalog.SetCreator(SceneClass::Adventure, ProbeLevel::Creator(&log_));
     catalog.SetCreator(SceneClass::BoxAndKeys, ProbeLevel::Creator(&log_));
+    catalog.SetSceneNamer([](const SceneRequest& request) { return request.name; });
     catalog.SetStoredBoxesFinder([](const std::string& name, std::string& path) {
         path = name == "Level02" ? LevelManager::BoxAndKeysPath(2) : "01_HouseV1";
         return name == "Level02" || name == "Elsewhere";

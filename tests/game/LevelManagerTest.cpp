@@ -397,18 +397,41 @@ TEST_F(LevelManagerTest, ARequestWithoutEntryCarriesNullTextAndOtherModesOnlyRec
     EXPECT_EQ(CurrentProfile()->GetSavedScene(), "01_HouseV1");
 }
 
-TEST_F(LevelManagerTest, ANameThatMakesNoSceneLeavesNoCurrentScene) {
+// A name that makes no scene (no level file, a header of no scene kind) is
+// refused before the current scene is left, at once and through the fade:
+// the player stays where she is. With no scene to stay in, the scene counts
+// as missing until the level is unloaded.
+TEST_F(LevelManagerTest, ANameThatMakesNoSceneKeepsTheCurrentOne) {
     WriteScene("01_House");
+    WriteScene("07_Shop", 9);
     Enter("01_HouseV1");
-    manager_->GoToLevel("Nowhere", "01_HouseV1", 1);
+    Level* house = manager_->GetCurrentLevel();
+    for (const char* name : {"Nowhere", "07_Shop"}) {
+        for (int mode : {LevelManager::kAtOnceMode, LevelManager::kFadeMode}) {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(mode));
+            log_.clear();
+            manager_->GoToLevel(name, "01_HouseV1", mode);
+            EXPECT_EQ(manager_->GetCurrentLevel(), house);
+            EXPECT_FALSE(manager_->IsTransitionRunning());
+            EXPECT_FALSE(manager_->IsSceneMissing());
+            EXPECT_EQ(manager_->Update(1.0f), 0);
+            EXPECT_EQ(log_, std::vector<std::string>{"01_HouseV1:Update 1.000000"});
+        }
+    }
+    EXPECT_EQ(CurrentProfile()->GetSavedScene(), "01_HouseV1");
+
+    manager_->UnloadLevel();
+    manager_->GoToLevel("Nowhere", nullptr, LevelManager::kAtOnceMode);
     EXPECT_EQ(manager_->GetCurrentLevel(), nullptr);
+    EXPECT_TRUE(manager_->IsSceneMissing());
     EXPECT_FALSE(manager_->IsActive());
-    EXPECT_FALSE(manager_->IsFinished());
     EXPECT_EQ(manager_->Update(1.0f), -1);
-    EXPECT_EQ(log_.back(), "01_HouseV1:delete");
     manager_->OnKey(1, 1);  // nothing to route to
+    manager_->UnloadLevel();
+    EXPECT_FALSE(manager_->IsSceneMissing());
 
     manager_->GoToLevel("01_HouseV1", "x", 1);
+    EXPECT_FALSE(manager_->IsSceneMissing());
     static_cast<ProbeLevel*>(manager_->GetCurrentLevel())->updateResult = 7;
     EXPECT_EQ(manager_->Update(1.0f), 7);
     EXPECT_FALSE(manager_->IsFinished());

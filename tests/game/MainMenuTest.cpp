@@ -492,6 +492,50 @@ TEST_F(MainMenuTest, VolumesMoveInStepsOfFiveWithinZeroToHundred) {
     EXPECT_EQ(Menu()->GetBigFont()->GetTextCount(), 12 + switchTexts);
 }
 
+// Volumes far outside 0..100 in the player's file: the options show the
+// nearest end and step from it (an addition to the stored value would
+// overflow).
+TEST_F(MainMenuTest, VolumesOutOfRangeInTheProfileStepFromTheirNearestEnd) {
+    ASSERT_NO_FATAL_FAILURE(MakePlayers({"Ann"}));
+    {
+        ProfileManager profiles;
+        ASSERT_TRUE(profiles.Init());
+        std::string text = profiles.GetCurrentProfile()->Format();
+        const std::string volumes = "\r\n60\r\n70\r\n80\r\n";
+        const size_t at = text.find(volumes);
+        ASSERT_NE(at, std::string::npos) << text;
+        text.replace(at, volumes.size(), "\r\n2147483647\r\n-2147483648\r\n150\r\n");
+        ASSERT_TRUE(FileSystem::ReplaceFile(profiles.GetFolder() + "\\" + ProfileManager::ProfileFileName("Ann") + ".upf",
+                                            profiles.GetFolder() + "\\edit.tmp", text));
+    }
+    ASSERT_NO_FATAL_FAILURE(StartAtMenu());
+    Click(kOptionsX, kTitleY);
+    ASSERT_TRUE(Menu()->IsOptionsOpen());
+    std::vector<std::string> texts = Menu()->GetBigFont()->GetTexts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "100"), 2);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "0"), 1);
+    struct Step {
+        int channel;
+        int x, y;  // the button pressed
+        int expected;
+    };
+    const Step steps[] = {
+        {1, 695, 230, 100}, {1, 625, 230, 95}, {3, 625, 290, 0}, {3, 695, 290, 5}, {4, 695, 350, 100},
+        {4, 625, 350, 95},
+    };
+    for (const Step& c : steps) {
+        Click(c.x, c.y);
+        EXPECT_EQ(Sound().GetChannelVolume(c.channel), c.expected) << c.channel << " at " << c.x;
+        int volumes[5] = {};
+        Profiles().GetCurrentProfile()->GetVolumes(volumes[1], volumes[3], volumes[4]);
+        EXPECT_EQ(volumes[c.channel], c.expected);
+    }
+    texts = Menu()->GetBigFont()->GetTexts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "2147483647"), 0);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "95"), 2);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "5"), 1);
+}
+
 TEST_F(MainMenuTest, TheCursorSwitchTogglesThroughItsTickAndRebuildsTheMenu) {
     ASSERT_NO_FATAL_FAILURE(MakePlayers({"Ann"}));
     ASSERT_NO_FATAL_FAILURE(StartAtMenu());

@@ -11,6 +11,7 @@
 #include "game/ui/MainMenu.h"
 #include "tests/support/DemoFolder.h"
 #include "tests/support/GameDriver.h"
+#include "tests/support/LayerManagerProbe.h"
 #include "tests/support/ProbeLevel.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -33,24 +34,24 @@ TEST(PredecodedScreens, EachScreenTakesItsPicturesFromItsBatch) {
                          GameDriver::GroupPictures("CASEFILE") + GameDriver::GroupPictures("MAP") +
                          GameDriver::GroupPictures("INVENTORY");
     EXPECT_GE(started, 40);
-    EXPECT_EQ(layers.GetPictureCounts().fromBatch, started);
-    EXPECT_EQ(layers.GetPictureCounts().decodedHere, 0);
+    EXPECT_EQ(LayerManagerProbe::Pictures(layers).fromBatch, started);
+    EXPECT_EQ(LayerManagerProbe::Pictures(layers).decodedHere, 0);
 
-    LayerManager::PictureCounts before = layers.GetPictureCounts();
+    LayerManagerProbe::PictureCounts before = LayerManagerProbe::Pictures(layers);
     GameDriver::Levels().Update(0.0f);
     const GameHUD* hud = GameDriver::Levels().GetGameHUD();
     ASSERT_NE(hud, nullptr);
     const long hudPictures =
         GameDriver::GroupPictures("GAMEHUD") + GameDriver::GroupPictures("Emitter_" + std::to_string(hud->GetRain()));
     EXPECT_GE(hudPictures, 9);
-    EXPECT_EQ(layers.GetPictureCounts().fromBatch - before.fromBatch, hudPictures);
-    EXPECT_EQ(layers.GetPictureCounts().decodedHere, before.decodedHere);
+    EXPECT_EQ(LayerManagerProbe::Pictures(layers).fromBatch - before.fromBatch, hudPictures);
+    EXPECT_EQ(LayerManagerProbe::Pictures(layers).decodedHere, before.decodedHere);
 
-    before = layers.GetPictureCounts();
+    before = LayerManagerProbe::Pictures(layers);
     auto menu = std::make_unique<MainMenu>(true);
     EXPECT_GE(GameDriver::GroupPictures("MAINMENU"), 6);
-    EXPECT_EQ(layers.GetPictureCounts().fromBatch - before.fromBatch, GameDriver::GroupPictures("MAINMENU"));
-    EXPECT_EQ(layers.GetPictureCounts().decodedHere, before.decodedHere);
+    EXPECT_EQ(LayerManagerProbe::Pictures(layers).fromBatch - before.fromBatch, GameDriver::GroupPictures("MAINMENU"));
+    EXPECT_EQ(LayerManagerProbe::Pictures(layers).decodedHere, before.decodedHere);
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
@@ -18,6 +20,7 @@
 #include "platform/FileSystem.h"
 #include "platform/UserFolders.h"
 #include "tests/support/ProfileFixtures.h"
+#include "tests/support/SavedEnvironment.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TinyMount.h"
 
@@ -71,7 +74,7 @@ TEST(ProfileManagerList, ReadsSlotsUpToTheirFirstZero) {
         {"slot without a zero dropped", Bytes({1, 0, 0, 0}) + "ElevenBytes" + Slot("Ann"), true, 1, {"Ann"}},
         {"ten characters fit", Bytes({0, 0, 0, 0}) + std::string("TenLetters") + '\0', true, 0, {"TenLetters"}},
         {"bytes after the zero ignored", Bytes({0, 0, 0, 0}) + std::string("Al\0junkjunk", 11), true, 0, {"Al"}},
-        {"empty slot is an empty name", Bytes({0, 0, 0, 0}) + Slot(""), true, 0, {""}},
+        {"empty slot dropped", Bytes({0, 0, 0, 0}) + Slot("") + Slot("Ann"), true, 0, {"Ann"}},
         {"shorter than the index", Bytes({0, 0, 0}), false, 0, {}},
         {"empty file", "", false, 0, {}},
     };
@@ -115,6 +118,31 @@ protected:
     std::string Read(const std::string& relative) { return users_.Read(relative); }
     void WriteList(const std::string& bytes) { ASSERT_TRUE(users_.Write(folder_ + "7719380.plf", bytes)); }
     void WriteProfile(const std::string& name, const Profile& p) { ASSERT_TRUE(users_.Write(ProfileFile(name), p.Format())); }
+    // The file as last written at that second.
+    void SetModified(const std::string& relative, time_t second) {
+        const struct timespec times[2] = {{second, 0}, {second, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (users_ / relative).c_str(), times, 0), 0) << relative;
+    }
+    void SetSaved(const std::string& name, time_t second) { SetModified(ProfileFile(name), second); }
+    // Every entry of the profile folder with its bytes ("<folder>" for a folder).
+    std::map<std::string, std::string> FolderBytes() {
+        std::map<std::string, std::string> out;
+        for (const std::string& name : FileSystem::ListFolder(users_ / folder_, false)) {
+            out[name] = FileSystem::IsDirectory(users_ / (folder_ + name)) ? "<folder>" : Read(folder_ + name);
+        }
+        return out;
+    }
+    void EmptyFolder() {
+        for (const std::string& name : FileSystem::ListFolder(users_ / folder_, false)) {
+            ASSERT_TRUE(FileSystem::Remove(users_ / (folder_ + name))) << name;
+        }
+    }
+    static std::string Template(const std::string& name) {
+        Profile p("x");
+        EXPECT_TRUE(p.Parse(ProfileFixtures::BlankTemplateText()));
+        p.SetName(name);
+        return p.Format();
+    }
 
     ScratchFolder game_;
     ScratchFolder users_;
@@ -248,10 +276,11 @@ TEST_F(ProfileManagerTest, DeletingKeepsTheIndexOnTheCurrentPlayer) {
     }
 }
 
-// The list indexes the folder's profiles. Deleted or garbled, it is made
-// again at start from the profiles that load whole, in the folder's order,
-// and saved: a player who types her name again finds her game rather than
-// the template saved over it. A broken profile beside them stays as it was.
+// The list indexes the folder's profiles. Deleted, or holding no whole slot,
+// it is made again at start from the profiles that load whole, the one saved
+// last first and current, and saved: a player who types her name again finds
+// her game rather than the template saved over it. A broken profile beside
+// them stays as it was.
 TEST_F(ProfileManagerTest, ALostOrGarbledListIsRebuiltFromTheProfiles) {
     struct ListCase {
         const char* what;
@@ -266,7 +295,8 @@ TEST_F(ProfileManagerTest, ALostOrGarbledListIsRebuiltFromTheProfiles) {
         {"noise", true, std::string(4 + 2 * 11, '\xa5')},
         {"zeros", true, std::string(4 + 2 * 11, '\0')},
     };
-    // In the folder's order: "544213825.upf" (Ann) before "552540917.upf" (Bob).
+    // In the folder's order "544213825.upf" (Ann) comes before "552540917.upf"
+    // (Bob); Bob was saved last.
     const std::vector<std::vector<std::string>> savedPlayers = {{"Ann"}, {"Ann", "Bob"}};
     const std::string broken = "Cid\r\n60\r\ncut short";
     for (const std::vector<std::string>& players : savedPlayers) {
@@ -278,9 +308,11 @@ TEST_F(ProfileManagerTest, ALostOrGarbledListIsRebuiltFromTheProfiles) {
                 Profile profile = ProfileFixtures::FullProfile(players[i]);
                 profile.SetLevelStage("13_Bridge", static_cast<int>(i) + 2);
                 WriteProfile(players[i], profile);
+                SetSaved(players[i], 1000 + static_cast<time_t>(i));
                 saved.push_back(profile.Format());
                 list += Slot(players[i]);
             }
+            const std::vector<std::string> newestFirst(players.rbegin(), players.rend());
             ASSERT_TRUE(users_.Write(ProfileFile("Cid"), broken));
             WriteList(list);
             ASSERT_TRUE(FileSystem::Remove(users_ / (folder_ + "7719380.plf")));
@@ -288,9 +320,10 @@ TEST_F(ProfileManagerTest, ALostOrGarbledListIsRebuiltFromTheProfiles) {
 
             ProfileManager pm;
             ASSERT_TRUE(pm.Init());
-            EXPECT_EQ(pm.GetNames(), players);
+            EXPECT_EQ(pm.GetNames(), newestFirst);
             EXPECT_EQ(pm.GetCurrentIndex(), 0);
-            EXPECT_EQ(Read(folder_ + "7719380.plf"), ProfileManager::FormatList(0, players));
+            EXPECT_EQ(pm.GetCurrentProfile()->GetName(), players.back());
+            EXPECT_EQ(Read(folder_ + "7719380.plf"), ProfileManager::FormatList(0, newestFirst));
             for (size_t i = 0; i < players.size(); ++i) {
                 ASSERT_TRUE(pm.Select(players[i]));
                 EXPECT_EQ(pm.GetCurrentProfile()->GetLevelStage("13_Bridge"), static_cast<int>(i) + 2);
@@ -298,8 +331,58 @@ TEST_F(ProfileManagerTest, ALostOrGarbledListIsRebuiltFromTheProfiles) {
                 EXPECT_EQ(Read(ProfileFile(players[i])), saved[i]);
             }
             EXPECT_EQ(Read(ProfileFile("Cid")), broken);
+
+            // Reading the list again while it runs takes the same rule.
+            if (c.present) WriteList(c.bytes);
+            else ASSERT_TRUE(FileSystem::Remove(users_ / (folder_ + "7719380.plf")));
+            ProfileManager again;
+            ASSERT_TRUE(again.Init());
+            ASSERT_TRUE(again.Delete(players.back()));
+            if (c.present) WriteList(c.bytes);
+            else ASSERT_TRUE(FileSystem::Remove(users_ / (folder_ + "7719380.plf")));
+            ASSERT_TRUE(again.LoadList());
+            EXPECT_EQ(again.GetNames(), newestFirst);
             for (const char* name : {"Ann", "Bob", "Cid"}) FileSystem::Remove(users_ / ProfileFile(name));
         }
+    }
+}
+
+// A list with whole slots is read as it stands: a partial last slot, an
+// empty slot or one without a zero is dropped and the rest keep their order
+// and index, however the folder's profiles would rebuild it.
+TEST_F(ProfileManagerTest, AListWithSomeWholeSlotsIsKeptAsItStands) {
+    struct KeptCase {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> names;
+        const char* current;
+    };
+    const KeptCase cases[] = {
+        {"a partial last slot", Bytes({1, 0, 0, 0}) + Slot("Bob") + Slot("Ann") + std::string("Cid\0", 4),
+         {"Bob", "Ann"}, "Ann"},
+        {"a last slot cut to one byte", Bytes({0, 0, 0, 0}) + Slot("Bob") + "C", {"Bob"}, "Bob"},
+        {"an empty slot between", Bytes({1, 0, 0, 0}) + Slot("Ann") + Slot("") + Slot("Bob"), {"Ann", "Bob"}, "Bob"},
+        {"a slot without a zero", Bytes({0, 0, 0, 0}) + Slot("Bob") + "ElevenBytes", {"Bob"}, "Bob"},
+    };
+    // A rebuild would list Cid first and make her current.
+    int second = 100;
+    for (const char* name : {"Ann", "Bob", "Cid"}) {
+        WriteProfile(name, ProfileFixtures::FullProfile(name));
+        SetSaved(name, second += 100);
+    }
+    for (const KeptCase& c : cases) {
+        WriteList(c.bytes);
+        const std::map<std::string, std::string> before = FolderBytes();
+        ProfileManager pm;
+        ASSERT_TRUE(pm.Init()) << c.what;
+        EXPECT_EQ(pm.GetNames(), c.names) << c.what;
+        EXPECT_EQ(pm.GetCurrentProfile()->GetName(), c.current) << c.what;
+        EXPECT_EQ(FolderBytes(), before) << c.what << ": reading writes nothing";
+
+        pm.Clear();
+        WriteList(c.bytes);
+        ASSERT_TRUE(pm.LoadList()) << c.what;
+        EXPECT_EQ(pm.GetNames(), c.names) << c.what;
     }
 }
 
@@ -319,8 +402,9 @@ TEST_F(ProfileManagerTest, AWholeListIsNeverRebuilt) {
     EXPECT_EQ(Read(folder_ + "7719380.plf"), Bytes({0, 0, 0, 0}));
 }
 
-// Only a whole profile stored under its own name's number is listed, at most
-// the five players the main menu shows; without one no list is written.
+// Only a whole profile stored under its own name's number is listed, once,
+// at most the five players the main menu shows; without one no list is
+// written. Profiles saved at the same time keep the folder's order.
 TEST_F(ProfileManagerTest, TheRebuiltListTakesWholeProfilesUnderTheirOwnNumber) {
     ASSERT_TRUE(users_.Write(folder_ + "1.upf", ProfileFixtures::FullProfile("Ann").Format()));  // not Ann's number
     ASSERT_TRUE(users_.Write(ProfileFile("Ann") + ".bak", ProfileFixtures::FullProfile("Ann").Format()));
@@ -333,8 +417,13 @@ TEST_F(ProfileManagerTest, TheRebuiltListTakesWholeProfilesUnderTheirOwnNumber) 
     std::vector<std::pair<std::string, std::string>> byFile;
     for (const std::string& name : six) {
         WriteProfile(name, ProfileFixtures::FullProfile(name));
+        SetSaved(name, 5000);
         byFile.emplace_back(ProfileManager::ProfileFileName(name), name);
     }
+    // One file under two spellings is one player.
+    const std::string capitals = folder_ + ProfileManager::ProfileFileName("Cid") + ".UPF";
+    ASSERT_TRUE(users_.Write(capitals, ProfileFixtures::FullProfile("Cid").Format()));
+    SetModified(capitals, 5000);
     std::sort(byFile.begin(), byFile.end());
     std::vector<std::string> firstFive;
     for (size_t i = 0; i < 5; ++i) firstFive.push_back(byFile[i].second);
@@ -342,6 +431,159 @@ TEST_F(ProfileManagerTest, TheRebuiltListTakesWholeProfilesUnderTheirOwnNumber) 
     ASSERT_TRUE(pm.Init());
     EXPECT_EQ(pm.GetNames(), firstFive);
     EXPECT_EQ(pm.GetCurrentProfile()->GetName(), firstFive[0]);
+}
+
+// Players deleted long ago keep their files; the five saved last are the
+// ones still played.
+TEST_F(ProfileManagerTest, TheRebuiltListPrefersTheMostRecentlySavedProfiles) {
+    struct OrderCase {
+        const char* what;
+        std::vector<std::pair<std::string, time_t>> saved;
+        std::vector<std::string> names;
+    };
+    const OrderCase cases[] = {
+        {"saved out of the folder's order",
+         {{"Ann", 100}, {"Bob", 700}, {"Cid", 300}, {"Dan", 600}, {"Eve", 200}, {"Fay", 500}, {"Gil", 400}},
+         {"Bob", "Dan", "Fay", "Gil", "Cid"}},
+        {"the folder's first ones deleted long ago",
+         {{"Ann", 10}, {"Bob", 20}, {"Cid", 9000}, {"Dan", 8000}, {"Eve", 7000}, {"Fay", 6000}, {"Gil", 5000}},
+         {"Cid", "Dan", "Eve", "Fay", "Gil"}},
+        {"fewer than five", {{"Eve", 300}, {"Ann", 200}, {"Gil", 400}}, {"Gil", "Eve", "Ann"}},
+    };
+    for (const OrderCase& c : cases) {
+        EmptyFolder();
+        for (const auto& [name, second] : c.saved) {
+            WriteProfile(name, ProfileFixtures::FullProfile(name));
+            SetSaved(name, second);
+        }
+        ProfileManager pm;
+        ASSERT_TRUE(pm.Init()) << c.what;
+        EXPECT_EQ(pm.GetNames(), c.names) << c.what;
+        EXPECT_EQ(pm.GetCurrentIndex(), 0) << c.what;
+        EXPECT_EQ(pm.GetCurrentProfile()->GetName(), c.names[0]) << c.what;
+        EXPECT_EQ(Read(folder_ + "7719380.plf"), ProfileManager::FormatList(0, c.names)) << c.what;
+    }
+}
+
+// Six saves and the list lost: the one left off, or one deleted to make
+// room, types her name and plays on where she was.
+TEST_F(ProfileManagerTest, APlayerLeftOffALostListGetsHerGameBack) {
+    std::map<std::string, std::string> saved;
+    time_t second = 1000;
+    for (const char* name : {"Ann", "Bob", "Cid", "Dan", "Eve", "Fay"}) {
+        Profile profile = ProfileFixtures::FullProfile(name);
+        profile.SetLevelStage("13_Bridge", static_cast<int>(second % 5));
+        WriteProfile(name, profile);
+        SetSaved(name, second += 10);
+        saved[name] = profile.Format();
+    }
+    ProfileManager pm;
+    ASSERT_TRUE(pm.Init());
+    ASSERT_EQ(pm.GetNames(), (std::vector<std::string>{"Fay", "Eve", "Dan", "Cid", "Bob"}));
+
+    ASSERT_TRUE(pm.Delete("Bob"));
+    ASSERT_TRUE(pm.SelectOrCreate("Ann"));
+    EXPECT_EQ(pm.GetCurrentProfile()->Format(), saved["Ann"]);
+    EXPECT_EQ(Read(ProfileFile("Ann")), saved["Ann"]);
+    EXPECT_EQ(pm.GetNames(), (std::vector<std::string>{"Fay", "Eve", "Dan", "Cid", "Ann"}));
+    EXPECT_EQ(pm.GetCurrentIndex(), 4);
+
+    // The deleted one comes back the same way.
+    ASSERT_TRUE(pm.Delete("Cid"));
+    ASSERT_TRUE(pm.SelectOrCreate("Bob"));
+    EXPECT_EQ(pm.GetCurrentProfile()->Format(), saved["Bob"]);
+    EXPECT_EQ(Read(ProfileFile("Bob")), saved["Bob"]);
+
+    ProfileManager again;
+    ASSERT_TRUE(again.Init());
+    EXPECT_EQ(again.GetNames(), (std::vector<std::string>{"Fay", "Eve", "Dan", "Ann", "Bob"}));
+    EXPECT_EQ(again.GetCurrentProfile()->Format(), saved["Bob"]);
+}
+
+// Making a player never writes over a profile file. Whatever the folder holds
+// under the typed name's number, every file's bytes afterwards are those it
+// had, or stand under a kept name beside it; only the list and the new
+// player's own file are written.
+TEST_F(ProfileManagerTest, MakingAPlayerNeverWritesOverAProfileFile) {
+    enum class Outcome { kNew, kTakenBack, kKeptAside, kRefused };
+    struct ClaimCase {
+        const char* what;
+        std::vector<std::string> listed;
+        std::vector<std::pair<std::string, std::string>> files;  // beside the listed players' profiles
+        std::string typed;
+        Outcome outcome;
+        std::string kept;  // the name her old file is kept under
+    };
+    // "tipUr" and "ljQuz" share one number.
+    const std::string bob = ProfileManager::ProfileFileName("Bob");
+    const std::string tip = ProfileManager::ProfileFileName("tipUr");
+    const std::string damaged = "Bob\r\n60\r\ncut short";
+    const ClaimCase cases[] = {
+        {"nothing under the name", {"Ann"}, {}, "Bob", Outcome::kNew, ""},
+        {"a deleted player's file", {"Ann"}, {{bob + ".upf", ProfileFixtures::FullProfile("Bob").Format()}}, "Bob",
+         Outcome::kTakenBack, ""},
+        {"her file spelt in capitals", {"Ann", "Cid", "Dan", "Eve"},
+         {{bob + ".UPF", ProfileFixtures::FullProfile("Bob").Format()}}, "Bob", Outcome::kTakenBack, ""},
+        {"a damaged save", {"Ann"}, {{bob + ".upf", damaged}}, "Bob", Outcome::kKeptAside, bob + "_kept1.upf"},
+        {"a damaged save beside earlier kept ones", {"Ann"},
+         {{bob + ".upf", damaged}, {bob + "_kept1.upf", "first"}, {bob + "_kept2.upf", "second"}}, "Bob",
+         Outcome::kKeptAside, bob + "_kept3.upf"},
+        {"another player's whole profile under her number", {"Ann"},
+         {{tip + ".upf", ProfileFixtures::FullProfile("ljQuz").Format()}}, "tipUr", Outcome::kKeptAside,
+         tip + "_kept1.upf"},
+        {"a folder under her file name", {"Ann"}, {{bob + ".upf", "<folder>"}}, "Bob", Outcome::kKeptAside,
+         bob + "_kept1.upf"},
+        {"a listed player's number", {"Ann", "ljQuz"}, {}, "tipUr", Outcome::kRefused, ""},
+        {"a full list", {"Ann", "Cid", "Dan", "Eve", "Fay"},
+         {{bob + ".upf", ProfileFixtures::FullProfile("Bob").Format()}}, "Bob", Outcome::kRefused, ""},
+    };
+    for (const ClaimCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EmptyFolder();
+        for (const std::string& name : c.listed) WriteProfile(name, ProfileFixtures::FullProfile(name));
+        for (const auto& [file, bytes] : c.files) {
+            if (bytes == "<folder>") {
+                ASSERT_TRUE(FileSystem::CreateDirectories(users_ / (folder_ + file)));
+            } else {
+                ASSERT_TRUE(users_.Write(folder_ + file, bytes));
+            }
+        }
+        WriteList(ProfileManager::FormatList(0, c.listed));
+        ProfileManager pm;
+        ASSERT_TRUE(pm.Init());
+        const std::map<std::string, std::string> before = FolderBytes();
+
+        testing::internal::CaptureStderr();
+        const bool made = pm.SelectOrCreate(c.typed);
+        const std::string said = testing::internal::GetCapturedStderr();
+
+        std::map<std::string, std::string> expected = before;
+        std::vector<std::string> names = c.listed;
+        const std::string own = ProfileManager::ProfileFileName(c.typed) + ".upf";
+        if (c.outcome != Outcome::kRefused) {
+            names.push_back(c.typed);
+            expected["7719380.plf"] = ProfileManager::FormatList(static_cast<int32_t>(names.size()) - 1, names);
+        }
+        if (c.outcome == Outcome::kKeptAside) {
+            expected[c.kept] = before.at(own);
+            expected[own] = Template(c.typed);
+        } else if (c.outcome == Outcome::kNew) {
+            expected[own] = Template(c.typed);
+        }
+        EXPECT_EQ(made, c.outcome != Outcome::kRefused);
+        EXPECT_EQ(FolderBytes(), expected);
+        EXPECT_EQ(pm.GetNames(), names);
+        if (c.outcome == Outcome::kKeptAside) {
+            EXPECT_NE(said.find(c.kept), std::string::npos) << said;
+        } else {
+            EXPECT_EQ(said, "");
+        }
+        if (c.outcome == Outcome::kTakenBack) {
+            EXPECT_EQ(pm.GetCurrentProfile()->Format(), ProfileFixtures::FullProfile(c.typed).Format());
+        } else if (made) {
+            EXPECT_EQ(pm.GetCurrentProfile()->Format(), Template(c.typed));
+        }
+    }
 }
 
 TEST_F(ProfileManagerTest, RefusesASixthPlayerAndOverlongNames) {
@@ -372,6 +614,16 @@ TEST_F(ProfileManagerTest, RestartStartsThePlayerOverAtTheEndOfTheList) {
     ASSERT_TRUE(pm.Select("Bob"));
     pm.GetCurrentProfile()->AddFingerprint();
     pm.GetCurrentProfile()->MarkItemPicked("Key");
+    ASSERT_TRUE(pm.SaveCurrent());
+    const std::string played = Read(ProfileFile("Bob"));
+    const std::string list = Read(folder_ + "7719380.plf");
+
+    FileSystem::SetWriteFaultForTest(1);  // the template's save fails: she plays on
+    EXPECT_FALSE(pm.RestartCurrent());
+    FileSystem::SetWriteFaultForTest(0);
+    EXPECT_EQ(Read(ProfileFile("Bob")), played);
+    EXPECT_EQ(Read(folder_ + "7719380.plf"), list);
+    EXPECT_EQ(pm.GetCurrentProfile()->GetFingerprints(), 1);
 
     ASSERT_TRUE(pm.RestartCurrent());
     EXPECT_EQ(pm.GetNames(), (std::vector<std::string>{"Ann", "Bob"}));
@@ -558,6 +810,111 @@ TEST_F(ProfileCrashTest, KilledSavesLeaveOldOrNewFilesNeverAMix) {
               << " left a temporary file behind, profiles reached versions " << bobVersion << " and "
               << annVersion << ", " << seconds << " s" << std::endl;
     EXPECT_GT(std::max(bobVersion, annVersion), 1);
+}
+
+// The per-user folders as the environment names them, no override: the
+// profile folder goes under the first of them where it can be made and
+// written, as the README lists them.
+class ProfileFolderTest : public ProfileManagerTest {
+protected:
+    void SetUp() override {
+        ProfileManagerTest::SetUp();
+        UserFolders::SetBaseOverride("");
+        ::setenv("HOME", (users_ / "home").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (users_ / "data").c_str(), 1);
+        ::setenv("XDG_DOCUMENTS_DIR", (users_ / "docs").c_str(), 1);
+        ::setenv("XDG_STATE_HOME", (users_ / "state").c_str(), 1);
+    }
+
+    // Init and a list save; the folder chosen (relative to the users'
+    // folder, "" when outside it), what stderr got, whether the list was
+    // written there.
+    struct Outcome {
+        std::string folder;
+        std::string said;
+        bool saved = false;
+    };
+    Outcome Start() {
+        Outcome out;
+        ProfileManager pm;
+        ::testing::internal::CaptureStderr();
+        pm.Init();
+        out.said = ::testing::internal::GetCapturedStderr();
+        const std::string folder = FileSystem::Resolve(pm.GetFolder());
+        const std::string root = users_.Path() + "/";
+        out.folder = folder.rfind(root, 0) == 0 ? folder.substr(root.size()) : "";
+        out.saved = pm.SaveList() && users_.Read(out.folder + "/7719380.plf") == Bytes({0, 0, 0, 0});
+        return out;
+    }
+
+    SavedEnvironment environment_{{"HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR", "XDG_STATE_HOME"}};
+};
+
+TEST_F(ProfileFolderTest, TakesTheFirstFolderThatCanBeWritten) {
+    struct Case {
+        const char* what;
+        const char* data;  // XDG_DATA_HOME below the users' folder; nullptr unsets it
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"all three known", "data", "data/MVDTN/OVLEN/Profiles"},
+        {"data folder unset", nullptr, "home/.local/share/MVDTN/OVLEN/Profiles"},
+        {"data folder relative", "", "home/.local/share/MVDTN/OVLEN/Profiles"},
+    };
+    for (const Case& c : cases) {
+        if (!c.data) {
+            ::unsetenv("XDG_DATA_HOME");
+        } else if (c.data[0] == '\0') {
+            ::setenv("XDG_DATA_HOME", "relative/data", 1);
+        } else {
+            ::setenv("XDG_DATA_HOME", (users_ / c.data).c_str(), 1);
+        }
+        const Outcome out = Start();
+        EXPECT_EQ(out.folder, c.expected) << c.what;
+        EXPECT_TRUE(out.saved) << c.what;
+        EXPECT_EQ(out.said, "") << c.what;
+    }
+    // Only the chosen folders were made; the probe left nothing behind.
+    EXPECT_FALSE(FileSystem::Exists(users_ / "docs"));
+    EXPECT_FALSE(FileSystem::Exists(users_ / "state"));
+    EXPECT_EQ(FileSystem::ListFolder(users_ / "data/MVDTN/OVLEN/Profiles", false),
+              std::vector<std::string>{"7719380.plf"});
+}
+
+// As root no permission bit stops a write: a file where a folder should be
+// does.
+TEST_F(ProfileFolderTest, AProfileFolderThatCannotBeWrittenGivesWayToTheNext) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> files;  // regular files put in the way
+        const char* expected;            // "" when none can be written
+    };
+    const Case cases[] = {
+        {"the data folder is a file", {"data"}, "docs/MVDTN/OVLEN/Profiles"},
+        {"its profile folder is a file", {"data/MVDTN/OVLEN/Profiles"}, "docs/MVDTN/OVLEN/Profiles"},
+        {"data and documents are files", {"data/MVDTN", "docs"}, "state/MVDTN/OVLEN/Profiles"},
+        {"all three are files", {"data", "docs/MVDTN/OVLEN", "state"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code ec;
+        for (const char* folder : {"data", "docs", "state"}) std::filesystem::remove_all(users_ / folder, ec);
+        for (const char* file : c.files) ASSERT_TRUE(users_.Write(file, "in the way"));
+        const Outcome out = Start();
+        if (c.expected[0] != '\0') {
+            EXPECT_EQ(out.folder, c.expected);
+            EXPECT_TRUE(out.saved);
+            EXPECT_EQ(out.said, "");
+        } else {
+            EXPECT_FALSE(out.saved);
+            EXPECT_NE(out.said.find("saved games cannot be written"), std::string::npos) << out.said;
+            for (const char* folder : {"data", "docs", "state"}) {
+                EXPECT_NE(out.said.find(users_ / folder), std::string::npos) << out.said;
+            }
+            EXPECT_EQ(std::count(out.said.begin(), out.said.end(), '\n'), 1) << out.said;
+        }
+        for (const char* file : c.files) EXPECT_EQ(users_.Read(file), "in the way") << file;
+    }
 }
 
 }  // namespace

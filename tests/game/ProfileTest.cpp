@@ -180,6 +180,56 @@ TEST(Profile, VolumesAboveOneHundredAreKept) {
     }
 }
 
+// The options add to a volume and show it: whatever a file holds, a volume
+// read is the nearest of 0..100.
+TEST(Profile, VolumesReadAreHeldToZeroToOneHundred) {
+    struct Case {
+        const char* stored;
+        int read;
+    } cases[] = {{"0", 0},   {"55", 55}, {"100", 100}, {"101", 100}, {"2147483647", 100},
+                 {"-1", 0},  {"-5", 0},  {"+7", 7},    {"-2147483648", 0}};
+    for (int channel = 0; channel < 3; ++channel) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE("volume " + std::to_string(channel) + " stored as " + c.stored);
+            std::vector<std::string> lines = {"Bob", "33", "44", "77", "1", "1", "1", "0", "0", "0",
+                                              "(empty)", "(empty)", "0", "0", "0", "0", "0"};
+            lines[1 + channel] = c.stored;
+            ScratchFolder dir;
+            ASSERT_TRUE(dir.Write("p/1.upf", Lines(lines)));
+            Profile p("x");
+            ASSERT_TRUE(p.Load(dir / "p", "1"));
+            int got[3] = {};
+            p.GetVolumes(got[0], got[1], got[2]);
+            const int others[3] = {33, 44, 77};
+            for (int i = 0; i < 3; ++i) EXPECT_EQ(got[i], i == channel ? c.read : others[i]) << "volume " << i;
+        }
+    }
+}
+
+// Found once more at the largest value, a counter stays there (it would
+// otherwise overflow) and is written back as it is.
+TEST(Profile, CountersStopAtTheirLargestValue) {
+    Profile p("x");
+    ASSERT_TRUE(p.Parse(Lines({"Bob", "60", "70", "80", "1", "1", "1", "0", "2147483646", "2147483647", "(empty)",
+                               "(empty)", "0", "0", "0", "0", "0"})));
+    p.AddFingerprint();
+    EXPECT_EQ(p.GetFingerprints(), 2147483647);
+    for (int i = 0; i < 2; ++i) {
+        p.AddFingerprint();
+        p.AddJewelryPiece();
+    }
+    EXPECT_EQ(p.GetFingerprints(), 2147483647);
+    EXPECT_EQ(p.GetJewelryPieces(), 2147483647);
+    EXPECT_EQ(p.Format(), Lines({"Bob", "60", "70", "80", "1", "1", "1", "0", "2147483647", "2147483647", "(empty)",
+                                 "(empty)", "0", "0", "0", "0", "0"}));
+    Profile fresh("y");
+    fresh.AddFingerprint();
+    fresh.AddJewelryPiece();
+    fresh.AddJewelryPiece();
+    EXPECT_EQ(fresh.GetFingerprints(), 1);
+    EXPECT_EQ(fresh.GetJewelryPieces(), 2);
+}
+
 TEST(Profile, TextsNeverShiftTheFieldsAfterThem) {
     Profile p("Bob");
     p.AddObjective("", "");

@@ -128,4 +128,22 @@ TEST(StringBank, BytesEntryGivesPointersIntoTheBank) {
     EXPECT_STREQ(a, "1");
 }
 
+TEST(StringBank, TellsItsWatcherEveryKeyItAnswersWithItself) {
+    std::vector<std::string> told;
+    auto watch = [&told](const char* key) { told.emplace_back(key); };
+    StringBank bank(nullptr);
+    bank.SetMissingKeyObserver(watch);
+    bank.Lookup("HINT");  // nothing loaded: every key is its own text
+    bank.LoadBytes("A\n1\nEmpty\n\n");
+    bank.Lookup("A");
+    bank.Lookup("Empty");  // a value that is empty is still a value
+    bank.Lookup("a");
+    bank.Lookup("");
+    bank.Lookup(nullptr);
+    EXPECT_EQ(told, (std::vector<std::string>{"HINT", "a", ""}));
+    bank.SetMissingKeyObserver({});
+    bank.Lookup("B");
+    EXPECT_EQ(told.size(), 3u);
+}
+
 }  // namespace

@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/FileSystem.h"
+#include "platform/RegularFile.h"
 #include "platform/UserFolders.h"
+#include "tests/support/FifoWatch.h"
+#include "tests/support/SavedEnvironment.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TinyMount.h"
 
@@ -129,9 +135,98 @@ TEST_F(FileSystemTest, ReadsOnlyRegularFiles) {
     EXPECT_FALSE(FileSystem::ReadBinary("/dev/zero", bytes));
     EXPECT_FALSE(FileSystem::ReadBinary("./data", bytes));
     ASSERT_TRUE(dir_.Write("data/Plain.txt", "x"));
-    EXPECT_TRUE(FileSystem::IsRegularFile("./DATA/plain.txt"));
-    for (const char* other : {"./data/pipe.txt", "/dev/zero", "./data", "./data/none.txt"}) {
-        EXPECT_FALSE(FileSystem::IsRegularFile(other)) << other;
+    EXPECT_TRUE(FileSystem::ReadBinary("./DATA/plain.txt", bytes));
+    EXPECT_FALSE(FileSystem::ReadBinary("./data/none.txt", bytes));
+}
+
+// What can lie where the game expects a file, each refused by the open
+// itself: nothing waits for a FIFO's other end, nothing is emptied or
+// written but a regular file.
+TEST_F(FileSystemTest, OpensOnlyRegularFilesAndNeverWaits) {
+    ASSERT_TRUE(dir_.Write("plain.bin", "regular bytes"));
+    ASSERT_TRUE(FifoWatch::Make(dir_ / "lonely.fifo"));
+    ASSERT_TRUE(FifoWatch::Make(dir_ / "held.fifo"));
+    ASSERT_EQ(::symlink((dir_ / "lonely.fifo").c_str(), (dir_ / "link.fifo").c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/null", (dir_ / "null.dev").c_str()), 0);
+    ASSERT_EQ(::mkdir((dir_ / "folder").c_str(), 0755), 0);
+    // The other end held open: the open itself goes through, the kind is
+    // what refuses it.
+    const int held = ::open((dir_ / "held.fifo").c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+
+    struct Case {
+        const char* name;
+        bool regular;
+    };
+    const Case cases[] = {
+        {"plain.bin", true},  {"lonely.fifo", false}, {"held.fifo", false}, {"link.fifo", false},
+        {"null.dev", false},  {"folder", false},      {"missing", false},
+    };
+    std::vector<std::string> fifos = {dir_ / "lonely.fifo", dir_ / "held.fifo"};
+    FifoWatch watch(fifos, std::chrono::seconds(10));
+    for (const Case& c : cases) {
+        const std::string path = dir_ / c.name;
+        std::vector<uint8_t> bytes = {1, 2, 3};
+        EXPECT_EQ(RegularFile::OpenForReading(path).IsOpen(), c.regular) << c.name;
+        EXPECT_EQ(FileSystem::ReadBinary(path, bytes), c.regular) << c.name;
+        if (c.regular) {
+            EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "regular bytes");
+            ASSERT_TRUE(FileSystem::ReadPrefix(path, 7, bytes));
+            EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "regular");
+        } else {
+            EXPECT_EQ(bytes, (std::vector<uint8_t>{1, 2, 3})) << c.name << ": a refusal changes nothing";
+            EXPECT_FALSE(FileSystem::ReadPrefix(path, 7, bytes)) << c.name;
+        }
+        EXPECT_EQ(RegularFile::Create(path).IsOpen(), c.regular || std::string(c.name) == "missing") << c.name;
+    }
+    EXPECT_TRUE(watch.Finish()) << "an open waited for a FIFO's other end";
+    ::close(held);
+
+    // Create empties a regular file and makes a missing one; the rest stay.
+    EXPECT_EQ(dir_.Read("plain.bin"), "");
+    EXPECT_EQ(dir_.Read("missing"), "");
+    struct stat st;
+    for (const char* fifo : {"lonely.fifo", "held.fifo"}) {
+        ASSERT_EQ(::stat((dir_ / fifo).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode)) << fifo;
+    }
+    ASSERT_EQ(::lstat((dir_ / "null.dev").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_TRUE(FileSystem::IsDirectory(dir_ / "folder"));
+}
+
+// A FIFO left under the temporary name (with or without anything at its
+// other end) refuses the save at once and keeps the old file, for a
+// replace and for a new file alike.
+TEST_F(FileSystemTest, AFifoUnderTheTemporaryNameFailsTheReplaceWithoutWaiting) {
+    const std::string old = "old profile\r\n";
+    ASSERT_TRUE(dir_.Write("p/a.upf", old));
+    ASSERT_TRUE(FifoWatch::Make(dir_ / "p/a_tmp.upf"));
+    for (const bool newFile : {false, true}) {
+        for (const bool otherEnd : {false, true}) {
+            SCOPED_TRACE(std::string(newFile ? "new file" : "replace") + (otherEnd ? ", a reader" : ", no reader"));
+            const int reader = otherEnd ? ::open((dir_ / "p/a_tmp.upf").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+            if (otherEnd) {
+                ASSERT_GE(reader, 0);
+            }
+            FifoWatch watch({dir_ / "p/a_tmp.upf"}, std::chrono::seconds(10));
+            if (newFile) {
+                EXPECT_FALSE(FileSystem::WriteNewFile("./p/b.upf", "./p/a_tmp.upf", "new profile"));
+            } else {
+                EXPECT_FALSE(FileSystem::ReplaceFile("./p/a.upf", "./p/a_tmp.upf", "new profile"));
+            }
+            EXPECT_TRUE(watch.Finish()) << "the save waited for a reader";
+            if (otherEnd) {
+                char buffer[64];
+                EXPECT_LE(::read(reader, buffer, sizeof buffer), 0) << "nothing was written into the FIFO";
+                ::close(reader);
+            }
+            EXPECT_EQ(dir_.Read("p/a.upf"), old);
+            EXPECT_EQ(dir_.Read("p/b.upf"), "<missing>");
+            struct stat st;
+            ASSERT_EQ(::stat((dir_ / "p/a_tmp.upf").c_str(), &st), 0);
+            EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "what is not ours stays";
+        }
     }
 }
 
@@ -226,6 +321,49 @@ TEST_F(FileSystemTest, FailedReplaceLeavesTheOldFileByteIdentical) {
     EXPECT_TRUE(FileSystem::IsDirectory("./p"));
 }
 
+// Neither ever replaces an entry: a new file goes only where nothing is, and
+// a file moved aside takes the first free number.
+TEST_F(FileSystemTest, NewFilesAndFilesMovedAsideReplaceNothing) {
+    ASSERT_TRUE(dir_.Write("p/a.upf", "old"));
+    EXPECT_FALSE(FileSystem::WriteNewFile("./p/a.upf", "./p/a_tmp.upf", "new"));
+    EXPECT_FALSE(FileSystem::WriteNewFile("./P/A.UPF", "./p/a_tmp.upf", "new"));  // spelt otherwise, the same file
+    EXPECT_EQ(dir_.Read("p/a.upf"), "old");
+    EXPECT_EQ(dir_.Read("p/a_tmp.upf"), "<missing>");
+    ASSERT_EQ(::symlink("nowhere", (dir_ / "p/link.upf").c_str()), 0);
+    EXPECT_FALSE(FileSystem::WriteNewFile("./p/link.upf", "./p/link_tmp.upf", "new"));
+    EXPECT_EQ(dir_.Read("p/link_tmp.upf"), "<missing>");
+    ASSERT_TRUE(FileSystem::WriteNewFile("./p/b.upf", "./p/b_tmp.upf", "new"));
+    EXPECT_EQ(dir_.Read("p/b.upf"), "new");
+    EXPECT_EQ(dir_.Read("p/b_tmp.upf"), "<missing>");
+
+    struct AsideCase {
+        const char* what;
+        std::vector<const char*> taken;  // kept names there already
+        const char* expected;
+    };
+    const AsideCase cases[] = {
+        {"none kept yet", {}, "./p/a_kept1.upf"},
+        {"the first taken", {"a_kept1.upf"}, "./p/a_kept2.upf"},
+        {"the first taken in capitals", {"A_KEPT1.UPF"}, "./p/a_kept2.upf"},
+        {"a gap", {"a_kept1.upf", "a_kept3.upf"}, "./p/a_kept2.upf"},
+    };
+    for (const AsideCase& c : cases) {
+        ASSERT_TRUE(dir_.Write("p/a.upf", c.what));
+        for (const char* name : c.taken) ASSERT_TRUE(dir_.Write(std::string("p/") + name, name));
+        EXPECT_EQ(FileSystem::MoveAside("./p/a.upf", "./p/a_kept", ".upf"), c.expected) << c.what;
+        EXPECT_EQ(dir_.Read(std::string(c.expected).substr(2)), c.what) << c.what;
+        EXPECT_FALSE(FileSystem::Exists("./p/a.upf")) << c.what;
+        for (const char* name : c.taken) EXPECT_EQ(dir_.Read(std::string("p/") + name), name) << c.what;
+        for (const std::string& name : FileSystem::ListFolder("./p", true)) {
+            if (name.find("kept") != std::string::npos || name.find("KEPT") != std::string::npos) {
+                FileSystem::Remove("./p/" + name);
+            }
+        }
+    }
+    EXPECT_EQ(FileSystem::MoveAside("./p/missing.upf", "./p/missing_kept", ".upf"), "");
+    EXPECT_EQ(dir_.Read("p/missing_kept1.upf"), "<missing>");
+}
+
 TEST_F(FileSystemTest, FullOrReadOnlyFileSystemLeavesTheOldFile) {
     ASSERT_EQ(::mkdir((dir_ / "small").c_str(), 0755), 0);
     TinyMount mount(dir_ / "small", 16384);
@@ -274,25 +412,9 @@ TEST(FileSystemNames, RefusesUnsafeRelativeNames) {
 
 class UserFoldersTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        for (const char* v : kVariables) {
-            const char* value = std::getenv(v);
-            saved_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
-        }
-    }
-    void TearDown() override {
-        for (size_t i = 0; i < saved_.size(); ++i) {
-            if (saved_[i]) {
-                ::setenv(kVariables[i], saved_[i]->c_str(), 1);
-            } else {
-                ::unsetenv(kVariables[i]);
-            }
-        }
-        UserFolders::SetBaseOverride("");
-    }
+    void TearDown() override { UserFolders::SetBaseOverride(""); }
 
-    static constexpr const char* kVariables[] = {"HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR", "XDG_STATE_HOME"};
-    std::vector<std::optional<std::string>> saved_;
+    SavedEnvironment environment_{{"HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR", "XDG_STATE_HOME"}};
 };
 
 TEST_F(UserFoldersTest, FollowsTheXdgVariablesElseHome) {
@@ -317,6 +439,60 @@ TEST_F(UserFoldersTest, FollowsTheXdgVariablesElseHome) {
     EXPECT_EQ(UserFolders::LocalAppData(), "/tmp/users");
     UserFolders::SetBaseOverride("");
     EXPECT_EQ(UserFolders::RoamingAppData(), "/home/player/.local/share");
+}
+
+// What the missing-file observer is told: the path as asked, each time a
+// read or an existence check finds nothing there; never a file that is
+// there under another case, a folder asked whether it is a file, or a type
+// probe.
+class FileSystemMissing : public FileSystemTest {
+protected:
+    void SetUp() override {
+        FileSystemTest::SetUp();
+        FileSystem::SetMissingObserver([this](const std::string& path) { told_.push_back(path); });
+    }
+    void TearDown() override {
+        FileSystem::SetMissingObserver({});
+        FileSystemTest::TearDown();
+    }
+    std::vector<std::string> told_;
+};
+
+TEST_F(FileSystemMissing, TellsEveryPathThatLeadsNowhereAndNothingElse) {
+    ASSERT_TRUE(dir_.Write("data/gfx/Logo.png", "png"));
+    std::vector<uint8_t> bytes;
+    std::string text;
+    struct Case {
+        const char* name;
+        std::function<bool()> ask;
+        bool found;
+        std::vector<std::string> told;
+    };
+    const Case cases[] = {
+        {"read, there", [&] { return FileSystem::ReadBinary("./data/gfx/Logo.png", bytes); }, true, {}},
+        {"read, other case", [&] { return FileSystem::ReadBinary(".\\DATA\\gfx\\logo.PNG", bytes); }, true, {}},
+        {"read, absent", [&] { return FileSystem::ReadBinary(".\\data\\gfx\\Hint.png", bytes); }, false,
+         {".\\data\\gfx\\Hint.png"}},
+        {"text, absent", [&] { return FileSystem::ReadText("URL.xms", text); }, false, {"URL.xms"}},
+        {"read, a folder", [&] { return FileSystem::ReadBinary("./data/gfx", bytes); }, false, {}},
+        {"read, through a file", [&] { return FileSystem::ReadBinary("./data/gfx/Logo.png/x", bytes); }, false,
+         {"./data/gfx/Logo.png/x"}},
+        {"exists, there", [] { return FileSystem::Exists("./data/GFX"); }, true, {}},
+        {"exists, absent", [] { return FileSystem::Exists("./data/sfx/Loop.ogg"); }, false, {"./data/sfx/Loop.ogg"}},
+        {"file, absent", [] { return FileSystem::IsRegularFile("./data/a/a.lvl"); }, false, {"./data/a/a.lvl"}},
+        {"file, a folder", [] { return FileSystem::IsRegularFile("./data/gfx"); }, false, {}},
+        {"folder, absent", [] { return FileSystem::IsDirectory("./data/none"); }, false, {}},
+        {"empty", [] { return FileSystem::Exists(""); }, false, {}},
+    };
+    for (const Case& c : cases) {
+        told_.clear();
+        EXPECT_EQ(c.ask(), c.found) << c.name;
+        EXPECT_EQ(told_, c.told) << c.name;
+    }
+    FileSystem::SetMissingObserver({});
+    told_.clear();
+    EXPECT_FALSE(FileSystem::Exists("./data/sfx/Loop.ogg"));
+    EXPECT_TRUE(told_.empty());
 }
 
 }  // namespace

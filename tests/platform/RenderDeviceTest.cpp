@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/HardwareRenderDevice.h"
 #include "platform/ImageDecoder.h"
 #include "platform/Window.h"
 #include "tools/demodata/ImageWriter.h"
@@ -84,17 +85,45 @@ protected:
 
 class HardwareDevice : public DeviceTest {
 protected:
+    HardwareRenderDevice* hardware_ = nullptr;  // device_
+
     void SetUp() override {
         DeviceTest::SetUp();
-        device_ = RenderDevice::Create(*window_, RenderDevice::Kind::Hardware, Params(GetParam()));
-        if (!device_) {
+        auto device = HardwareRenderDevice::Create(*window_, Params(GetParam()));
+        if (!device) {
             // No accelerated renderer on this machine: the hardware path still
             // runs, on SDL's software renderer (small quads only).
             setenv("MORVALENE_ALLOW_SOFTWARE_RENDERER", "1", 1);
-            device_ = RenderDevice::Create(*window_, RenderDevice::Kind::Hardware, Params(GetParam()));
+            device = HardwareRenderDevice::Create(*window_, Params(GetParam()));
         }
-        ASSERT_NE(device_, nullptr);
+        ASSERT_NE(device, nullptr);
+        hardware_ = device.get();
+        device_ = std::move(device);
         ASSERT_EQ(device_->GetKind(), RenderDevice::Kind::Hardware);
+    }
+
+    // What the window itself holds at (x, y), as RGB: its own framebuffer
+    // read back, which the offscreen driver keeps after a present.
+    uint32_t WindowPixel(int x, int y) {
+        SDL_Renderer* renderer = SDL_GetRenderer(static_cast<SDL_Window*>(window_->NativeHandle()));
+        SDL_Texture* target = SDL_GetRenderTarget(renderer);
+        SDL_SetRenderTarget(renderer, nullptr);
+        const SDL_Rect at{x, y, 1, 1};
+        uint32_t pixel = 0;
+        EXPECT_EQ(SDL_RenderReadPixels(renderer, &at, SDL_PIXELFORMAT_ARGB8888, &pixel, 4), 0) << SDL_GetError();
+        SDL_SetRenderTarget(renderer, target);
+        return pixel & 0xFFFFFFu;
+    }
+    // Paints the window's framebuffer without showing a frame: whatever the
+    // device gives the window afterwards replaces it.
+    void PaintWindow(uint32_t rgb) {
+        SDL_Renderer* renderer = SDL_GetRenderer(static_cast<SDL_Window*>(window_->NativeHandle()));
+        SDL_Texture* target = SDL_GetRenderTarget(renderer);
+        SDL_SetRenderTarget(renderer, nullptr);
+        SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+                               static_cast<Uint8>(rgb), 255);
+        SDL_RenderClear(renderer);
+        SDL_SetRenderTarget(renderer, target);
     }
 
     std::unique_ptr<Texture> SolidTexture(int w, int h, uint32_t argb) {
@@ -122,9 +151,9 @@ protected:
         device_->DrawTriangles(texture, v.data(), static_cast<int>(v.size()));
     }
 
-    Image DrawFrame(const Texture& texture, const std::vector<ScreenVertex>& v) {
+    Image DrawFrame(const Texture& texture, const std::vector<ScreenVertex>& v, uint32_t clear = kClearColour) {
         device_->BeginScene();
-        device_->Clear(kClearColour);
+        device_->Clear(clear);
         Draw(texture, v);
         device_->EndScene();
         EXPECT_EQ(device_->Present(), DeviceResult::Ok);
@@ -296,44 +325,56 @@ TEST_P(HardwareDevice, ReadBackGivesTheFramePresentedLast) {
 }
 
 // A frame left undrawn shows nothing new: the window keeps the last one,
-// and gets it again whole when it lost it (exposed, resized).
+// and gets it again whole when it lost it (exposed, resized), never the
+// frame before it, which the other target still holds.
 TEST_P(HardwareDevice, AnUnchangedFrameIsShownAgainOnlyWhenTheWindowNeedsIt) {
+    constexpr uint32_t kBefore = 0xFF00FF00u;  // green
+    constexpr uint32_t kPainted = 0xFF00FFu;   // magenta, painted over the window
     auto texture = SolidTexture(4, 4, 0xFFFF0000u);
+    DrawFrame(*texture, Quad(0, 0, 4, 4), kBefore);
     const Image shown = DrawFrame(*texture, Quad(0, 0, 4, 4));
+    // Far from the quad, the window shows the last frame's clear colour.
+    EXPECT_EQ(WindowPixel(200, 150), kClearColour & 0xFFFFFFu);
     const RenderStats& stats = device_->GetStats();
     const long presents = stats.presents;
+    PaintWindow(kPainted);
     WindowMessage m;
     for (int i = 0; i < 3; ++i) {
         window_->PeekMessage(m);
-        EXPECT_EQ(device_->PresentUnchanged(), DeviceResult::Ok);
+        EXPECT_EQ(hardware_->PresentUnchanged(), DeviceResult::Ok);
     }
     EXPECT_EQ(stats.presents, presents);
+    EXPECT_EQ(WindowPixel(200, 150), kPainted) << "nothing shown again";
     EXPECT_EQ(Frame().texels, shown.texels);
 
     window_->InjectExposure();
     window_->PeekMessage(m);
-    EXPECT_EQ(device_->PresentUnchanged(), DeviceResult::Ok);
+    EXPECT_EQ(hardware_->PresentUnchanged(), DeviceResult::Ok);
     EXPECT_EQ(stats.presents, presents + 1) << "exposed";
-    EXPECT_EQ(device_->PresentUnchanged(), DeviceResult::Ok);
+    EXPECT_EQ(WindowPixel(200, 150), kClearColour & 0xFFFFFFu) << "exposed";
+    PaintWindow(kPainted);
+    EXPECT_EQ(hardware_->PresentUnchanged(), DeviceResult::Ok);
     EXPECT_EQ(stats.presents, presents + 1);
+    EXPECT_EQ(WindowPixel(200, 150), kPainted);
     EXPECT_EQ(Frame().texels, shown.texels);
 
     window_->SetPosition(0, 0, 400, 300);
     window_->PeekMessage(m);
-    EXPECT_EQ(device_->PresentUnchanged(), DeviceResult::Ok);
+    EXPECT_EQ(hardware_->PresentUnchanged(), DeviceResult::Ok);
     EXPECT_EQ(stats.presents, presents + 2) << "resized";
+    EXPECT_EQ(WindowPixel(200, 150), kClearColour & 0xFFFFFFu) << "resized";
     EXPECT_EQ(Frame().texels, shown.texels);
 
     // An exposure before a drawn frame is answered by that frame.
     window_->InjectExposure();
     window_->PeekMessage(m);
     DrawFrame(*texture, Quad(0, 0, 4, 4));
-    EXPECT_EQ(device_->PresentUnchanged(), DeviceResult::Ok);
+    EXPECT_EQ(hardware_->PresentUnchanged(), DeviceResult::Ok);
     EXPECT_EQ(stats.presents, presents + 3);
 
     window_->InjectRenderReset();
     window_->PeekMessage(m);
-    EXPECT_EQ(device_->PresentUnchanged(), DeviceResult::DeviceLost);
+    EXPECT_EQ(hardware_->PresentUnchanged(), DeviceResult::DeviceLost);
     EXPECT_EQ(device_->TestCooperativeLevel(), DeviceResult::DeviceNotReset);
 }
 
@@ -426,9 +467,9 @@ TEST_P(HardwareDevice, APictureNotDrawnForAWhileIsReadAgainWhenDrawn) {
     Image opaqueCopy = opaque;
     auto uniform = device_->CreateTexture(opaqueCopy, [&opaque](Image& out) { out = opaque; return true; });
     ASSERT_TRUE(texture && uniform);
-    for (int frame = 0; frame < 299; ++frame) device_->PresentUnchanged();
+    for (int frame = 0; frame < 299; ++frame) hardware_->PresentUnchanged();
     EXPECT_NE(texture->Texels(), nullptr);
-    for (int frame = 0; frame < 61; ++frame) device_->PresentUnchanged();
+    for (int frame = 0; frame < 61; ++frame) hardware_->PresentUnchanged();
     EXPECT_EQ(texture->Texels(), nullptr);
     EXPECT_EQ(uniform->Texels(), nullptr);
     EXPECT_EQ(uniform->AlphaAt(2, 1), 255);
@@ -442,7 +483,7 @@ TEST_P(HardwareDevice, APictureNotDrawnForAWhileIsReadAgainWhenDrawn) {
     Image lostImage = lost.Copy();
     auto gone = device_->CreateTexture(lostImage, lost.Source());
     ASSERT_NE(gone, nullptr);
-    for (int frame = 0; frame < 360; ++frame) device_->PresentUnchanged();
+    for (int frame = 0; frame < 360; ++frame) hardware_->PresentUnchanged();
     lost.readable = false;
     EXPECT_EQ(Pixel(DrawFrame(*gone, Quad(2, 3, 8, 7)), 2, 3), kClearColour);
     EXPECT_EQ(gone->AlphaAt(0, 0), 255);
@@ -614,7 +655,9 @@ TEST_P(SoftwareDevice, ATextureMadeFromAnImageTakesItsTexels) {
     int reads = 0;
     auto kept = device_->CreateTexture(again, [&reads](Image&) { return ++reads, false; });
     ASSERT_NE(kept, nullptr);
-    for (int frame = 0; frame < 400; ++frame) device_->PresentUnchanged();
+    // Frames with no row changed, as the layers present an unchanged one.
+    const std::vector<uint8_t> clean(static_cast<size_t>(GetParam().height), 0);
+    for (int frame = 0; frame < 400; ++frame) device_->Present(DirtyRows{clean.data(), GetParam().height});
     ASSERT_NE(kept->Texels(), nullptr);
     EXPECT_EQ(kept->Texels()[3], 0xFF102030u);
     EXPECT_EQ(reads, 0);

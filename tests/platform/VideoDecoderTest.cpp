@@ -1,8 +1,10 @@
 #include "platform/VideoDecoder.h"
 #include "tools/demodata/SoundWriter.h"
 #include "tools/demodata/VideoWriter.h"
+#include "tests/support/FifoWatch.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -30,6 +32,18 @@ public:
     }
     std::atomic<int> frames{0};
 };
+
+// Waits until the sink has seen at least `count` frames (or five seconds went
+// by: a loaded machine may be slow), then a little longer, so one frame too
+// many would show; returns how many it saw.
+int FramesReach(const MarkingSink& sink, int count)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (sink.frames.load() < count && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return sink.frames.load();
+}
 
 std::vector<uint8_t> ReadBytes(const std::string& path)
 {
@@ -193,12 +207,10 @@ TEST_F(VideoDecoderTest, ItDecodesOnlyAFewFramesAhead)
     VideoDecoder decoder;
     ASSERT_TRUE(decoder.Open(path));
     ASSERT_TRUE(decoder.Run(&sink, false));
-    std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(sink.frames.load(), VideoDecoder::kFramesAhead);
+    EXPECT_EQ(FramesReach(sink, VideoDecoder::kFramesAhead), VideoDecoder::kFramesAhead);
     std::vector<uint32_t> texels;
     ASSERT_TRUE(decoder.Present(0, texels).frame);
-    std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(sink.frames.load(), VideoDecoder::kFramesAhead + 1);
+    EXPECT_EQ(FramesReach(sink, VideoDecoder::kFramesAhead + 1), VideoDecoder::kFramesAhead + 1);
 }
 
 TEST_F(VideoDecoderTest, StopReturnsAtOnceAndPresentsNothingMore)
@@ -287,6 +299,36 @@ TEST_F(VideoDecoderTest, OpenRefusesWhatCannotBePlayed)
     // A failed open closes what was open before.
     EXPECT_FALSE(decoder.Open(undecodable));
     EXPECT_FALSE(decoder.IsOpen());
+}
+
+// A FIFO named as a video would block FFmpeg's own open until something
+// wrote to it: the decoder opens the file itself and refuses it at once.
+TEST_F(VideoDecoderTest, AFifoNamedAsAVideoIsRefusedWithoutWaiting)
+{
+    const std::string fifo = dir_ + "/Menu.avi";
+    ASSERT_TRUE(FifoWatch::Make(fifo));
+    const std::string link = dir_ + "/Intro.avi";
+    ASSERT_EQ(::symlink(fifo.c_str(), link.c_str()), 0);
+    const std::string good = Indexed("good.avi", 10, 3);
+
+    FifoWatch watch({fifo}, 10s);
+    for (const std::string& path : {fifo, link}) {
+        SCOPED_TRACE(path);
+        VideoDecoder decoder;
+        ASSERT_TRUE(decoder.Open(good));
+        EXPECT_FALSE(decoder.Open(path));
+        EXPECT_FALSE(decoder.IsOpen());
+        MarkingSink sink;
+        EXPECT_FALSE(decoder.Run(&sink, true));
+    }
+    EXPECT_TRUE(watch.Finish()) << "the open waited for a writer";
+    // The same decoder plays a real file afterwards.
+    VideoDecoder decoder;
+    ASSERT_TRUE(decoder.Open(good));
+    MarkingSink sink;
+    ASSERT_TRUE(decoder.Run(&sink, false));
+    EXPECT_EQ(PresentAt(decoder, {0})[0].index, 0);
+    decoder.Stop();
 }
 
 TEST_F(VideoDecoderTest, AFileCutAmongItsFramesPlaysWhatItHasAndLoops)

@@ -150,6 +150,9 @@ TEST(LevelAdventureCommands, TravelCommandWords) {
         AdventureScene game;
         ASSERT_TRUE(game.Ready());
         game.WriteLevel("01_House", 1, WithHotspots({Spot(HotspotType::Travel, 0, 100, 100, 100, 100, c.word)}));
+        // The target's level file: a name that makes no scene is not travelled to.
+        const Profile& player = *Game::Instance()->GetProfileManager()->GetCurrentProfile();
+        if (std::string(c.pending) != "01_House") game.WriteLevel(c.pending, player.GetLevelStage(c.pending), LevelFile{});
         LevelManager& levels = game.Levels();
         levels.SetHardMode(c.hard == 0);
         levels.SetTutorialMode(c.tutorial == 0);
@@ -183,6 +186,9 @@ TEST_F(LevelAdventureTest, MainMenuStartsThePlayerOver) {
     EXPECT_EQ(players->GetCurrentProfile()->GetName(), "Ann");
     EXPECT_EQ(players->GetCurrentProfile()->GetLevelStage("02_Street"), 1);  // fresh from the template
     EXPECT_EQ(players->GetNames().back(), "Ann");
+    Profile onDisk("x");
+    ASSERT_TRUE(onDisk.Load(players->GetFolder(), ProfileManager::ProfileFileName("Ann")));
+    EXPECT_EQ(onDisk.GetLevelStage("02_Street"), 1);
 }
 
 TEST_F(LevelAdventureTest, ClicksAndHoverUseStrictEdges) {
@@ -501,7 +507,10 @@ TEST(LevelAdventureItems, ItemsFitAtTheEdgesByGroupOrKey) {
         ASSERT_TRUE(game.Ready());
         game.WriteSound("./data/Inventory/sfx/Scissors.ogg", 0.2);
         game.WriteLevel("01_House", 1, WithHotspots({other, scissors, rings, group, travel}));
-        game.WriteLevel("02_Street", 1, LevelFile{});
+        // The targets at either stage the rules leave them in.
+        for (const char* next : {"02_Street", "03_MayorLounge", "04_MayorHallway"}) {
+            for (int stage : {1, 2}) game.WriteLevel(next, stage, LevelFile{});
+        }
         LevelAdventure* scene = game.Enter("01_House");
         ASSERT_NE(scene, nullptr);
         scene->LoadState(std::string(31, '0').c_str());  // inactive hotspots fit all the same
@@ -532,6 +541,7 @@ TEST_F(LevelAdventureTest, ItemSoundPlaysOnceAndIsRemovedWhenOver) {
     scissors.thirdName = "02_Street";
     LevelAdventure* scene = EnterHouse({scissors});
     ASSERT_NE(scene, nullptr);
+    game_.WriteLevel("02_Street", 1, LevelFile{});
     InventoryItem* item = game_.AddItem("Scissors");
     game_.Sounds().events.clear();
     ASSERT_EQ(scene->UseItem(item, 150, 150, false), 1);
@@ -539,7 +549,6 @@ TEST_F(LevelAdventureTest, ItemSoundPlaysOnceAndIsRemovedWhenOver) {
     ASSERT_EQ(scene->GetOneShotSounds().size(), 1u);
     const int id = scene->GetOneShotSounds()[0];
     // Through the fade: the old scene goes, its sound goes on in the next scene.
-    game_.WriteLevel("02_Street", 1, LevelFile{});
     game_.Update(20);
     LevelAdventure* next = game_.Current();
     ASSERT_NE(next, nullptr);

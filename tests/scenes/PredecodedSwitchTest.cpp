@@ -16,6 +16,7 @@
 #include "scenes/LevelFile.h"
 #include "tests/support/DemoFolder.h"
 #include "tests/support/GameDriver.h"
+#include "tests/support/LayerManagerProbe.h"
 #include "tests/support/ProbeLevel.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -75,12 +76,12 @@ TEST(PredecodedSwitch, EveryPictureOfASceneSwitchComesFromItsBatch) {
         for (std::vector<std::string>& visit : visits) {
             // Each visit a first one: the house plays its movie again.
             profile.SetLevelFlags(LevelFile::BaseName(c.group), std::string(Profile::kStateTextCapacity, '0'));
-            const LayerManager::PictureCounts before = layers.GetPictureCounts();
+            const LayerManagerProbe::PictureCounts before = LayerManagerProbe::Pictures(layers);
             levels.GoToLevel(c.scene, c.entry, LevelManager::kAtOnceMode);
             levels.Update(1.0f);
             ASSERT_NE(levels.GetCurrentLevel(), nullptr);
             EXPECT_EQ(levels.GetCurrentLevel()->GetName(), c.group);
-            const LayerManager::PictureCounts after = layers.GetPictureCounts();
+            const LayerManagerProbe::PictureCounts after = LayerManagerProbe::Pictures(layers);
             const long shown = GameDriver::GroupPictures(c.group) + ItemsLaidOut(levels, c.group);
             EXPECT_GT(shown, 0);
             EXPECT_EQ(after.fromBatch - before.fromBatch, shown);

@@ -1,19 +1,27 @@
 #include "tests/support/FuzzFolder.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <system_error>
+#include <unordered_set>
 #include <vector>
 
+#include "game/ui/InventoryItem.h"
 #include "platform/FileSystem.h"
 #include "platform/ImageDecoder.h"
 #include "platform/VideoDecoder.h"
+#include "scenes/LevelFileReader.h"
 #include "tests/support/AdventureScene.h"
 #include "tests/support/BoxesScene.h"
 #include "tests/support/CollectScene.h"
 #include "tests/support/MatchScene.h"
 #include "tests/support/PlaceScene.h"
 #include "tests/support/PuzzleScene.h"
+#include "tools/demodata/DemoDataPicture.h"
 #include "tools/demodata/ImageWriter.h"
 #include "tools/demodata/VideoWriter.h"
 
@@ -65,6 +73,15 @@ bool MakePlace(const std::string& dir) {
 bool MakeAdventure(const std::string& dir) {
     AdventureScene scene;
     if (!scene.AddItem("Scissors") || !scene.AddItem("GoldenRing1", "GoldenRingsGroup")) return false;
+    // The items' pictures as the game's are, sheets of the screen's size:
+    // the bar probes an item shown in a scene by texel on that scale.
+    for (const char* key : {"Scissors", "GoldenRing1"}) {
+        const Image sheet = DemoDataPicture(1024, 768, 0xFF30C030u).GetImage();
+        if (!ImageWriter::WriteFile(scene.Folder() / (std::string("data/gfx/Inventory/") + key + ".png"),
+                                    ImageWriter::EncodePng(sheet))) {
+            return false;
+        }
+    }
     return scene.Ready() && FuzzFolder::Shrink(scene.Folder().Path(), dir);
 }
 
@@ -97,6 +114,59 @@ Image Shrunk(const Image& image) {
         }
     }
     return out;
+}
+
+// A picture's file name as the texel-tested lists compare it: after the last
+// slash of either kind, in lower case.
+std::string FileName(const std::string& path) {
+    std::string name = path.substr(path.find_last_of("/\\") + 1);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    return name;
+}
+
+// The pictures the scenes probe by texel on their sheet's own scale (800 x
+// 600, 1024 x 768): the objects picture of every level file and the picture
+// of every item file below from.
+std::set<std::string> TexelTested(const std::string& from) {
+    std::set<std::string> names;
+    std::error_code error;
+    fs::recursive_directory_iterator it(from, error), end;
+    for (; !error && it != end; it.increment(error)) {
+        if (!it->is_regular_file()) continue;
+        const std::string path = it->path().string();
+        const std::string extension = FileName(it->path().extension().string());
+        if (extension == ".lvl") {
+            int32_t kind = 0;
+            LevelFile file;
+            if (LevelFileReader::ReadHeaderKind(path, kind) == LevelFileStatus::Ok && kind >= 1 && kind <= 5 &&
+                LevelFileReader::Read(path, static_cast<LevelFileLayout>(kind), file) == LevelFileStatus::Ok &&
+                !file.objectsImage.empty()) {
+                names.insert(FileName(file.objectsImage));
+            }
+        } else if (extension == ".ivn") {
+            std::ifstream in(path, std::ios::binary);
+            std::array<std::string, InventoryItem::kTokens> tokens;
+            int count = 0;
+            if (InventoryItem::ReadTokens(in, tokens, count) && count >= 3) names.insert(FileName(tokens[2]));
+        }
+    }
+    return names;
+}
+
+// The picture at its own size, cheap to decode: a palette of its colours, or
+// when it has more than a palette holds, each texel grey by its alpha (only
+// the alpha is probed).
+std::vector<uint8_t> CheapSheet(Image image) {
+    std::unordered_set<uint32_t> colours;
+    for (uint32_t texel : image.texels) {
+        if (colours.insert(texel).second && colours.size() > 256) break;
+    }
+    if (colours.size() > 256) {
+        for (uint32_t& texel : image.texels) texel = (texel >> 24) * 0x01010101u;
+    }
+    ImageWriter::PngOptions options;
+    options.kind = ImageWriter::PngKind::Palette8;
+    return ImageWriter::EncodePng(image, options);
 }
 
 class PlainSink : public VideoSink {
@@ -178,6 +248,7 @@ bool FuzzFolder::Shrink(const std::string& from, const std::string& to) {
     std::error_code error;
     fs::create_directories(to, error);
     if (error) return false;
+    const std::set<std::string> sheets = TexelTested(from);
     fs::recursive_directory_iterator it(from, error), end;
     for (; !error && it != end; it.increment(error)) {
         const fs::path relative = it->path().lexically_relative(from);
@@ -197,7 +268,8 @@ bool FuzzFolder::Shrink(const std::string& from, const std::string& to) {
         Image image;
         if (IsPicture(bytes) && ImageDecoder::Decode(bytes.data(), bytes.size(), image) && image.width > 0 &&
             image.height > 0) {
-            bytes = ImageWriter::EncodePng(Shrunk(image));
+            bytes = sheets.count(FileName(relative.string())) != 0 ? CheapSheet(std::move(image))
+                                                                   : ImageWriter::EncodePng(Shrunk(image));
         }
         if (!ImageWriter::WriteFile(target.string(), bytes)) return false;
     }

@@ -2,9 +2,10 @@
 
 #include <string>
 
-// The game folders the scene fuzzers start from: a fixture's folder with every
-// picture and video cut down to a few texels a side, so that a scene made for
-// one input decodes next to nothing. Each is made once under the fuzz build's folder (the
+// The game folders the scene fuzzers start from: a fixture's folder with its
+// pictures and videos cut down to a few texels a side, so that a scene made
+// for one input decodes next to little. The pictures the scenes probe by
+// texel keep their size, as the probes take it for the sheet's. Each is made once under the fuzz build's folder (the
 // build runs "fuzz_seeds --folder NAME DIR") and copied by every run of its
 // target; a target that finds none makes it itself.
 class FuzzFolder {
@@ -26,7 +27,9 @@ public:
 
     // Copies the tree below from into to (made first), leaving out the
     // per-user folder "user"; PNG and JPEG files become small PNGs under
-    // their own names (the decoder goes by the signature), AVI files 16 x 16
+    // their own names (the decoder goes by the signature), but for the
+    // objects pictures the level files name and the item files' pictures,
+    // which become palette PNGs of their own size; AVI files 16 x 16
     // videos of as many frames at the same rate, anything else is copied as
     // it is.
     static bool Shrink(const std::string& from, const std::string& to);

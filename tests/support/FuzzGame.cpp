@@ -321,6 +321,15 @@ void FuzzGame::Remove(const std::string& relative) {
 
 void FuzzGame::PointerAt(int x, int y) { GameDriver::PointerAt(x, y); }
 
+void FuzzGame::PointInside(float x, float y, float w, float h, int a, int b) {
+    const float fx = x + w * static_cast<float>(1 + a % 15) / 16.0f;
+    const float fy = y + h * static_cast<float>(1 + b % 15) / 16.0f;
+    // Far off the screen is as good as its edge, and stays inside int (a
+    // file's rectangle may be anything, not a number too).
+    const auto clamp = [](float v) { return v > -4096.0f ? (v < 4096.0f ? static_cast<int>(v) : 4096) : -4096; };
+    PointerAt(clamp(fx), clamp(fy));
+}
+
 bool FuzzGame::AddItem(const std::string& file, const std::string& group) {
     auto item = std::make_unique<InventoryItem>();
     if (!item->LoadFile(file.c_str())) return false;

@@ -11,6 +11,7 @@
 
 #include "engine/SoundManager.h"
 #include "platform/Clock.h"
+#include "scenes/LevelObject.h"
 #include "tests/support/ScratchFolder.h"
 
 class GameDriver;
@@ -61,6 +62,13 @@ public:
     void Step(float dt);
     // The pointer to (x, y), polled into the Game's mouse, then moved.
     void PointerAt(int x, int y);
+    // The pointer to a point inside the rectangle (x, y, w, h), as a scene's
+    // own lists give it: a and b pick it in sixteenths from its top-left
+    // corner (never on its edge, which the scenes' tests leave out).
+    void PointInside(float x, float y, float w, float h, int a, int b);
+    void PointInside(const LevelObject& object, int a, int b) {
+        PointInside(object.x, object.y, object.w, object.h, a, b);
+    }
     // Writes a file of the game folder for this input; Reset puts it back as
     // it was (or removes it). False when it cannot be written.
     bool Write(const std::string& relative, const std::string& bytes);

@@ -31,7 +31,7 @@ bool GameDriver::Start(const std::string& gameFolder, const std::string& userFol
     if (beforeInit) beforeInit(*Game::Instance());
     app_ = std::make_unique<Application>();
     if (!app_->CreateGameWindow(1024, 768) || !Game::Instance()->GetLevelManager()) return false;
-    if (log) Levels().SetSceneCreator(SceneClass::Adventure, ProbeLevel::Creator(log));
+    if (log) ProbeLevel::StandIn(Levels(), {SceneClass::Adventure}, log);
     if (!firstUpdate) return true;
     Levels().Update(1.0f);  // the game HUD is made at the first update
     return Levels().GetGameHUD() != nullptr;

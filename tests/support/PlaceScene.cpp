@@ -76,8 +76,7 @@ PlaceScene::PlaceScene(bool withVideos) {
     SceneCreators::Install();
     app_ = std::make_unique<Application>();
     if (!app_->CreateGameWindow(1024, 768) || !Game::Instance()->GetLevelManager()) return;
-    Levels().SetSceneCreator(SceneClass::Adventure, ProbeLevel::Creator(&log_));
-    Levels().SetSceneCreator(SceneClass::Conversation, ProbeLevel::Creator(&log_));
+    ProbeLevel::StandIn(Levels(), {SceneClass::Adventure, SceneClass::Conversation}, &log_);
     Levels().Update(1.0f);  // the game HUD is made at the first update
     ready_ = Levels().GetGameHUD() != nullptr;
     if (!withVideos) SetVideos(false);

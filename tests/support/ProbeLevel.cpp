@@ -1,6 +1,9 @@
 #include "tests/support/ProbeLevel.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "scenes/SceneCreators.h"
 
 namespace {
 
@@ -81,9 +84,21 @@ SceneCreator ProbeLevel::Creator(Log* log, bool readFile, Hook setup) {
     };
 }
 
+void ProbeLevel::StandIn(LevelManager& manager, std::initializer_list<SceneClass> classes, Log* log, bool readFile,
+                         Hook setup) {
+    std::vector<SceneClass> probed(classes);
+    for (SceneClass c : probed) manager.SetSceneCreator(c, Creator(log, readFile, setup));
+    // A probe holds no layers, so a new one never has to wait for an old one
+    // of its name to go: the name given here only says that a scene is made.
+    manager.SetSceneNamer([probed](const SceneRequest& request) {
+        const bool probe = std::find(probed.begin(), probed.end(), request.sceneClass) != probed.end();
+        return probe ? "probe " + request.name : SceneCreators::NameOf(request);
+    });
+}
+
 void ProbeLevel::RegisterAll(LevelManager& manager, Log* log, bool readFile, Hook setup) {
-    for (SceneClass c : {SceneClass::Conversation, SceneClass::BoxAndKeys, SceneClass::Puzzle, SceneClass::Collect,
-                         SceneClass::Place, SceneClass::Match, SceneClass::Adventure}) {
-        manager.SetSceneCreator(c, Creator(log, readFile, setup));
-    }
+    StandIn(manager,
+            {SceneClass::Conversation, SceneClass::BoxAndKeys, SceneClass::Puzzle, SceneClass::Collect,
+             SceneClass::Place, SceneClass::Match, SceneClass::Adventure},
+            log, readFile, setup);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,12 @@ public:
     // reads the level file of the four file-made classes when readFile is set,
     // then lets setup adjust the new probe.
     static SceneCreator Creator(Log* log, bool readFile = false, Hook setup = nullptr);
-    // The same creator for every class of the manager.
+    // The creator stands in for these classes of the manager, and so does a
+    // namer that gives their requests a name (the level manager enters only a
+    // scene its namer names); the other classes keep the real scenes' names.
+    static void StandIn(LevelManager& manager, std::initializer_list<SceneClass> classes, Log* log,
+                        bool readFile = false, Hook setup = nullptr);
+    // The same for every class of the manager.
     static void RegisterAll(LevelManager& manager, Log* log, bool readFile = false, Hook setup = nullptr);
 
 private:

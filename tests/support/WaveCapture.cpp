@@ -16,13 +16,14 @@ namespace {
 constexpr const char* kFileVariable = "MORVALENE_WAVE_CAPTURE";
 
 // The child's environment: the wave driver and its file in place of any
-// OpenAL settings of the parent.
+// OpenAL settings of the parent, and none of GoogleTest's settings (a
+// parent's shard would leave the child's one test out of its own).
 std::vector<std::string> ChildEnvironment(const std::string& conf, const std::string& file) {
     std::vector<std::string> env{"ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + conf, std::string(kFileVariable) + "=" + file};
     const size_t nameLength = std::strlen(kFileVariable);
     for (char** e = environ; *e != nullptr; ++e) {
         const bool ours = std::strncmp(*e, kFileVariable, nameLength) == 0 && (*e)[nameLength] == '=';
-        if (std::strncmp(*e, "ALSOFT_", 7) != 0 && !ours) env.emplace_back(*e);
+        if (std::strncmp(*e, "ALSOFT_", 7) != 0 && std::strncmp(*e, "GTEST_", 6) != 0 && !ours) env.emplace_back(*e);
     }
     return env;
 }

@@ -45,7 +45,7 @@ public:
             registered_ = true;
             // The logos are not what this walk is about: they run at once.
             while (!game->AreLogosOver()) game->UpdateLogos(6.0f);
-            levels->SetSceneCreator(SceneClass::Adventure, ProbeLevel::Creator(&log));
+            ProbeLevel::StandIn(*levels, {SceneClass::Adventure}, &log);
         }
         const Level* current = levels->GetCurrentLevel();
         const std::string scene = current ? current->GetName() : "";

@@ -16,10 +16,12 @@
 #include "scenes/ConversationEndScripts.h"
 #include "scenes/LevelFile.h"
 #include "scenes/LevelFileReader.h"
+#include "scenes/puzzles/PuzzleCompletions.h"
 #include "tests/support/DemoFolder.h"
 #include "tools/demodata/DemoAdventureLayout.h"
 #include "tools/demodata/DemoAdventureSection.h"
 #include "tools/demodata/DemoAmbientSection.h"
+#include "tools/demodata/DemoConversationSection.h"
 #include "tools/demodata/DemoInventorySection.h"
 #include "tools/demodata/DemoLevelsSection.h"
 #include "tools/demodata/DemoPuzzleSection.h"
@@ -96,7 +98,9 @@ TEST_F(DemoAdventureData, TheHouseHoldsEveryHotspotKindAndIndicatorWhereTheLayou
             EXPECT_EQ(h.w, spot.rect.w);
             EXPECT_EQ(h.h, spot.rect.h);
         }
-        EXPECT_EQ(at, file.hotspots.size());
+        // Last, the chain's way to the journal.
+        ASSERT_EQ(at + 1, file.hotspots.size());
+        EXPECT_EQ(file.hotspots[at].target, DemoLevelsSection::kJournal);
         EXPECT_LE(file.hotspots.size(), 31u);  // every one governed by its state-text character
         int indicators = 0;
         for (size_t i = 0; i < file.hotspots.size(); ++i) {
@@ -157,6 +161,8 @@ TEST_F(DemoAdventureData, HotspotsLeadToScenesTheGameLoadsAndNameWrittenSoundsAn
             if (travels) {
                 int x = 0, y = 0;
                 if (IsCommand(h.target) || DemoPuzzleSection::HotspotCentre(level.name, h.target, x, y)) continue;
+                // The journal is a screen of the level manager's, with no level file.
+                if (h.target == DemoLevelsSection::kJournal) continue;
                 // A talk or movie: a conversation whose end script leads on.
                 if (h.target.rfind("avi_", 0) == 0) {
                     EXPECT_NE(ConversationEndScripts::Find("CONVERSATION_" + h.target), nullptr) << h.target;
@@ -415,6 +421,174 @@ TEST_F(DemoAdventureData, QuestionAndEndScenesHoldTheirCommandsInOrder) {
         EXPECT_TRUE(keys.count(file.introTextKey)) << file.introTextKey;
         EXPECT_EQ(blank.GetLevelStage(LevelFile::BaseName(scene)), 1);
     }
+}
+
+}  // namespace
+
+namespace {
+
+struct SpotBox {
+    int x, y, w, h;
+    bool Meets(const SpotBox& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
+};
+
+std::vector<std::string> AdventureVersions() {
+    std::vector<std::string> versions;
+    for (const DemoLevelsSection::Level& level : DemoLevelsSection::AllLevels()) {
+        if (level.layout == LevelFileLayout::Adventure) versions.push_back(level.name + "V" + std::to_string(level.stage));
+    }
+    return versions;
+}
+
+// Every video an adventure scene of the demo loops (its script's scene
+// videos, both of a row that changes with an item, and its idle character)
+// is there, moves, and lies where the video layer puts it clear of the
+// rows where the backdrop writes each spot's name; the sprite sheets the
+// rows name are there.
+TEST_F(DemoAdventureData, SceneLoopsAreThereAndLeaveEverySpotsNameInSight) {
+    using Tables = AdventureScriptTables;
+    int loops = 0;
+    for (const std::string& version : AdventureVersions()) {
+        SCOPED_TRACE(version);
+        struct Named {
+            const char* path;
+            int x, y;
+        };
+        std::vector<Named> named;
+        for (const AmbientVideoRow* row : Tables::AmbientVideosFor(version)) {
+            named.push_back({row->path, row->x, row->y});
+            if (row->pathWhenUsed) named.push_back({row->pathWhenUsed, row->x, row->y});
+        }
+        for (const IdleCharacterRow* row : Tables::IdleCharactersFor(version)) named.push_back({row->path, row->x, row->y});
+        for (const ConstructionExtraRow* row : Tables::ConstructionExtrasFor(version)) {
+            if (row->kind == ConstructionExtraRow::Kind::Sprite) EXPECT_GT(Picture(row->image).width, 0) << row->image;
+        }
+        if (named.empty()) continue;
+        const LevelFile file = Read(version);
+        for (const Named& n : named) {
+            SCOPED_TRACE(n.path);
+            ++loops;
+            const TwoFrames frames = DecodeTwoFrames(FileSystem::Resolve(Host(n.path)));
+            ASSERT_GT(frames.width, 0) << "not there or not decoded";
+            EXPECT_NE(frames.first, frames.later) << "a still video";
+            // The house's and the lounge's loops were drawn for their places.
+            if (version.rfind("01_House", 0) == 0 || version.rfind("03_MayorLounge", 0) == 0) continue;
+            const SpotBox place{512 + n.x - frames.width / 2, 384 + n.y - frames.height / 2, frames.width, frames.height};
+            for (const Hotspot& h : file.hotspots) {
+                const DemoLevelsSection::Rect name = DemoLevelsSection::NameBand(h);
+                const SpotBox band{static_cast<int>(name.x), static_cast<int>(name.y), static_cast<int>(name.w),
+                                   static_cast<int>(name.h)};
+                EXPECT_FALSE(place.Meets(band)) << h.target;
+            }
+        }
+    }
+    EXPECT_GE(loops, 17);
+}
+
+// Every text the scene scripts show in a scene of the demo (entry and
+// after-movie messages, objectives and tasks they add) has its value, the
+// value is in letters the demo's fonts have, and it is a key of its own
+// text, as the objectives bar looks its lines up again.
+TEST_F(DemoAdventureData, ScriptTextsOfTheDemosScenesHaveTheirTexts) {
+    using Tables = AdventureScriptTables;
+    const std::vector<std::string> lines = Lines(Text("./data/StringBank.txt"));
+    auto valueOf = [&lines](const std::string& key) -> const std::string* {
+        for (size_t i = 0; i + 1 < lines.size(); i += 2) {
+            if (lines[i] == key) return &lines[i + 1];
+        }
+        return nullptr;
+    };
+    std::vector<const char*> texts;
+    for (const std::string& version : AdventureVersions()) {
+        for (const EntryActionRow* row : Tables::EntryActionsFor(version)) texts.push_back(row->textKey);
+        for (const AfterMovieRow* row : Tables::AfterMovieActionsFor(version)) {
+            texts.insert(texts.end(), {row->textKey, row->objectives.objectiveText, row->objectives.taskText});
+        }
+        for (const ConstructionExtraRow* row : Tables::ConstructionExtrasFor(version)) {
+            texts.insert(texts.end(), {row->objectives.objectiveText, row->objectives.taskText});
+        }
+    }
+    int checked = 0;
+    for (const char* text : texts) {
+        if (!text) continue;
+        ++checked;
+        const std::string* value = valueOf(text);
+        ASSERT_NE(value, nullptr) << text;
+        EXPECT_EQ(value->find('\x92'), std::string::npos) << *value;
+        // The objectives bar keeps the text it showed and looks it up again.
+        const std::string* again = valueOf(*value);
+        ASSERT_NE(again, nullptr) << *value;
+        EXPECT_EQ(*again, *value);
+    }
+    EXPECT_GE(checked, 2);  // the arena's message and the windmill's objective at least
+}
+
+// Every talk the demo's story can reach (a spot's, a puzzle's end, a talk's
+// end leading on) plays: its video, voice and subtitles are there.
+TEST_F(DemoAdventureData, EveryTalkTheStoryReachesHasItsVideoVoiceAndSubtitles) {
+    std::set<std::string> talks;
+    auto reach = [&talks](const char* name) {
+        if (name && std::string(name).rfind("avi_", 0) == 0) talks.insert(name);
+    };
+    for (const std::string& version : AdventureVersions()) {
+        for (const Hotspot& h : Read(version).hotspots) {
+            reach(h.target.c_str());
+            const PuzzleCompletion* puzzle = PuzzleCompletions::Find(h.target.c_str());
+            if (puzzle) reach(puzzle->target);
+        }
+    }
+    for (size_t before = 0; before != talks.size();) {
+        before = talks.size();
+        for (const std::string& talk : std::set<std::string>(talks)) {
+            if (const ConversationEndScript* end = ConversationEndScripts::Find("CONVERSATION_" + talk)) reach(end->next);
+        }
+    }
+    EXPECT_TRUE(talks.count("avi_Mayor3.AVI"));
+    for (const std::string& talk : talks) {
+        const std::string path = std::string(DemoConversationSection::kFolder) + talk;
+        EXPECT_TRUE(Written(path)) << path;
+        EXPECT_TRUE(Written(path + ".ogg")) << path;
+        EXPECT_TRUE(Written(path + ".txt")) << path;
+    }
+}
+
+// The journal opens where a player looks for it: in every town scene a spot
+// at the top right leads to "CASEFILE", clear of every other spot, and is on
+// from the start (no state character of the template switches it off).
+TEST_F(DemoAdventureData, EveryChainSceneOffersTheJournalAtTheTopRight) {
+    const Profile blank = Blank();
+    int scenes = 0;
+    for (const DemoLevelsSection::Level& level : DemoLevelsSection::AllLevels()) {
+        if (level.layout != LevelFileLayout::Adventure || !DemoLevelsSection::IsChainScene(level.name)) continue;
+        const std::string version = level.name + "V" + std::to_string(level.stage);
+        SCOPED_TRACE(version);
+        ++scenes;
+        const LevelFile file = Read(version);
+        std::vector<size_t> journal;
+        for (size_t i = 0; i < file.hotspots.size(); ++i) {
+            if (file.hotspots[i].target == "CASEFILE") journal.push_back(i);
+        }
+        ASSERT_EQ(journal.size(), 1u);
+        const Hotspot& spot = file.hotspots[journal[0]];
+        EXPECT_EQ(spot.type, static_cast<int32_t>(HotspotType::Travel));
+        EXPECT_EQ(spot.active, 1);
+        EXPECT_EQ(spot.x, 904.0f);
+        EXPECT_EQ(spot.y, 115.0f);
+        EXPECT_EQ(spot.w, 120.0f);
+        EXPECT_EQ(spot.h, 80.0f);
+        const SpotBox box{904, 115, 120, 80};
+        for (size_t i = 0; i < file.hotspots.size(); ++i) {
+            const Hotspot& h = file.hotspots[i];
+            if (i == journal[0]) continue;
+            EXPECT_FALSE(box.Meets({static_cast<int>(h.x), static_cast<int>(h.y), static_cast<int>(h.w),
+                                    static_cast<int>(h.h)}))
+                << h.target;
+        }
+        const std::string flags = blank.GetLevelFlags(level.name);
+        if (journal[0] < flags.size() && journal[0] < 31) EXPECT_EQ(flags[journal[0]], '1') << flags;
+    }
+    EXPECT_GE(scenes, 10);
+    EXPECT_EQ(DemoLevelsSection::PlaceName("CASEFILE"), "JOURNAL");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/VideoDecoder.h"
 #include "scenes/LevelFile.h"
 #include "scenes/LevelFileReader.h"
+#include "scenes/ScenePictures.h"
 #include "tests/support/DemoFolder.h"
 #include "tests/support/ScratchFolder.h"
 #include "tools/demodata/DemoBoxesSection.h"
@@ -95,7 +96,8 @@ TEST_F(DemoDataTest, EveryFileTheGameNamesIsThere) {
 TEST_F(DemoDataTest, EveryWrittenFileDecodes) {
     for (const DemoDataWriter::File& file : Result().files) {
         SCOPED_TRACE(file.path);
-        const std::string host = Host(file.path);
+        // As the game opens it: the data spells a folder two ways ("06_Townsquare").
+        const std::string host = FileSystem::Resolve(Host(file.path));
         std::vector<uint8_t> bytes;
         ASSERT_TRUE(FileSystem::ReadBinary(host, bytes));
         ASSERT_FALSE(bytes.empty());
@@ -163,6 +165,31 @@ TEST_F(DemoDataTest, EveryWrittenFileDecodes) {
         ASSERT_NE(written, Result().files.end()) << level.path;
         EXPECT_EQ(written->kind, Kind::Binary) << level.path;
     }
+}
+
+// Every picture a scene loads from its level folder, as the scenes name
+// them (the level file's pictures read by the scenes' reader, and the hint
+// picture the object and puzzle scenes load with them), is there for every
+// level file of the demo.
+TEST_F(DemoDataTest, EveryPictureASceneReaderLoadsIsThere) {
+    int pictures = 0;
+    for (const DemoLevelsSection::Level& level : DemoLevelsSection::AllLevels()) {
+        if (level.layout == LevelFileLayout::BoxAndKeys) continue;
+        const std::string version = level.name + "V" + std::to_string(level.stage);
+        SCOPED_TRACE(version);
+        LevelFile file;
+        ASSERT_EQ(LevelFileReader::Read(Host(level.path), level.layout, file), LevelFileStatus::Ok);
+        const std::string folder = LevelFile::LevelFolder(level.path, version);
+        const bool adventure = level.layout == LevelFileLayout::Adventure;
+        for (const std::string& path :
+             ScenePictures::InFolder(folder, {file.backgroundImage, file.objectsImage, file.hidingImage,
+                                              LevelFile::HasFourthImage(level.layout) ? file.fourthImage : "",
+                                              file.backAnimationImage, adventure ? "" : "Hint.png"})) {
+            ++pictures;
+            EXPECT_GT(Picture(path).width, 0) << path;
+        }
+    }
+    EXPECT_GT(pictures, 30);
 }
 
 TEST_F(DemoDataTest, PicturesHaveTheSizesTheGameCutsThemBy) {

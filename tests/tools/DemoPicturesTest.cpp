@@ -7,6 +7,7 @@
 #include "game/ui/UICanvas.h"
 #include "tests/support/DemoFolder.h"
 #include "tools/demodata/DemoCommonSection.h"
+#include "tools/demodata/DemoDataPicture.h"
 #include "tools/demodata/DemoConversationSection.h"
 #include "tools/demodata/DemoFontSection.h"
 #include "tools/demodata/DemoHUDSection.h"
@@ -363,6 +364,35 @@ TEST_F(DemoPictures, FontCellsKeepAKeyedMarginOfTwoTexels) {
             }
         }
         EXPECT_GT(inked, 0);
+    }
+}
+
+// The bar's book opens the town map (the journal opens from the scenes):
+// both its cells, at rest and highlighted, carry the words "TOWN" and "MAP"
+// on its label, letter for letter as the demo's letters draw them.
+TEST_F(DemoPictures, TheBarsBookSaysItOpensTheMap) {
+    const Image upper = Picture("./data/gfx/Common/UI/HudUpper.png");
+    ASSERT_EQ(upper.width, 1024);
+    constexpr uint32_t kPaper = 0xFFE8D8B0u;
+    auto labelInk = [](const Image& image, int left) {
+        std::vector<bool> ink;
+        for (int y = 28; y < 58; ++y) {
+            for (int x = left + 50; x < left + 118; ++x) ink.push_back(image.texels[static_cast<size_t>(y) * image.width + x] != kPaper);
+        }
+        return ink;
+    };
+    auto written = [&](int left, const char* first, const char* second) {
+        DemoDataPicture label(1024, 150);
+        label.Fill(left + 50, 28, 68, 30, kPaper);
+        label.Text(left + 84 - DemoDataPicture::TextWidth(first, 1) / 2, 32, 1, first, 0xFF000000u);
+        label.Text(left + 84 - DemoDataPicture::TextWidth(second, 1) / 2, 45, 1, second, 0xFF000000u);
+        return labelInk(label.GetImage(), left);
+    };
+    for (int left : {350, 500}) {
+        SCOPED_TRACE(left);
+        const std::vector<bool> ink = labelInk(upper, left);
+        EXPECT_EQ(ink, written(left, "TOWN", "MAP"));
+        EXPECT_NE(ink, written(left, "CASE", "FILE"));
     }
 }
 

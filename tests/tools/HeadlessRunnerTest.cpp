@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -121,7 +123,8 @@ TEST(HeadlessRunner, HelpNamesEveryOptionAndABadLinePrintsItToStderr) {
     const std::vector<std::vector<const char*>> options = {
         {"--game", "g"},        {"--frames", "7"},     {"--frame-ms", "33"}, {"--window", "800x600"},
         {"--device", "software"}, {"--user-dir", "u"}, {"--input", "i"},     {"--shot", "3:a.png"},
-        {"--sound-log", "s"},   {"--state", "st"},     {"--help"},
+        {"--sound-log", "s"},   {"--state", "st"},     {"--missing", "m"},  {"--keep-user-dir"},
+        {"--help"},
     };
     ScratchFolder scratch;
     const ShellRun help = RunSeparated(scratch, "", "--help");
@@ -169,6 +172,71 @@ TEST(HeadlessRunner, HelpNamesEveryOptionAndABadLinePrintsItToStderr) {
         EXPECT_EQ(run.out, "") << c.args;
         EXPECT_EQ(run.err, c.first + HeadlessOptions::Usage()) << c.args;
     }
+    // A bad input line: the line itself on stderr, exit status 2, nothing run.
+    ASSERT_TRUE(scratch.Write("input.txt", "3 move 10 10\n2 press left\n"));
+    const ShellRun input = RunSeparated(scratch, "", "--game " + scratch.Path() + " --input " + scratch / "input.txt");
+    EXPECT_EQ(input.status, 2);
+    EXPECT_EQ(input.out, "");
+    EXPECT_EQ(input.err, "morvalene-headless: " + scratch / "input.txt" +
+                             ": line 2: frame 2 is earlier than frame 3 before it: \"2 press left\"\n");
+}
+
+// The script is the tool's own input: a file, standard input ("-" or
+// /dev/stdin, a pipe or a redirection) and a named pipe all read to their
+// end. A script whose second line is bad shows that its text got through.
+TEST(HeadlessRunner, ReadsItsInputFromFilesAndPipes) {
+    ScratchFolder scratch;
+    ASSERT_TRUE(DemoFolder::Write(scratch / "game"));
+    ASSERT_TRUE(scratch.Write("good.txt", "0 move 10 20\r\n# a comment\n0 press left\n"));
+    ASSERT_TRUE(scratch.Write("bad.txt", "0 move 10 20\n0 jump\n"));
+    const std::string run = "--game " + scratch / "game" + " --frames 1 --user-dir " + scratch / "user";
+    struct Case {
+        const char* what;
+        std::string before;  // shell words ahead of the runner
+        std::string input;   // the --input value; @ stands for the script
+        std::string after;   // shell words after the runner's arguments
+    };
+    const std::string fifo = scratch / "script.fifo";
+    const Case cases[] = {
+        {"a file", "", "@", ""},
+        {"- from a pipe", "cat @ |", "-", ""},
+        {"- from a redirection", "", "-", "<@"},
+        {"/dev/stdin from a pipe", "cat @ |", "/dev/stdin", ""},
+        {"a named pipe", "rm -f " + fifo + "; mkfifo " + fifo + "; (cat @ >" + fifo + " &);", fifo, ""},
+    };
+    for (const Case& c : cases) {
+        for (const char* script : {"good.txt", "bad.txt"}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + script);
+            auto place = [&](std::string words) {
+                for (size_t at; (at = words.find('@')) != std::string::npos;) words.replace(at, 1, scratch / script);
+                return words;
+            };
+            const std::string command = place(c.before) + " " + MORVALENE_BUILD_DIR + "/tools/morvalene-headless " +
+                                        run + " --input " + place(c.input) + " " + place(c.after) + " >" +
+                                        scratch / "out.txt" + " 2>" + scratch / "err.txt";
+            const int status = std::system(("sh -c '" + command + "'").c_str());
+            // A writer left waiting on the named pipe by a runner that never
+            // opened it is let go.
+            const int left = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            if (left >= 0) ::close(left);
+            const std::string err = scratch.Read("err.txt");
+            ASSERT_TRUE(WIFEXITED(status));
+            if (std::string(script) == "good.txt") {
+                EXPECT_EQ(WEXITSTATUS(status), 0) << err;
+                EXPECT_EQ(err.find("input"), std::string::npos) << err;
+            } else {
+                EXPECT_EQ(WEXITSTATUS(status), 2) << err;
+                EXPECT_NE(err.find("line 2: cannot read \"0 jump\""), std::string::npos) << err;
+            }
+        }
+    }
+    // What is not there still stops the runner with one line.
+    const int status = std::system((MORVALENE_BUILD_DIR + std::string("/tools/morvalene-headless ") + run +
+                                    " --input " + scratch / "none.txt" + " 2>" + scratch / "err.txt")
+                                       .c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_NE(scratch.Read("err.txt").find("cannot read input script"), std::string::npos);
 }
 
 TEST(HeadlessRunner, WithoutUserDirPlaysInAFreshTemporaryFolder) {
@@ -180,21 +248,36 @@ TEST(HeadlessRunner, WithoutUserDirPlaysInAFreshTemporaryFolder) {
     }
     const std::string env = "XDG_DATA_HOME=" + scratch / "data" + " XDG_DOCUMENTS_DIR=" + scratch / "docs" +
                             " XDG_STATE_HOME=" + scratch / "state" + " TMPDIR=" + scratch / "tmp";
-    const ShellRun run =
-        RunSeparated(scratch, env, "--game " + scratch / "game" + " --frames 3 --state " + scratch / "state.json");
-    ASSERT_EQ(run.status, 0) << run.err;
-    for (const char* untouched : {"data", "docs", "state"}) {
-        EXPECT_TRUE(std::filesystem::is_empty(scratch / untouched)) << untouched;
-    }
     const std::string said = "morvalene-headless: no --user-dir given, player files go to ";
-    ASSERT_EQ(run.err.rfind(said, 0), 0u) << run.err;
-    ASSERT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-    const std::string folder = run.err.substr(said.size(), run.err.size() - said.size() - 1);
-    EXPECT_EQ(folder.rfind(scratch / "tmp/morvalene-headless-", 0), 0u) << folder;
-    EXPECT_TRUE(std::filesystem::is_directory(folder + "/MVDTN/OVLEN/Profiles")) << folder;
-    EXPECT_NE(scratch.Read("state.json").find("\"profileFolder\": \"" + folder + "\\\\MVDTN"),
-              std::string::npos)
-        << scratch.Read("state.json");
+    // The folder the run played in, from its first line; its last says what
+    // became of it.
+    auto folderOf = [&](const ShellRun& run, const std::string& end) {
+        EXPECT_EQ(run.err.rfind(said, 0), 0u) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
+        const size_t eol = run.err.find('\n');
+        if (run.err.rfind(said, 0) != 0 || eol == std::string::npos) return std::string();
+        const std::string folder = run.err.substr(said.size(), eol - said.size());
+        EXPECT_EQ(run.err.substr(eol + 1), "morvalene-headless: " + end + " the temporary folder " + folder + "\n");
+        return folder;
+    };
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "--keep-user-dir" : "by default");
+        const ShellRun run = RunSeparated(scratch, env,
+                                          "--game " + scratch / "game" + " --frames 3 --state " + scratch / "state.json" +
+                                              (keep ? " --keep-user-dir" : ""));
+        ASSERT_EQ(run.status, 0) << run.err;
+        for (const char* untouched : {"data", "docs", "state"}) {
+            EXPECT_TRUE(std::filesystem::is_empty(scratch / untouched)) << untouched;
+        }
+        const std::string folder = folderOf(run, keep ? "kept" : "removed");
+        ASSERT_FALSE(folder.empty());
+        EXPECT_EQ(folder.rfind(scratch / "tmp/morvalene-headless-", 0), 0u) << folder;
+        EXPECT_EQ(std::filesystem::is_directory(folder + "/MVDTN/OVLEN/Profiles"), keep) << folder;
+        EXPECT_EQ(std::filesystem::is_empty(scratch / "tmp"), !keep);
+        EXPECT_NE(scratch.Read("state.json").find("\"profileFolder\": \"" + folder + "/MVDTN/OVLEN/Profiles\""),
+                  std::string::npos)
+            << scratch.Read("state.json");
+    }
 }
 
 TEST(InputScriptTest, ReadsEveryKindOfEventAndRefusesTheRest) {
@@ -219,12 +302,17 @@ TEST(InputScriptTest, ReadsEveryKindOfEventAndRefusesTheRest) {
         events.clear();
         EXPECT_FALSE(InputScript::Parse(bad, events, error)) << bad;
     }
+    // A frame earlier than a line before it is a bad line, named in the error.
+    events.clear();
+    EXPECT_FALSE(InputScript::Parse("5 move 1 2\n# later\n5 press left\n4 release left\n6 key 28 up\n", events, error));
+    EXPECT_NE(error.find("line 4"), std::string::npos) << error;
+    EXPECT_NE(error.find("\"4 release left\""), std::string::npos) << error;
 }
 
 TEST(HeadlessOptionsTest, ParsesTheFixedInterface) {
     const char* argv[] = {"x", "--game", "g", "--frames", "7", "--frame-ms", "33", "--window", "800x600",
                           "--device", "software", "--user-dir", "u", "--input", "i", "--shot", "3:a.png",
-                          "--shot", "5:b.png", "--sound-log", "s", "--state", "st"};
+                          "--shot", "5:b.png", "--sound-log", "s", "--state", "st", "--missing", "m"};
     HeadlessOptions o;
     std::string error;
     ASSERT_TRUE(HeadlessOptions::Parse(static_cast<int>(std::size(argv)), const_cast<char**>(argv), o, error));
@@ -239,6 +327,7 @@ TEST(HeadlessOptionsTest, ParsesTheFixedInterface) {
     EXPECT_EQ(o.shots[1].file, "b.png");
     EXPECT_EQ(o.soundLog, "s");
     EXPECT_EQ(o.stateFile, "st");
+    EXPECT_EQ(o.missingFile, "m");
 }
 
 }  // namespace

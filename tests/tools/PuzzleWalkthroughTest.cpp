@@ -184,9 +184,14 @@ TEST_F(PuzzleWalkthrough, EachPuzzleIsPlayedLeftSkippedAndSolvedThroughTheRunner
               std::string::npos);
     EXPECT_NE(File("zulaikhasw", "state.json").find("\"device\": \"software\""), std::string::npos);
 
-    // Without its video the clubs board still lets the player out: back to
-    // where the level entry came from, which is no scene.
-    EXPECT_NE(File("clubs", "state.json").find("\"scene\": null"), std::string::npos) << File("clubs", "state.json");
+    // Without its video the clubs board still offers the way out: back to
+    // where the level entry came from, which is no scene, so the player
+    // stays on the board, and stderr says so.
+    EXPECT_NE(File("clubs", "state.json").find("\"scene\": {\"name\": \"ImaginariumClubs\""), std::string::npos)
+        << File("clubs", "state.json");
+    for (const Leg& leg : legs) {
+        if (leg.name == "clubs") EXPECT_NE(leg.output.find("cannot make the scene"), std::string::npos) << leg.output;
+    }
 
     // The canvas solved into its conversation, whose movie the demo leaves
     // out: it ends at once, its end script run, back in the magic room at

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,7 +10,6 @@
 #include "tests/support/HeadlessRun.h"
 #include "tests/support/RunnerLegs.h"
 #include "tests/support/ScratchFolder.h"
-#include "tools/demodata/DemoStallLockSection.h"
 
 namespace {
 
@@ -34,30 +34,43 @@ uint32_t TexelAt(const Image& image, int x, int y) {
     return image.texels[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)];
 }
 
-// A quad's picture as the software compositor lays it unturned, texel for
-// texel (every quad here is as large as its texels): each opaque texel of
-// the rectangle (the last row and column left out, as the compositor does)
-// is the shot's pixel at its place, unless `covered` says something lies
-// over it. Returns the texels that are missing.
-template <typename Covered>
-int MissingTexels(const Image& shot, const Image& picture, int texelTop, int left, int top, int width, int height,
-                  Covered covered) {
-    int missing = 0;
-    for (int k = 0; k < height - 1; ++k) {
-        for (int n = 0; n < width - 1; ++n) {
-            const uint32_t texel = TexelAt(picture, n, texelTop + k);
-            if (texel >> 24 != 0xFFu || covered(left + n, top + k)) continue;
-            missing += TexelAt(shot, left + n, top + k) != texel ? 1 : 0;
+// Pixels of `a` inside the rectangle whose colour lies outside what the
+// pixels of `b` within a step of it span (6 either side): where a piece lies
+// on one device and not on the other. A blend of neighbours, as a linear
+// filter makes at an edge, is within the span. -1 for pictures of different
+// sizes.
+int PixelsWithoutMatch(const Image& a, const Image& b, int left, int top, int right, int bottom) {
+    if (a.width != b.width || a.height != b.height) return -1;
+    constexpr int kSlack = 6;
+    int without = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const uint32_t pa = TexelAt(a, x, y);
+            bool outside = false;
+            for (int shift = 0; shift < 24 && !outside; shift += 8) {
+                int low = 255;
+                int high = 0;
+                for (int by = std::max(y - 1, 0); by <= std::min(y + 1, b.height - 1); ++by) {
+                    for (int bx = std::max(x - 1, 0); bx <= std::min(x + 1, b.width - 1); ++bx) {
+                        const int channel = static_cast<int>((TexelAt(b, bx, by) >> shift) & 0xFFu);
+                        low = std::min(low, channel);
+                        high = std::max(high, channel);
+                    }
+                }
+                const int channel = static_cast<int>((pa >> shift) & 0xFFu);
+                outside = channel < low - kSlack || channel > high + kSlack;
+            }
+            without += outside ? 1 : 0;
         }
     }
-    return missing;
+    return without;
 }
 
 class SoftwareDeviceWalkthrough : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(DemoFolder::Write(scratch_ / "demo"));
-        for (const char* scene : {"MagicRoomLockRotate", "MagicPicture"}) {
+        for (const char* scene : {"MagicRoomLockRotate", "MagicPicture", "ChestRingClickRotate", "EvilEye"}) {
             std::error_code ec;
             std::filesystem::copy(scratch_ / "demo", scratch_ / scene, std::filesystem::copy_options::recursive, ec);
             ASSERT_FALSE(ec) << ec.message();
@@ -66,18 +79,15 @@ protected:
         }
     }
 
-    Image Picture(const std::string& game, const std::string& file) const {
-        return HeadlessRun::Picture(scratch_ / (game + "/" + file));
-    }
-
     ScratchFolder scratch_;
     RunnerLegs legs_{scratch_ / "legs"};
 };
 
-// The software device ignores a quad's turn and draws it as its unturned
-// rectangle: the heart lock's turned halves and knobs, and the turning
-// picture's turned pieces, show whole there.
-TEST_F(SoftwareDeviceWalkthrough, TurnedPiecesShowWholeOnTheSoftwareDevice) {
+// The turned pieces of the ring puzzles, the heart lock and the turning
+// picture land on the software device where the hardware device draws them:
+// the same play on both, their screenshots alike but for a pixel or two at
+// the edges of what is drawn.
+TEST_F(SoftwareDeviceWalkthrough, TurnedPiecesLandWhereTheHardwareDeviceDrawsThem) {
     // The lock: its halves start turned (1.2 and -0.5); each knob is then
     // turned by a drag, the pointer resting well away from every piece.
     std::string lock = Started() + Legs::Move(180, 900, 650);
@@ -85,7 +95,8 @@ TEST_F(SoftwareDeviceWalkthrough, TurnedPiecesShowWholeOnTheSoftwareDevice) {
     for (int i = 0; i < 4; ++i) lock += Drag(192 + 6 * i, knobs[i][0], knobs[i][1]);
     lock += Legs::Move(217, 900, 650);
     // The picture: its intro closed at 200; each piece taken from the bar,
-    // turned as its place asks (0 to 3 quarter turns) and placed.
+    // turned as its place asks (0 to 3 quarter turns) and placed; the last
+    // one is held turned at frame 273.
     const auto barX = [](int p) { return 50 + 75 * p + 37; };
     const auto placeX = [](int p) { return 312 + 200 * (p % 2) + 128; };
     const auto placeY = [](int p) { return 184 + 200 * (p / 2) + 128; };
@@ -96,57 +107,63 @@ TEST_F(SoftwareDeviceWalkthrough, TurnedPiecesShowWholeOnTheSoftwareDevice) {
         picture += Legs::Click(frame + 10, placeX(p), placeY(p));
     }
     picture += Legs::Move(276, 900, 700);
-    const std::string software = "--device software";
-    std::vector<Leg> legs = {
-        {"lock", scratch_ / "MagicRoomLockRotate", lock, 222, {189, 220}, "", 100, software},
-        {"picture", scratch_ / "MagicPicture", picture, 279, {278}, "", 100, software},
+    // The rings: scrambled and at rest at frame 220, then the outer one
+    // clicked (the others turn with it) and at rest again by frame 250; the
+    // pointer away for the shots.
+    const std::string chest = Started() + Legs::Move(180, 980, 700) + Legs::Click(226, 510, 562) +
+                              Legs::Move(228, 980, 700);
+    const std::string eye = Started() + Legs::Move(180, 980, 700) + Legs::Click(226, 508, 580) +
+                            Legs::Move(228, 980, 700);
+    struct Case {
+        const char* name;
+        const char* game;
+        const std::string& input;
+        int frames;
+        std::vector<int> shots;
+        // Where the turned pieces lie.
+        int left, top, right, bottom;
     };
+    const Case cases[] = {
+        {"lock", "MagicRoomLockRotate", lock, 222, {189, 220}, 150, 30, 880, 720},
+        {"picture", "MagicPicture", picture, 279, {273, 278}, 40, 20, 720, 600},
+        {"chest", "ChestRingClickRotate", chest, 252, {220, 250}, 272, 105, 752, 585},
+        {"eye", "EvilEye", eye, 252, {220, 250}, 283, 155, 734, 606},
+    };
+    std::vector<Leg> legs;
+    for (const Case& c : cases) {
+        for (const char* device : {"software", "hardware"}) {
+            legs.push_back({std::string(c.name) + "-" + device, scratch_ / c.game, c.input, c.frames, c.shots, "", 100,
+                            std::string("--device ") + device});
+        }
+    }
     ASSERT_TRUE(legs_.Run(legs));
     for (const Leg& leg : legs) ASSERT_EQ(leg.status, 0) << leg.name << ": " << leg.output;
-    EXPECT_TRUE(legs_.Has("lock", "state.json", "\"scene\": {\"name\": \"MagicRoomLockRotate\", \"kind\": 5}"));
-    EXPECT_TRUE(legs_.Has("lock", "state.json", "\"device\": \"software\""));
-
-    // The halves at the start: A at (374, 277), B at (409, 200), 230 x 150
-    // each from the top and bottom halves of their picture; B is drawn over A.
-    const std::string folder = std::string("MagicRoomLockRotate/") + DemoStallLockSection::kLockFolder;
-    const Image halves = Picture(folder.c_str(), "HeartPieces_LR.png");
-    const Image keys = Picture(folder.c_str(), "Keys_LR.png");
-    ASSERT_EQ(halves.width, 230);
-    ASSERT_EQ(keys.width, 44);
-    const Image start = HeadlessRun::Picture(legs_.At("lock", "189.png"));
-    ASSERT_EQ(start.width, 1024);
-    const auto underB = [](int x, int y) { return x >= 409 && x < 639 && y >= 200 && y < 350; };
-    const auto nothing = [](int, int) { return false; };
-    EXPECT_EQ(MissingTexels(start, halves, 0, 374, 277, 230, 150, underB), 0) << "half A";
-    EXPECT_EQ(MissingTexels(start, halves, 150, 409, 200, 230, 150, nothing), 0) << "half B";
-    // Every knob turned, each at its place from its quarter of the picture.
-    const Image turned = HeadlessRun::Picture(legs_.At("lock", "220.png"));
-    ASSERT_EQ(turned.width, 1024);
-    struct Knob {
-        int left, top, texelTop;
-    };
-    const Knob placed[] = {{528, 610, 300}, {804, 330, 200}, {174, 340, 100}, {535, 50, 0}};
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(MissingTexels(turned, keys, placed[i].texelTop, placed[i].left, placed[i].top, 44, 100, nothing), 0)
-            << "knob " << i;
-    }
-    // They did turn: the halves and the knobs were drawn otherwise before.
-    EXPECT_GT(HeadlessRun::DifferingTexels(start, turned, 0, 0, 1024, 768), 0);
-
-    // The picture: all four pieces placed, 200 x 200 each from (312, 184),
-    // each showing its 256 x 256 cell's shade over most of its place.
-    EXPECT_TRUE(legs_.Has("picture", "state.json", "\"placed\": 4")) << legs_.Read("picture", "state.json");
-    const Image sheet = Picture("MagicPicture", "data/levels/MagicPicture/MagicPictureV1/Objects.png");
-    ASSERT_EQ(sheet.width, 512);
-    const Image done = HeadlessRun::Picture(legs_.At("picture", "278.png"));
-    ASSERT_EQ(done.width, 1024);
-    for (int p = 0; p < 4; ++p) {
-        const uint32_t shade = TexelAt(sheet, 256 * (p % 2) + 30, 256 * (p / 2) + 230);
-        int shaded = 0;
-        for (int y = 184 + 200 * (p / 2); y < 384 + 200 * (p / 2); ++y) {
-            for (int x = 312 + 200 * (p % 2); x < 512 + 200 * (p % 2); ++x) shaded += TexelAt(done, x, y) == shade;
+    for (const Case& c : cases) {
+        const std::string software = std::string(c.name) + "-software";
+        const std::string hardware = std::string(c.name) + "-hardware";
+        EXPECT_TRUE(legs_.Has(software, "state.json", "\"device\": \"software\"")) << c.name;
+        EXPECT_TRUE(legs_.Has(hardware, "state.json", "\"device\": \"hardware\"")) << c.name;
+        for (int shot : c.shots) {
+            SCOPED_TRACE(std::string(c.name) + " at frame " + std::to_string(shot));
+            const std::string file = std::to_string(shot) + ".png";
+            const Image fromSoftware = HeadlessRun::Picture(legs_.At(software, file));
+            const Image fromHardware = HeadlessRun::Picture(legs_.At(hardware, file));
+            ASSERT_EQ(fromSoftware.width, 1024);
+            ASSERT_EQ(fromHardware.width, 1024);
+            // Both ways: nothing drawn on one device is missing on the other.
+            // The software device leaves out an unturned quad's last row, a
+            // line along the picture's placed pieces.
+            const int area = (c.right - c.left) * (c.bottom - c.top);
+            EXPECT_LE(PixelsWithoutMatch(fromSoftware, fromHardware, c.left, c.top, c.right, c.bottom), area / 1000);
+            EXPECT_LE(PixelsWithoutMatch(fromHardware, fromSoftware, c.left, c.top, c.right, c.bottom), area / 1000);
         }
-        EXPECT_GT(shaded, 200 * 200 / 2) << "piece " << p + 1;
+    }
+    // The pieces did turn between the shots.
+    for (const Case& c : cases) {
+        const std::string leg = std::string(c.name) + "-software";
+        const Image first = HeadlessRun::Picture(legs_.At(leg, std::to_string(c.shots[0]) + ".png"));
+        const Image second = HeadlessRun::Picture(legs_.At(leg, std::to_string(c.shots[1]) + ".png"));
+        EXPECT_GT(HeadlessRun::DifferingTexels(first, second, c.left, c.top, c.right, c.bottom), 1000) << c.name;
     }
 }
 

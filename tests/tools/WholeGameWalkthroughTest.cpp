@@ -5,8 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "game/LevelManager.h"
 #include "game/Profile.h"
 #include "game/ProfileManager.h"
+#include "platform/FileSystem.h"
 #include "platform/Image.h"
 #include "tests/support/DemoFolder.h"
 #include "tests/support/HeadlessRun.h"
@@ -130,6 +132,50 @@ void MagicPicture(Script& s, int d) {
     s.Rest(d + 112);
 }
 
+// The lines of a leg's --missing list that the demo does not leave out on
+// purpose. Left out, each for its reason:
+std::vector<std::string> Unexplained(const std::string& listed, const std::string& game) {
+    std::vector<std::string> left;
+    size_t at = 0;
+    while (at < listed.size()) {
+        const size_t end = listed.find('\n', at);
+        const std::string line = listed.substr(at, end - at);
+        at = end == std::string::npos ? listed.size() : end + 1;
+        // The options' close button carries an empty label.
+        if (line == "key ") continue;
+        // The optional web address opened at exit: the demo opens none.
+        if (line == "file URL.xms") continue;
+        if (line.rfind("file ./data/levels/", 0) == 0) {
+            const std::string rest = line.substr(19);
+            const std::string base = rest.substr(0, rest.find('/'));
+            const size_t folderEnd = rest.find('/', base.size() + 1);
+            const std::string version = rest.substr(base.size() + 1, folderEnd - base.size() - 1);
+            const bool versionOfBase = version.size() == base.size() + 2 && version.rfind(base + "V", 0) == 0;
+            // The factory reads a level file for every name, also for the
+            // puzzles and talks it makes by their names alone.
+            SceneClass kind;
+            if (versionOfBase && rest == base + "/" + version + "/" + version + ".lvl" &&
+                LevelManager::ChooseSceneClass(base, 0, kind)) {
+                continue;
+            }
+            // The scene's own loop, which the game looks for first: the
+            // demo's scenes play their ambient groups instead.
+            if (versionOfBase && rest == base + "/" + version + "//" + version + ".ogg") continue;
+        }
+        // The sound track beside a looping scene or idle-character video,
+        // which the game looks for with every video: the loops play silent
+        // (a talk's video keeps its voice).
+        const std::string video = line.size() > 9 ? line.substr(5, line.size() - 9) : "";
+        const std::string name = video.substr(video.find_last_of('/') + 1);
+        if (line.size() > 9 && line.compare(line.size() - 4, 4, ".ogg") == 0 && name.rfind("avi_", 0) != 0 &&
+            FileSystem::IsRegularFile(FileSystem::Resolve(game + "/" + video))) {
+            continue;
+        }
+        left.push_back(line);
+    }
+    return left;
+}
+
 class WholeGameWalkthrough : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -196,8 +242,8 @@ TEST_F(WholeGameWalkthrough, ANewPlayerPlaysTheDemoFromStartGameToItsEnd) {
     lock.Drag(500, 557, 100, 4, 5).Rest(510);
 
     // 3. From the hallway (251) into the magic room (262) and its movie (to
-    // 296); the canvas (302, solved at 463) into the mayor's talk, which the
-    // demo leaves without a video, and the room's second stage (532); the
+    // 296); the canvas (302, solved at 463) into the mayor's talk (its voice
+    // from 512 to 548), and the room's second stage; the
     // square (607), the shop and its two talks (642, over at 683, and 709,
     // ended by its voice at 740): the second raises the shop to its fourth
     // stage and leads to the wagon, whose link goes back to the arena (749),
@@ -265,8 +311,16 @@ TEST_F(WholeGameWalkthrough, ANewPlayerPlaysTheDemoFromStartGameToItsEnd) {
         {"ending", Game(), ending.Text(), 430, {300, 355, 420}, "windmill"},
         {"gameEnd", Game(), gameEnd.Text(), 400, {}, "windmill"},
     };
+    for (Leg& leg : legs) leg.options += " --missing " + legs_.At(leg.name, "missing.txt");
     ASSERT_TRUE(legs_.Run(legs));
     for (const Leg& leg : legs) ASSERT_EQ(leg.status, 0) << leg.name << ": " << leg.output;
+    // Every file the walk looked for is there and every text has its value,
+    // but what the demo leaves out on purpose.
+    for (const Leg& leg : legs) {
+        const std::string listed = legs_.Read(leg.name, "missing.txt");
+        ASSERT_NE(listed, "<missing>") << leg.name;
+        EXPECT_EQ(Unexplained(listed, Game()), std::vector<std::string>{}) << leg.name << ":\n" << listed;
+    }
     const std::string common = "./data/sfx/Common/";
     const std::string welldone = common + "Welldone.ogg";
     const std::string puzzles = "./data/gfx/puzzles/";
@@ -339,6 +393,9 @@ TEST_F(WholeGameWalkthrough, ANewPlayerPlaysTheDemoFromStartGameToItsEnd) {
     // The magic room's movie, the talks, the last movie and the end scene.
     EXPECT_EQ(legs_.SoundFrames("town", "play", "./data/levels/05_MagicRoom/05_MagicRoomV1/Visitor.avi.ogg"),
               std::vector<int>{262});
+    // The canvas's end leads into the mayor's talk, which has its voice.
+    EXPECT_EQ(legs_.SoundFrames("town", "play", "./data/gfx/Videos/Characters/avi_Mayor3.AVI.ogg"),
+              std::vector<int>{512});
     // The shop's first talk plays its video and voice to their end; the
     // second ends with its voice, at the same frame on any machine: the
     // runner's sounds play by its clock.
@@ -389,6 +446,27 @@ TEST_F(WholeGameWalkthrough, ANewPlayerPlaysTheDemoFromStartGameToItsEnd) {
     state2.replace(state2.find("/stall2/"), 8, "/stall/");
     EXPECT_EQ(legs_.Read("stall", "state.json"), state2);
     EXPECT_EQ(legs_.Read("stall", "638.png"), legs_.Read("stall2", "638.png"));
+}
+
+// The journal is reached the way a town scene offers it: the house's spot at
+// the top right opens it, and its close button goes back to the house.
+TEST_F(WholeGameWalkthrough, TheJournalSpotOfATownSceneOpensTheJournalAndItsCloseComesBack) {
+    // As the whole game's opening, the tutorial declined, into the house
+    // (its arrival movie over by 372); the journal's spot at 380, its close
+    // button at 410.
+    Script open;
+    open.Started().Click(258, 899, 50).Rest(260);
+    open.Click(280, kFirstBoxX, kBoxY).Click(290, 687, kBoxY);
+    open.Click(331, 512, 50).Rest(333).Click(380, 964, 155).Rest(382);
+    Script closed = open;
+    closed.Click(410, 970, 40).Rest(412);
+    std::vector<Leg> legs = {{"open", Game(), open.Text(), 400}, {"closed", Game(), closed.Text(), 440}};
+    ASSERT_TRUE(legs_.Run(legs));
+    for (const Leg& leg : legs) ASSERT_EQ(leg.status, 0) << leg.name << ": " << leg.output;
+    EXPECT_EQ(Scene("open"), "\"scene\": {\"name\": \"CASEFILE\", \"kind\": 10},") << legs_.Read("open", "state.json");
+    EXPECT_TRUE(legs_.Has("open", "state.json", "\"caseFile\": {\"open\": true"));
+    EXPECT_EQ(Scene("closed"), "\"scene\": {\"name\": \"01_HouseV1\", \"kind\": 4},") << legs_.Read("closed", "state.json");
+    EXPECT_TRUE(legs_.Has("closed", "state.json", "\"caseFile\": {\"open\": false"));
 }
 
 }  // namespace

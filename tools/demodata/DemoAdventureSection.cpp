@@ -1,9 +1,11 @@
 #include "tools/demodata/DemoAdventureSection.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "scenes/AdventureScriptTables.h"
 #include "scenes/Hotspot.h"
 #include "tools/demodata/DemoAdventureLayout.h"
 #include "tools/demodata/DemoDataSound.h"
@@ -57,6 +59,37 @@ Hotspot Make(const Layout::Spot& spot) {
 std::string Version(const DemoLevelsSection::Level& level) { return level.name + "V" + std::to_string(level.stage); }
 
 // Every examine and item-use text the scenes show.
+// The texts the scene scripts of the demo's adventure scenes show: entry and
+// after-movie messages, objectives and tasks. The tables spell an apostrophe
+// as the Windows-1252 byte 0x92, which the demo's letters lack: the bank
+// gives a plain one.
+void AddScriptTexts(DemoDataWriter& out) {
+    auto add = [&out](const char* key) {
+        if (!key) return;
+        std::string shown = key;
+        std::replace(shown.begin(), shown.end(), '\x92', '\'');
+        out.AddString(key, shown);
+        // The objectives bar keeps the text it showed and looks it up again.
+        out.AddString(shown, shown);
+    };
+    auto addChange = [&add](const ObjectiveChange& change) {
+        add(change.objectiveText);
+        add(change.taskText);
+    };
+    for (const DemoLevelsSection::Level& level : DemoLevelsSection::AllLevels()) {
+        if (level.layout != LevelFileLayout::Adventure) continue;
+        const std::string version = level.name + "V" + std::to_string(level.stage);
+        for (const EntryActionRow* row : AdventureScriptTables::EntryActionsFor(version)) add(row->textKey);
+        for (const AfterMovieRow* row : AdventureScriptTables::AfterMovieActionsFor(version)) {
+            add(row->textKey);
+            addChange(row->objectives);
+        }
+        for (const ConstructionExtraRow* row : AdventureScriptTables::ConstructionExtrasFor(version)) {
+            addChange(row->objectives);
+        }
+    }
+}
+
 std::vector<std::string> ShownTexts() {
     std::vector<std::string> keys;
     for (const Layout::Spot& spot : Layout::kHouseSpots) {
@@ -252,4 +285,5 @@ void DemoAdventureSection::Write(DemoDataWriter& out) const {
     out.AddKeys(ShownTexts());
     out.AddKeys(std::vector<std::string>(std::begin(kRefusals), std::end(kRefusals)));
     out.AddKeys({"Resume Game", "Quit to Main Menu", "Open boutique door", "Oh my! Who was that?"});
+    AddScriptTexts(out);
 }

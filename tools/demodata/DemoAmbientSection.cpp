@@ -1,9 +1,15 @@
 #include "tools/demodata/DemoAmbientSection.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "scenes/AdventureScriptTables.h"
 #include "tools/demodata/DemoDataSound.h"
+#include "tools/demodata/DemoLevelsSection.h"
 #include "tools/demodata/DemoSpriteSection.h"
 
 namespace {
@@ -66,6 +72,98 @@ void DrawMayor(int index, Image& frame) {
     frame.texels = p.GetImage().texels;
 }
 
+using Rect = DemoLevelsSection::Rect;
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// A loop's place: where a video layer puts a picture of that size.
+Rect LoopRect(int x, int y, DemoAmbientSection::Size size) {
+    return {static_cast<float>(512 + x - size.width / 2), static_cast<float>(384 + y - size.height / 2),
+            static_cast<float>(size.width), static_cast<float>(size.height)};
+}
+
+// The largest loop size, halved in turn, that covers no spot's name; the
+// smallest when none does.
+DemoAmbientSection::Size ClearSize(int x, int y, const std::vector<Rect>& spots) {
+    DemoAmbientSection::Size size = DemoAmbientSection::kLoopSize;
+    while (size.width > DemoAmbientSection::kSmallestLoop.width) {
+        const Rect place = LoopRect(x, y, size);
+        if (std::none_of(spots.begin(), spots.end(), [&](const Rect& s) { return Overlap(place, s); })) break;
+        size = {size.width / 2, size.height / 2};
+    }
+    return size;
+}
+
+// A small panel with the file's name, a light running along its foot.
+void DrawLoop(int index, const std::string& label, Image& frame) {
+    const int w = frame.width, h = frame.height;
+    DemoDataPicture p(w, h, 0xFF283040u);
+    p.Frame(0, 0, w, h, 2, 0xFFC0A060u);
+    const int step = std::max(1, (w - 12) / 8);
+    p.Fill(4 + (index % 8) * step, h - 10, 8, 6, 0xFFF0D060u);
+    if (DemoDataPicture::TextWidth(label, 1) <= w - 4) p.Caption(w / 2, h / 2 - 8, 1, label, 0xFFFFFFFFu, 0xFF000000u);
+    frame.texels = p.GetImage().texels;
+}
+
+std::string Stem(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    name = name.substr(0, name.find('.'));
+    std::transform(name.begin(), name.end(), name.begin(), [](char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; });
+    return name;
+}
+
+struct LoopPlace {
+    int x = 0, y = 0;
+    std::vector<Rect> spots;  // the spots' names, of every demo scene version that shows it
+};
+
+// Every video and sprite sheet the script rows name for the demo's adventure
+// scenes, with the spots of those scenes.
+void WriteSceneLoops(DemoDataWriter& out) {
+    std::set<std::string> written;
+    for (const DemoDataWriter::File& file : out.Files()) written.insert(file.path);
+    std::map<std::string, LoopPlace> videos;
+    std::map<std::string, int> sheets;  // with their cell sizes
+    for (const DemoLevelsSection::Level& level : DemoLevelsSection::AllLevels()) {
+        if (level.layout != LevelFileLayout::Adventure) continue;
+        const std::string version = level.name + "V" + std::to_string(level.stage);
+        std::vector<Rect> spots;
+        for (const Hotspot& h : DemoLevelsSection::File(level).hotspots) spots.push_back(DemoLevelsSection::NameBand(h));
+        auto add = [&](const char* path, int x, int y) {
+            if (!path || written.count(path)) return;
+            LoopPlace& loop = videos[path];
+            loop.x = x;
+            loop.y = y;
+            loop.spots.insert(loop.spots.end(), spots.begin(), spots.end());
+        };
+        for (const AmbientVideoRow* row : AdventureScriptTables::AmbientVideosFor(version)) {
+            add(row->path, row->x, row->y);
+            add(row->pathWhenUsed, row->x, row->y);
+        }
+        for (const IdleCharacterRow* row : AdventureScriptTables::IdleCharactersFor(version)) add(row->path, row->x, row->y);
+        for (const ConstructionExtraRow* row : AdventureScriptTables::ConstructionExtrasFor(version)) {
+            if (row->kind == ConstructionExtraRow::Kind::Sprite && !written.count(row->image))
+                sheets[row->image] = row->cellSize;
+        }
+    }
+    for (const auto& [path, loop] : videos) {
+        const std::string label = Stem(path);
+        out.Avi(path, Loop(ClearSize(loop.x, loop.y, loop.spots), 8),
+                [label](int index, Image& frame) { DrawLoop(index, label, frame); });
+    }
+    // A ball rolling round each cell.
+    for (const auto& [sheet, cell] : sheets) {
+        const float radius = static_cast<float>(cell) * 0.3f;
+        out.Png(sheet, DemoSpriteSection::Sheet(cell, [radius](DemoDataPicture& p, int cx, int cy, int, float t) {
+            p.Disc(cx + Round(radius * std::cos(2 * kPi * t)), cy + Round(radius * std::sin(2 * kPi * t)),
+                   std::max(3, Round(radius / 3)), 0xFFE0C080u);
+        }));
+    }
+}
+
 }  // namespace
 
 void DemoAmbientSection::Write(DemoDataWriter& out) const {
@@ -88,4 +186,5 @@ void DemoAmbientSection::Write(DemoDataWriter& out) const {
     // Tick at the swing's one end, tock at the other.
     out.Ogg(std::string(kLoungePendulum) + ".ogg", DemoDataSound(1.0).Tone(0, 0.05, 1800).Tone(0.5, 0.05, 1500).Pcm());
     out.Avi(kMayorIdle, Loop(kMayorIdleSize, 8), DrawMayor);
+    WriteSceneLoops(out);
 }

@@ -51,6 +51,9 @@ const std::vector<DemoConversationSection::Conversation>& DemoConversationSectio
          {"20", "And so the first chapter ends."}},
         {"avi_Shopkeeper1.AVI", "THE SHOPKEEPER", 16, 0xFF5A4A2Au, 0xFF201808u, 2.0,
          {"10", "Welcome! Ask around the square, they all come by my shop."}},
+        // The canvas puzzle's end leads here.
+        {"avi_Mayor3.AVI", "THE MAYOR", 12, 0xFF5A3A5Au, 0xFF201020u, 1.5,
+         {"5", "The canvas shows the way. Take this ticket to the carnival."}},
     };
     return kConversations;
 }

@@ -44,9 +44,11 @@ void DemoDataWriter::Wave(const std::string& path, const SoundWriter::Pcm& pcm) 
 void DemoDataWriter::Avi(const std::string& path, const VideoWriter::Options& options,
                          const VideoWriter::DrawArgb& draw) {
     const std::string host = HostPath(path);
-    // The muxer opens the file itself: make its folder first.
+    // The muxer opens the file itself: make its folder first, and write into
+    // the folder as it is spelt on disk (the data names "06_Townsquare" and
+    // "06_TownSquare" alike).
     const bool written = FileSystem::CreateDirectories(host.substr(0, host.rfind('/'))) &&
-                         VideoWriter::WriteAvi(host, options, draw);
+                         VideoWriter::WriteAvi(FileSystem::Resolve(host), options, draw);
     Record(path, Kind::Avi, written);
 }
 

@@ -71,15 +71,15 @@ void Plate(DemoDataPicture& upper, int top, uint32_t face, uint32_t rim) {
     upper.Frame(8, top + 18, 124, 57, 2, rim);
 }
 
-// The case-file book, in the upper rows of its cell (on screen y 620 to 706,
+// The book that opens the town map, in the upper rows of its cell (on screen y 620 to 706,
 // above the MENU plate) and in from the screen's left edge.
 void Book(DemoDataPicture& upper, int left, uint32_t cover, uint32_t label) {
     upper.Fill(left + 32, 12, 96, 86, 0xFF201008u);
     upper.Fill(left + 34, 14, 92, 82, cover);
     upper.Fill(left + 34, 14, 10, 82, DemoDataPicture::Mix(cover, 0xFF000000u, 1, 2));
     upper.Fill(left + 50, 28, 68, 30, 0xFFE8D8B0u);
-    upper.Text(left + 84 - DemoDataPicture::TextWidth("CASE", 1) / 2, 32, 1, "CASE", label);
-    upper.Text(left + 84 - DemoDataPicture::TextWidth("FILE", 1) / 2, 45, 1, "FILE", label);
+    upper.Text(left + 84 - DemoDataPicture::TextWidth("TOWN", 1) / 2, 32, 1, "TOWN", label);
+    upper.Text(left + 84 - DemoDataPicture::TextWidth("MAP", 1) / 2, 45, 1, "MAP", label);
 }
 
 // "HudUpper.png", 1024 x 150: the top row holds the cells at rest, the

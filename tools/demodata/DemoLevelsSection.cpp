@@ -139,7 +139,7 @@ std::string DemoLevelsSection::PlaceName(const std::string& target) {
         {"MagicRoomLockRotate", "Heart lock"}, {"Level02", "The shelf"},
         {"MagicPicture", "The picture"},      {"PotionPuzzle", "The potions"},
         {"InvPotionPuzzle", "The potions"},   {kLastMovie, "Onward"},
-        {"avi_Shopkeeper1.AVI", "Talk to the shopkeeper"},
+        {"avi_Shopkeeper1.AVI", "Talk to the shopkeeper"}, {kJournal, "JOURNAL"},
     };
     for (const auto& [name, words] : kNames) {
         if (target == name) return words;
@@ -196,6 +196,15 @@ DemoDataPicture DemoLevelsSection::Backdrop(const LevelFile& file, uint32_t top,
     return picture;
 }
 
+DemoLevelsSection::Rect DemoLevelsSection::NameBand(const Hotspot& h) {
+    // Two lines of the large letters: 2 x 9 x 2 rows, and the outline.
+    constexpr float kBand = 40;
+    const bool leads = h.type == static_cast<int32_t>(HotspotType::Link) ||
+                       h.type == static_cast<int32_t>(HotspotType::Travel);
+    const float band = std::min(kBand, h.h);
+    return {h.x, leads ? h.y + h.h - band : h.y, h.w, band};
+}
+
 std::string DemoLevelsSection::Wrapped(const std::string& text, int width, int scale) {
     // Lines of the 5 x 7 letters (6 x scale pixels a letter), broken at spaces.
     const size_t perLine = static_cast<size_t>(std::max(1, (width + scale) / (6 * scale)));
@@ -211,6 +220,12 @@ std::string DemoLevelsSection::Wrapped(const std::string& text, int width, int s
     }
     if (!line.empty()) out += (out.empty() ? "" : "\n") + line;
     return out;
+}
+
+bool DemoLevelsSection::IsChainScene(const std::string& baseName) {
+    if (DemoAdventureSection::IsStandalone(baseName)) return false;
+    const std::vector<std::string> scenes = DemoSoundSection::SceneNames();
+    return std::find(scenes.begin(), scenes.end(), baseName) != scenes.end();
 }
 
 LevelFile DemoLevelsSection::File(const Level& level) {
@@ -260,6 +275,12 @@ LevelFile DemoLevelsSection::File(const Level& level) {
                 }
             }
             DemoAdventureSection::AddContent(level, f);
+            // The journal where a player looks for it: above the link on,
+            // last, so no state character of the scene's own spots moves.
+            if (IsChainScene(level.name)) {
+                f.hotspots.push_back(MakeHotspot(HotspotType::Travel, 0, kJournal, kJournalSpot.x, kJournalSpot.y,
+                                                 kJournalSpot.w, kJournalSpot.h));
+            }
             break;
         }
         case LevelFileLayout::Collect:

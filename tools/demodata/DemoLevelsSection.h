@@ -21,6 +21,12 @@ public:
     };
 
     static constexpr const char* kLastMovie = "avi_EngMovie.AVI";
+    // Every chain scene's spot that opens the journal, at the top right.
+    static constexpr const char* kJournal = "CASEFILE";
+    struct Rect {
+        float x, y, w, h;
+    };
+    static constexpr Rect kJournalSpot = {904, 115, 120, 80};
 
     const char* Name() const override { return "levels"; }
     void Write(DemoDataWriter& out) const override;
@@ -33,11 +39,17 @@ public:
     // An active hotspot of that kind and rectangle, without the other names.
     static Hotspot MakeHotspot(HotspotType type, int subtype, const std::string& target, float x, float y, float w,
                                float h);
+    // A scene of the town's chain (linked to its neighbours), not one made of
+    // its own content alone.
+    static bool IsChainScene(const std::string& baseName);
     // The level file of one demo scene, as written.
     static LevelFile File(const Level& level);
     // A scene's background: walls and floor with the place's title, and a
     // labelled frame around every hotspot so the player sees where to look.
     static DemoDataPicture Backdrop(const LevelFile& file, uint32_t top, uint32_t bottom);
+    // The rows of a spot's frame that Backdrop may write its name in: the
+    // foot of a spot that leads somewhere, the top of any other.
+    static Rect NameBand(const Hotspot& h);
     // Where a scene name leads, in a player's words ("02_Street": "Street").
     static std::string PlaceName(const std::string& target);
     // The text broken at spaces into lines of the pictures' letters that fit

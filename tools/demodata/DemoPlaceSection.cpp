@@ -166,6 +166,8 @@ void DemoPlaceSection::Write(DemoDataWriter& out) const {
         const DemoDataPicture sheet = picture ? PictureSheet() : PotionSheet();
         out.Png(folder + kObjects, sheet);
         out.Png(folder + kSlots, sheet);
+        // Loaded with the scene, though no window of the game shows it yet.
+        out.Png(folder + "Hint.png", DemoDataPicture::Poster(256, 192, 0xFF504070u, 0xFF201830u, "HINT"));
         out.AddString(file.introTextKey, picture ? "Put the picture together. The right button turns a piece."
                                                  : "Pour the potions in the order the shelf shows.");
     }

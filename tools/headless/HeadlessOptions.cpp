@@ -25,14 +25,19 @@ const char* HeadlessOptions::Usage() {
            "  --device KIND       hardware or software; default hardware\n"
            "  --user-dir DIR      folder for the player list and profiles; default a fresh\n"
            "                      temporary folder, named on stderr (never your own saves)\n"
-           "  --input FILE        input script (below)\n"
+           "                      and removed at the end\n"
+           "  --keep-user-dir     keep that temporary folder\n"
+           "  --input FILE        input script (below); a pipe too, - is standard input\n"
            "  --shot FRAME:FILE   PNG screenshot after frame FRAME (from 0); repeatable\n"
            "  --sound-log FILE    one line per sound event: frame, event, path, channel, volume\n"
            "  --state FILE        JSON dump of the layers, scene, HUDs and profile at the end\n"
+           "  --missing FILE      every file the game looked for and did not find (\"file PATH\"),\n"
+           "                      then every text without a string-bank value (\"key TEXT\")\n"
            "  --help              this text\n"
            "\n"
-           "Input script: one event a line, applied before the frame it names; pointer\n"
-           "positions are window pixels; blank lines and lines starting with # are skipped.\n"
+           "Input script: one event a line, applied before the frame it names, no frame\n"
+           "earlier than the line before; pointer positions are window pixels; blank lines\n"
+           "and lines starting with # are skipped.\n"
            "  FRAME move X Y\n"
            "  FRAME press left|right\n"
            "  FRAME release left|right\n"
@@ -75,6 +80,8 @@ bool HeadlessOptions::Parse(int argc, char** argv, HeadlessOptions& out, std::st
             else return error = "bad --device (hardware|software)", false;
         } else if (arg == "--user-dir") {
             if (!value(out.userDir)) return false;
+        } else if (arg == "--keep-user-dir") {
+            out.keepUserDir = true;
         } else if (arg == "--input") {
             if (!value(out.inputFile)) return false;
         } else if (arg == "--shot") {
@@ -90,6 +97,8 @@ bool HeadlessOptions::Parse(int argc, char** argv, HeadlessOptions& out, std::st
             if (!value(out.soundLog)) return false;
         } else if (arg == "--state") {
             if (!value(out.stateFile)) return false;
+        } else if (arg == "--missing") {
+            if (!value(out.missingFile)) return false;
         } else {
             error = "unknown option " + arg;
             return false;

@@ -16,10 +16,12 @@ struct HeadlessOptions {
     int windowHeight = 768;
     bool software = false;
     std::string userDir;
+    bool keepUserDir = false;  // the temporary folder made without userDir
     std::string inputFile;
     std::vector<Shot> shots;
     std::string soundLog;
     std::string stateFile;
+    std::string missingFile;  // --missing: the files and texts the run looked for and lacked
     bool help = false;  // --help: print Usage() and run nothing
 
     // False with a message in error when the line is not understood.

@@ -3,10 +3,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <iterator>
 #include <vector>
 
 #include "engine/Layer.h"
@@ -17,6 +20,7 @@
 #include "game/LevelManager.h"
 #include "game/Profile.h"
 #include "game/ProfileManager.h"
+#include "game/StringBank.h"
 #include "game/ui/CaseFile.h"
 #include "game/ui/InventoryHUD.h"
 #include "game/ui/Map.h"
@@ -120,6 +124,21 @@ std::string Absolute(const std::string& path) {
     return ec ? path : p.string();
 }
 
+// The runner's own input is no game data: a pipe or "-" (standard input) is
+// read to its end as well as a file.
+bool ReadInputScript(const std::string& path, std::string& text) {
+    if (path == "-") {
+        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        return !std::cin.bad();
+    }
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
 // $TMPDIR (else /tmp), taken before the runner enters the game folder.
 std::string TemporaryParent() {
     const char* tmp = std::getenv("TMPDIR");
@@ -143,12 +162,13 @@ int HeadlessRunner::Run() {
     for (auto& shot : options_.shots) shot.file = Absolute(shot.file);
     if (!options_.stateFile.empty()) options_.stateFile = Absolute(options_.stateFile);
     if (!options_.soundLog.empty()) options_.soundLog = Absolute(options_.soundLog);
+    if (!options_.missingFile.empty()) options_.missingFile = Absolute(options_.missingFile);
     if (!options_.userDir.empty()) options_.userDir = Absolute(options_.userDir);
     const std::string tmpParent = TemporaryParent();
 
     if (!options_.inputFile.empty()) {
         std::string text, error;
-        if (!FileSystem::ReadText(Absolute(options_.inputFile), text)) {
+        if (!ReadInputScript(options_.inputFile == "-" ? "-" : Absolute(options_.inputFile), text)) {
             std::fprintf(stderr, "morvalene-headless: cannot read input script %s\n", options_.inputFile.c_str());
             return 2;
         }
@@ -162,17 +182,30 @@ int HeadlessRunner::Run() {
         return 2;
     }
 
+    if (!options_.userDir.empty()) return RunGame();
+    options_.userDir = FreshUserFolder(tmpParent);
     if (options_.userDir.empty()) {
-        options_.userDir = FreshUserFolder(tmpParent);
-        if (options_.userDir.empty()) {
-            std::fprintf(stderr, "morvalene-headless: cannot make a folder in %s; give --user-dir\n",
-                         tmpParent.c_str());
-            return 2;
-        }
-        std::fprintf(stderr, "morvalene-headless: no --user-dir given, player files go to %s\n",
-                     options_.userDir.c_str());
+        std::fprintf(stderr, "morvalene-headless: cannot make a folder in %s; give --user-dir\n", tmpParent.c_str());
+        return 2;
     }
+    std::fprintf(stderr, "morvalene-headless: no --user-dir given, player files go to %s\n",
+                 options_.userDir.c_str());
+    const int status = RunGame();
+    if (options_.keepUserDir) {
+        std::fprintf(stderr, "morvalene-headless: kept the temporary folder %s\n", options_.userDir.c_str());
+        return status;
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(options_.userDir, ec);
+    if (ec) {
+        std::fprintf(stderr, "morvalene-headless: cannot remove %s\n", options_.userDir.c_str());
+        return status == 0 ? 1 : status;
+    }
+    std::fprintf(stderr, "morvalene-headless: removed the temporary folder %s\n", options_.userDir.c_str());
+    return status;
+}
 
+int HeadlessRunner::RunGame() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
     if (options_.software) setenv("SDL_RENDER_DRIVER", "software", 1);
@@ -192,17 +225,24 @@ int HeadlessRunner::Run() {
     }
 
     SceneCreators::Install();
+    StartMissingRecord();
     Application app;
     if (!app.CreateGameWindow(options_.windowWidth, options_.windowHeight)) {
         std::fprintf(stderr, "morvalene-headless: %s\n", app.GetStartError().c_str());
+        FileSystem::SetMissingObserver({});
         Game::DeleteGame();
         Clock::SetSource(nullptr);
         if (soundLog_) std::fclose(soundLog_);
         return 1;
     }
+    if (missing_ && Game::Instance()->GetStringBank()) {
+        Game::Instance()->GetStringBank()->SetMissingKeyObserver(
+            [record = missing_.get()](const char* key) { record->NoteKey(key); });
+    }
     if (options_.frames == 0) Game::Instance()->SetRunning(false);
     app.Run(this);
     Clock::SetSource(nullptr);
+    if (!WriteMissingRecord()) failed_ = true;
     if (soundLog_) {
         std::fclose(soundLog_);
         soundLog_ = nullptr;
@@ -217,6 +257,23 @@ int HeadlessRunner::Run() {
         }
     }
     return failed_ ? 1 : 0;
+}
+
+void HeadlessRunner::StartMissingRecord() {
+    if (options_.missingFile.empty()) return;
+    missing_ = std::make_unique<MissingRecord>(options_.userDir);
+    FileSystem::SetMissingObserver([record = missing_.get()](const std::string& path) { record->NoteFile(path); });
+}
+
+bool HeadlessRunner::WriteMissingRecord() {
+    if (!missing_) return true;
+    // The game and its string bank are gone by now; only the files' observer is left.
+    FileSystem::SetMissingObserver({});
+    std::ofstream out(options_.missingFile, std::ios::binary);
+    out << missing_->Text();
+    if (out) return true;
+    std::fprintf(stderr, "morvalene-headless: cannot write %s\n", options_.missingFile.c_str());
+    return false;
 }
 
 void HeadlessRunner::OnSoundEvent(const char* event, int /*id*/, const std::string& path, int channel, float volume) {
@@ -348,7 +405,9 @@ std::string HeadlessRunner::StateJson() const {
     json += ",\n  \"mainMenu\": ";
     json += game->GetMainMenu() ? "true" : "false";
     if (ProfileManager* profiles = game->GetProfileManager()) {
-        json += ",\n  \"profileFolder\": " + JsonString(profiles->GetFolder());
+        std::string folder = profiles->GetFolder();
+        std::replace(folder.begin(), folder.end(), '\\', '/');
+        json += ",\n  \"profileFolder\": " + JsonString(folder);
         const Profile* profile = profiles->GetCurrentProfile();
         json += ",\n  \"currentPlayer\": " + (profile ? JsonString(profile->GetName()) : std::string("null"));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "tools/headless/HeadlessClock.h"
 #include "tools/headless/HeadlessOptions.h"
 #include "tools/headless/InputScript.h"
+#include "tools/headless/MissingRecord.h"
 
 class GameHUD;
 
@@ -37,8 +39,13 @@ public:
 
 protected:
     bool WriteShot(const std::string& file);
+    // --missing: the record watches the files and the string bank until the game ends.
+    void StartMissingRecord();
+    bool WriteMissingRecord();
 
 private:
+    // Run, once the player's folder is known.
+    int RunGame();
     static std::string HudJson(const GameHUD* hud);
 
     HeadlessOptions options_;
@@ -53,4 +60,5 @@ private:
     std::function<void(int)> frameHook_;
     std::vector<std::string> extraShots_;
     bool endRequested_ = false;
+    std::unique_ptr<MissingRecord> missing_;
 };

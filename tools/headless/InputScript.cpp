@@ -6,6 +6,7 @@ bool InputScript::Parse(const std::string& text, std::vector<InputEvent>& out, s
     std::istringstream lines(text);
     std::string line;
     int number = 0;
+    int lastFrame = 0;
     while (std::getline(lines, line)) {
         ++number;
         std::istringstream in(line);
@@ -43,6 +44,13 @@ bool InputScript::Parse(const std::string& text, std::vector<InputEvent>& out, s
             error = "line " + std::to_string(number) + ": cannot read \"" + line + "\"";
             return false;
         }
+        // Events are applied in the script's order as their frames come.
+        if (e.frame < lastFrame) {
+            error = "line " + std::to_string(number) + ": frame " + std::to_string(e.frame) +
+                    " is earlier than frame " + std::to_string(lastFrame) + " before it: \"" + line + "\"";
+            return false;
+        }
+        lastFrame = e.frame;
         out.push_back(e);
     }
     return true;

@@ -5,8 +5,8 @@
 
 // The runner's input script: one event a line, "FRAME move X Y",
 // "FRAME press left|right", "FRAME release left|right",
-// "FRAME key SCANCODE down|up". Blank lines and lines starting with '#' are
-// skipped.
+// "FRAME key SCANCODE down|up", frames never going back. Blank lines and
+// lines starting with '#' are skipped.
 struct InputEvent {
     enum class Type { Move, Button, Key };
     int frame = 0;

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A regular file opened without ever waiting. The open itself is
+// non-blocking, so a FIFO (whose open waits for its other end) is refused
+// at once, as are folders and devices; only then does the descriptor become
+// an ordinary blocking one. Every file the game reads or writes goes through
+// here. Paths are taken as they are on disk (no case resolution).
+class RegularFile {
+public:
+    RegularFile() = default;
+    ~RegularFile();
+    RegularFile(RegularFile&& other) noexcept;
+    RegularFile& operator=(RegularFile&& other) noexcept;
+    RegularFile(const RegularFile&) = delete;
+    RegularFile& operator=(const RegularFile&) = delete;
+
+    // Not open when the path is missing or is not a regular file.
+    static RegularFile OpenForReading(const std::string& path);
+    // Created when missing (mode 0644), emptied when it is a regular file;
+    // anything else at the path is refused and left as it is.
+    static RegularFile Create(const std::string& path);
+
+    bool IsOpen() const { return fd_ >= 0; }
+    int Descriptor() const { return fd_; }
+
+    // Up to limit bytes from the current position to the end; false on a
+    // read error.
+    bool Read(std::vector<uint8_t>& out, size_t limit = SIZE_MAX);
+    // Closes it; false when the close reports an error.
+    bool Close();
+
+private:
+    static RegularFile Open(const std::string& path, int flags);
+    explicit RegularFile(int fd) : fd_(fd) {}
+
+    int fd_ = -1;
+};
