@@ -202,7 +202,9 @@ TEST(XDesktopTyping, TappedKeysTypeANewPlayer) {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (!ended && std::chrono::steady_clock::now() < giveUp) {
         // Keys do nothing before the dialog; "Exit" shows only after it.
-        desktop.TapKeys({"b", "o", "Return"});
+        // Keys that change within one poll arrive in scan-code order: these
+        // letters (18, 24) come before Enter (28) either way.
+        desktop.TapKeys({"e", "o", "Return"});
         desktop.Tap(picture.left + kExitX * picture.Width() / 1024, picture.top + kExitY * picture.Height() / 768);
         ended = desktop.WaitForExit(1500, status);
     }
@@ -217,7 +219,7 @@ TEST(XDesktopTyping, TappedKeysTypeANewPlayer) {
     }
     Game::DeleteGame();
     // The dialog may have opened between the two letters.
-    EXPECT_TRUE(names == std::vector<std::string>{"bo"} || names == std::vector<std::string>{"o"})
+    EXPECT_TRUE(names == std::vector<std::string>{"eo"} || names == std::vector<std::string>{"o"})
         << testing::PrintToString(names);
 }
 
