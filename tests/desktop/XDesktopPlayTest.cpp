@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "tests/support/DemoFolder.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/WorkingFolder.h"
+#include "tools/demodata/ImageWriter.h"
 
 namespace {
 
@@ -48,6 +50,14 @@ bool AnyLit(const Image& shot, const WindowRect& r) {
         }
     }
     return false;
+}
+
+// With MORVALENE_KEEP_SCRATCH=1 every grab is kept in the scratch folder for a look.
+void KeepGrab(const ScratchFolder& scratch, const Image& shot, int index) {
+    const char* keep = std::getenv("MORVALENE_KEEP_SCRATCH");
+    if (!keep || keep[0] != '1') return;
+    const std::vector<uint8_t> png = ImageWriter::EncodePng(shot);
+    scratch.Write("grab-" + std::to_string(index) + ".png", std::string(png.begin(), png.end()));
 }
 
 bool Inside(const WindowRect& r, const WindowRect& screen) {
@@ -160,9 +170,10 @@ TEST_P(XDesktopPlay, ThePictureKeepsItsShapeAndATapOnExitEndsTheGame) {
     int status = -1;
     bool ended = false;
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!ended && std::chrono::steady_clock::now() < giveUp) {
+    for (int grabs = 0; !ended && std::chrono::steady_clock::now() < giveUp; ++grabs) {
         Image shot;
         ASSERT_TRUE(desktop.Grab(shot));
+        KeepGrab(scratch, shot, grabs);
         if (AnyLit(shot, picture)) {
             sawPicture = true;
         }
