@@ -81,7 +81,6 @@ LayerManager::LayerManager(Window& window, bool fullScreen, bool desktopResoluti
 
 LayerManager::~LayerManager() {
     layers_.clear();
-    hardware_ = nullptr;
     device_.reset();
 }
 
@@ -353,14 +352,12 @@ int LayerManager::CreateDevice() {
     if (hardware == nullptr) {
         return CreateSoftwareDevice();
     }
-    hardware_ = hardware.get();
     device_ = std::move(hardware);
     return 1;
 }
 
 int LayerManager::CreateSoftwareDevice() {
     software_ = true;
-    hardware_ = nullptr;
     // A full-screen device takes the whole screen whichever device it is; the
     // mouse maps the pointer by that.
     ApplyScreenForm(false);
@@ -463,7 +460,7 @@ void LayerManager::Present() {
     }
     // The software device copies only the rows the layers marked.
     const DeviceResult result = software_    ? device_->Present(DirtyRows{masks_.rows.data(), masks_.height})
-                                : skipFrame_ ? hardware_->PresentUnchanged()
+                                : skipFrame_ ? static_cast<HardwareRenderDevice&>(*device_).PresentUnchanged()
                                              : device_->Present();
     if (software_) {
         masks_.ClearAll();

@@ -10,7 +10,6 @@
 #include "platform/Window.h"
 
 class DecodePool;
-class HardwareRenderDevice;
 class Layer;
 class PictureBatch;
 
@@ -186,7 +185,6 @@ private:
     WindowRect clientRect_;
     bool software_ = false;
     std::unique_ptr<RenderDevice> device_;
-    HardwareRenderDevice* hardware_ = nullptr;  // device_ when it is the hardware one
     PresentParameters params_;
     BackBufferLock backBufferLock_;
     // Declared after the device: layers release their textures first.

@@ -109,11 +109,7 @@ bool ProfileManager::Create(const std::string& name) {
         if (ProfileFileName(listed) == number) return false;
     }
     current_ = ClaimFile(name);
-    if (current_) {
-        names_.push_back(name);
-        currentIndex_ = GetCount() - 1;
-        WriteListFile();
-    }
+    if (current_) ListLastAsCurrent(name);
     Game::Instance()->SelectFirstChapter();
     return current_ != nullptr;
 }
@@ -158,11 +154,15 @@ bool ProfileManager::RestartCurrent() {
     if (!fresh->Save(folder_, ProfileFileName(name))) return false;
     current_ = std::move(fresh);
     if (found >= 0) names_.erase(names_.begin() + found);
+    ListLastAsCurrent(name);
+    Game::Instance()->SelectFirstChapter();
+    return true;
+}
+
+void ProfileManager::ListLastAsCurrent(const std::string& name) {
     names_.push_back(name);
     currentIndex_ = GetCount() - 1;
     WriteListFile();
-    Game::Instance()->SelectFirstChapter();
-    return true;
 }
 
 bool ProfileManager::SaveCurrent() {

@@ -78,6 +78,8 @@ private:
     // her file name is kept aside first, then the template is saved. Null
     // when neither can be done.
     std::unique_ptr<Profile> ClaimFile(const std::string& name) const;
+    // Her name goes last in the list, made current, and the list is saved.
+    void ListLastAsCurrent(const std::string& name);
     // The list made again from the profiles in the folder that load whole
     // under their own name's number: the five saved last, newest first and
     // current, and saved; false (and nothing written) when there is none.

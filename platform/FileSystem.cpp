@@ -53,13 +53,21 @@ void NoteIfMissing(const std::string& asked, int error) {
     if (observer && (error == ENOENT || error == ENOTDIR)) observer(asked);
 }
 
+// The resolved path, or empty when it cannot name a file (the asked one told
+// to the observer when it leads nowhere).
+std::string ResolveAsked(const std::string& asked) {
+    const std::string p = FileSystem::Resolve(asked);
+    if (!p.empty() && HasNul(p)) {
+        NoteIfMissing(asked, ENOENT);
+        return {};
+    }
+    return p;
+}
+
 // stat on the resolved path, the asked one told to the observer when nothing is there.
 bool StatAsked(const std::string& asked, struct stat& st) {
-    const std::string p = FileSystem::Resolve(asked);
-    if (p.empty() || HasNul(p)) {
-        if (!p.empty()) NoteIfMissing(asked, ENOENT);
-        return false;
-    }
+    const std::string p = ResolveAsked(asked);
+    if (p.empty()) return false;
     if (::stat(p.c_str(), &st) == 0) return true;
     NoteIfMissing(asked, errno);
     return false;
@@ -235,11 +243,8 @@ bool FileSystem::ReadBinary(const std::string& path, std::vector<uint8_t>& out) 
 }
 
 bool FileSystem::ReadPrefix(const std::string& path, size_t limit, std::vector<uint8_t>& out) {
-    const std::string p = Resolve(path);
-    if (p.empty() || HasNul(p)) {
-        if (!p.empty()) NoteIfMissing(path, ENOENT);
-        return false;
-    }
+    const std::string p = ResolveAsked(path);
+    if (p.empty()) return false;
     errno = 0;  // a file that is there but is no regular file leaves it so
     RegularFile file = RegularFile::OpenForReading(p);
     if (!file.IsOpen()) {

@@ -3,8 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/ScanCodeTable.h"
 
@@ -80,14 +81,20 @@ bool ParseModes(const char* text, std::vector<DisplaySize>& out) {
     out.clear();
     const char* at = text;
     while (*at != '\0') {
+        // from_chars, not sscanf: a number out of range is refused, not undefined.
+        const char* end = at + std::strlen(at);
         int width = 0;
         int height = 0;
-        int used = 0;
-        if (std::sscanf(at, "%dx%d%n", &width, &height, &used) != 2) {
+        const auto w = std::from_chars(at, end, width);
+        if (w.ec != std::errc() || w.ptr == end || *w.ptr != 'x') {
+            break;
+        }
+        const auto h = std::from_chars(w.ptr + 1, end, height);
+        if (h.ec != std::errc()) {
             break;
         }
         out.push_back(DisplaySize{width, height});
-        at += used;
+        at = h.ptr;
         if (*at != ',') {
             break;
         }
@@ -255,10 +262,18 @@ bool Window::GetDesktopMode(int& width, int& height) {
     return true;
 }
 
-bool Window::OffersDisplayMode(int width, int height) {
+namespace {
+
+bool DesktopIs(int width, int height) {
     int desktopWidth = 0;
     int desktopHeight = 0;
-    if (GetDesktopMode(desktopWidth, desktopHeight) && desktopWidth == width && desktopHeight == height) {
+    return Window::GetDesktopMode(desktopWidth, desktopHeight) && desktopWidth == width && desktopHeight == height;
+}
+
+}  // namespace
+
+bool Window::OffersDisplayMode(int width, int height) {
+    if (DesktopIs(width, height)) {
         return true;
     }
     std::vector<DisplaySize> modes;
@@ -354,9 +369,7 @@ ScreenMode Window::EnterFullScreen(ScreenMode mode, int width, int height) {
     // switched is seen only afterwards.
     SDL_ShowWindow(window);
     if (mode == ScreenMode::FullScreenSwitched) {
-        int desktopWidth = 0;
-        int desktopHeight = 0;
-        if (GetDesktopMode(desktopWidth, desktopHeight) && desktopWidth == width && desktopHeight == height) {
+        if (DesktopIs(width, height)) {
             // The desktop is that mode already: nothing to switch.
             if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
                 return ScreenMode::FullScreenSwitched;

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "engine/EmitterManager.h"
@@ -49,8 +50,6 @@ FontLayer* InventoryItem::GetCounterFont() {
 bool InventoryItem::ReadTokens(std::istream& in, std::array<std::string, kTokens>& tokens, int& count) {
     count = 0;
     for (std::string& token : tokens) token.clear();
-    // istream::get, not the buffer's own calls: a read error (which the file
-    // buffer throws) becomes the stream's bad bit here.
     int c = in.get();
     while (count < kTokens) {
         while (c != EOF && std::isspace(static_cast<unsigned char>(c))) c = in.get();
@@ -69,9 +68,9 @@ bool InventoryItem::ReadTokens(std::istream& in, std::array<std::string, kTokens
 
 bool InventoryItem::LoadFile(const char* path) {
     if (state != 0 || !path) return false;
-    std::vector<uint8_t> bytes;
-    if (!FileSystem::ReadBinary(path, bytes)) return false;
-    std::istringstream in(std::string(bytes.begin(), bytes.end()));
+    std::string text;
+    if (!FileSystem::ReadText(path, text)) return false;
+    std::istringstream in(std::move(text));
     std::array<std::string, kTokens> tokens;
     int count = 0;
     if (!ReadTokens(in, tokens, count) || count < 2) return false;

@@ -190,7 +190,9 @@ TEST_F(PuzzleWalkthrough, EachPuzzleIsPlayedLeftSkippedAndSolvedThroughTheRunner
     EXPECT_NE(File("clubs", "state.json").find("\"scene\": {\"name\": \"ImaginariumClubs\""), std::string::npos)
         << File("clubs", "state.json");
     for (const Leg& leg : legs) {
-        if (leg.name == "clubs") EXPECT_NE(leg.output.find("cannot make the scene"), std::string::npos) << leg.output;
+        if (leg.name == "clubs") {
+            EXPECT_NE(leg.output.find("cannot make the scene"), std::string::npos) << leg.output;
+        }
     }
 
     // The canvas solved into its conversation, whose movie the demo leaves

@@ -58,7 +58,6 @@ Hotspot Make(const Layout::Spot& spot) {
 
 std::string Version(const DemoLevelsSection::Level& level) { return level.name + "V" + std::to_string(level.stage); }
 
-// Every examine and item-use text the scenes show.
 // The texts the scene scripts of the demo's adventure scenes show: entry and
 // after-movie messages, objectives and tasks. The tables spell an apostrophe
 // as the Windows-1252 byte 0x92, which the demo's letters lack: the bank
@@ -78,7 +77,7 @@ void AddScriptTexts(DemoDataWriter& out) {
     };
     for (const DemoLevelsSection::Level& level : DemoLevelsSection::AllLevels()) {
         if (level.layout != LevelFileLayout::Adventure) continue;
-        const std::string version = level.name + "V" + std::to_string(level.stage);
+        const std::string version = Version(level);
         for (const EntryActionRow* row : AdventureScriptTables::EntryActionsFor(version)) add(row->textKey);
         for (const AfterMovieRow* row : AdventureScriptTables::AfterMovieActionsFor(version)) {
             add(row->textKey);
@@ -90,6 +89,7 @@ void AddScriptTexts(DemoDataWriter& out) {
     }
 }
 
+// Every examine and item-use text the scenes show.
 std::vector<std::string> ShownTexts() {
     std::vector<std::string> keys;
     for (const Layout::Spot& spot : Layout::kHouseSpots) {
