@@ -19,6 +19,7 @@
 #include "tests/support/ScratchFolder.h"
 #include "tools/headless/HeadlessOptions.h"
 #include "tools/headless/InputScript.h"
+#include "tools/headless/SceneStateJson.h"
 
 namespace {
 
@@ -52,6 +53,56 @@ TEST(HeadlessRunner, RunsTheDemoFolderAndWritesShotAndState) {
     ASSERT_TRUE(FileSystem::ReadText(scratch / "state.json", state));
     EXPECT_NE(state.find("\"GAMEMAIN_TransitionBackgroundLayer\", \"depth\": 5000"), std::string::npos) << state;
     EXPECT_NE(state.find("\"playTimeMs\": 1920"), std::string::npos) << state;
+}
+
+// Every byte of a well-formed UTF-8 text.
+bool IsUtf8(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        for (size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2) return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+TEST(SceneStateJsonTest, WritesEveryByteAsJsonText) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string json;
+    };
+    const Case cases[] = {
+        {"plain", "01_HouseV1", "\"01_HouseV1\""},
+        {"quote and backslash", "a\"b\\c", "\"a\\\"b\\\\c\""},
+        {"control bytes", std::string("a\tb\0c", 5), "\"a\\u0009b\\u0000c\""},
+        {"Windows-1252 bytes", "Caf\xe9 \x80\xff", "\"Caf\\u00e9 \\u0080\\u00ff\""},
+        {"UTF-8 bytes are bytes too", "\xc3\xa9", "\"\\u00c3\\u00a9\""},
+        {"DEL stays", "\x7f", "\"\x7f\""},
+    };
+    for (const Case& c : cases) {
+        const std::string json = SceneStateJson::String(c.text);
+        EXPECT_EQ(json, c.json) << c.what;
+        EXPECT_TRUE(IsUtf8(json)) << c.what;
+    }
+}
+
+// A profile folder whose name holds a byte that is not UTF-8 still gives a
+// state file that is JSON text.
+TEST(HeadlessRunner, TheStateIsUtf8WhateverBytesItsTextsHold) {
+    ScratchFolder scratch;
+    ASSERT_TRUE(DemoFolder::Write(scratch / "game"));
+    const std::string user = scratch / "user\xe9";
+    const RunResult run = RunRunner("--game " + scratch / "game" + " --frames 2 --user-dir " + user + " --state " +
+                                    scratch / "state.json");
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::string state;
+    ASSERT_TRUE(FileSystem::ReadText(scratch / "state.json", state));
+    EXPECT_TRUE(IsUtf8(state));
+    EXPECT_NE(state.find("user\\u00e9/"), std::string::npos) << state;
 }
 
 TEST(HeadlessRunner, LogsTheSoundsTheGamePlays) {

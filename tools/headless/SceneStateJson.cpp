@@ -49,7 +49,10 @@ std::string SceneStateJson::String(const std::string& s) {
         if (c == '"' || c == '\\') {
             out += '\\';
             out += static_cast<char>(c);
-        } else if (c < 0x20) {
+        } else if (c < 0x20 || c >= 0x80) {
+            // The game's texts are bytes, not UTF-8: each byte from 0x80 up is
+            // written as the code point of its value, so the dump stays JSON
+            // and still says which bytes the data held.
             char buf[8];
             std::snprintf(buf, sizeof buf, "\\u%04x", c);
             out += buf;

@@ -13,7 +13,8 @@ class LevelPlace;
 // of the values the whole dump is made of.
 class SceneStateJson {
 public:
-    // A quoted string, quotes, backslashes and control characters escaped.
+    // A quoted string, quotes, backslashes, control characters and bytes
+    // from 0x80 up escaped (\u00XX, the byte's value).
     static std::string String(const std::string& text);
     // "%.6g"
     static std::string Number(float value);
