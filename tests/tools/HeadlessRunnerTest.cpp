@@ -216,6 +216,9 @@ TEST(HeadlessRunner, HelpNamesEveryOptionAndABadLinePrintsItToStderr) {
         {"--bogus", "morvalene-headless: unknown option --bogus\n"},
         {"--frames many", "morvalene-headless: bad --frames\n"},
         {"--game", "morvalene-headless: --game needs a value\n"},
+        {"--frames", "morvalene-headless: --frames needs a value\n"},
+        {"--frame-ms", "morvalene-headless: --frame-ms needs a value\n"},
+        {"--frame-ms 1x", "morvalene-headless: bad --frame-ms\n"},
     };
     for (const Case& c : bad) {
         const ShellRun run = RunSeparated(scratch, "", c.args);

@@ -63,9 +63,11 @@ bool HeadlessOptions::Parse(int argc, char** argv, HeadlessOptions& out, std::st
         } else if (arg == "--game") {
             if (!value(out.gameDir)) return false;
         } else if (arg == "--frames") {
-            if (!value(v) || !ParseInt(v, out.frames)) return error = "bad --frames", false;
+            if (!value(v)) return false;
+            if (!ParseInt(v, out.frames)) return error = "bad --frames", false;
         } else if (arg == "--frame-ms") {
-            if (!value(v) || !ParseInt(v, out.frameMs)) return error = "bad --frame-ms", false;
+            if (!value(v)) return false;
+            if (!ParseInt(v, out.frameMs)) return error = "bad --frame-ms", false;
         } else if (arg == "--window") {
             if (!value(v)) return false;
             const size_t x = v.find('x');
