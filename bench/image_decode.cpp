@@ -157,9 +157,9 @@ int main() {
         const BenchTiming::Rounds rounds = BenchTiming::Alternate(
             f.pairs, {[&] { return Ours(f.bytes); }, [&] { return Reference(f.bytes, f.plain); }});
         const double ratio = rounds.Ratio(0, 1);
-        std::printf("%s: ImageDecoder median %.3f ms, %s median %.3f ms, ratio %.3f over %d pairs (limit 1.15)%s\n",
+        std::printf("%s: ImageDecoder median %.3f ms, %s median %.3f ms, ratio %.3f over %d pairs (limit 1.15) %s\n",
                     f.what, rounds.Median(0), f.reference, rounds.Median(1), ratio, f.pairs,
-                    ratio <= 1.15 ? "" : "  OVER");
+                    ratio <= 1.15 ? "ok" : "OVER");
         if (ratio > 1.15) result = 1;
     }
     return result;

@@ -185,9 +185,12 @@ void CompareWithSdlRenderer() {
         return MsSince(start);
     };
     const BenchTiming::Rounds rounds = BenchTiming::Alternate(200, {ours, sdl});
+    // Ours must stay well ahead of the renderer it stands in for.
+    const double ratio = rounds.Ratio(1, 0);
     std::printf("full recomposite, 3 translucent 1024 x 768 layers, draw: layers %.3f ms, "
-                "SDL software renderer %.3f ms (medians), ratio %.2f x, the median of 200 pairs\n",
-                rounds.Median(0), rounds.Median(1), rounds.Ratio(1, 0));
+                "SDL software renderer %.3f ms (medians), ratio %.2f x, the median of 200 pairs "
+                "(limit at least 2.00) %s\n",
+                rounds.Median(0), rounds.Median(1), ratio, ratio >= 2.0 ? "ok" : "OVER");
     for (SDL_Texture* texture : textures) SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);

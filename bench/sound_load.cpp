@@ -95,7 +95,7 @@ int main()
     }
     const double ratio = rounds.Ratio(0, 1);
     std::printf("vorbisfile alone %.2f ms, SoundManager::Load %.2f ms (cpu, medians), ratio %.3f, the median of 15 "
-                "pairs (limit 1.100)\n",
-                rounds.Median(1), rounds.Median(0), ratio);
+                "pairs (limit 1.100) %s\n",
+                rounds.Median(1), rounds.Median(0), ratio, ratio <= 1.1 ? "ok" : "OVER");
     return ratio <= 1.1 ? 0 : 1;
 }
