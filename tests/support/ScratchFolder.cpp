@@ -28,7 +28,7 @@ ScratchFolder::ScratchFolder() {
 }
 
 ScratchFolder::~ScratchFolder() {
-    // Kept for a look after a failing walkthrough.
+    // Kept, passing or failing, for a look after the run.
     const char* keep = std::getenv("MORVALENE_KEEP_SCRATCH");
     if (keep && keep[0] == '1') {
         std::fprintf(stderr, "scratch folder kept: %s\n", path_.c_str());
