@@ -245,9 +245,11 @@ void SampleTurnedRunOnePixel(const TurnedRun& r, int count, uint32_t* out) {
             continue;
         }
         // Held a texel past the edges, which clamp-to-edge reads alike;
-        // this also keeps huge coordinates out of the conversion.
-        const float sx = std::min(std::max(r.sxStart + a * r.sxScale, -1.0f), texW);
-        const float sy = std::min(std::max(r.syStart + b * r.syScale, -1.0f), texH);
+        // this also keeps huge coordinates out of the conversion, and a NaN
+        // becomes -1 (std::max gives its first argument when the other is
+        // NaN), as on the wide path.
+        const float sx = std::min(std::max(-1.0f, r.sxStart + a * r.sxScale), texW);
+        const float sy = std::min(std::max(-1.0f, r.syStart + b * r.syScale), texH);
         const float fx = std::floor(sx);
         const float fy = std::floor(sy);
         const uint32_t wx = static_cast<uint32_t>((sx - fx) * 256.0f);
@@ -304,8 +306,11 @@ __attribute__((target("avx2"))) void SampleTurnedRunAvx2(const TurnedRun& r, int
         }
         __m256 sx = _mm256_add_ps(_mm256_set1_ps(r.sxStart), _mm256_mul_ps(a, _mm256_set1_ps(r.sxScale)));
         __m256 sy = _mm256_add_ps(_mm256_set1_ps(r.syStart), _mm256_mul_ps(b, _mm256_set1_ps(r.syScale)));
-        sx = _mm256_min_ps(texW, _mm256_max_ps(minusOne, sx));
-        sy = _mm256_min_ps(texH, _mm256_max_ps(minusOne, sy));
+        // Every lane is gathered, those outside the quad too: a NaN place
+        // must become -1 (max gives its second operand when either is NaN),
+        // else its texel index would lie far outside the texels.
+        sx = _mm256_min_ps(_mm256_max_ps(sx, minusOne), texW);
+        sy = _mm256_min_ps(_mm256_max_ps(sy, minusOne), texH);
         const __m256 fx = _mm256_floor_ps(sx);
         const __m256 fy = _mm256_floor_ps(sy);
         const __m256i wx = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(sx, fx), weightScale));
