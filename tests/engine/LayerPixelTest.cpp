@@ -395,6 +395,70 @@ int DifferingPixels(const Image& a, const Image& b) {
     return count;
 }
 
+// The software device composites only marked pixels: a turned quad moved
+// about (turned every way, on whole and half pixels, small and large,
+// opaque and translucent) must leave each frame as a redraw of the whole
+// screen would, with no trail behind it and no pixel of it missing.
+TEST(SoftwareCompositorTurned, FramesDrawnPieceByPieceEqualAWholeRedraw) {
+    for (int clientWidth : {1024, 640}) {
+        SCOPED_TRACE(clientWidth);
+        LayerTestScene::Options options;
+        options.clientWidth = clientWidth;
+        options.clientHeight = clientWidth * 3 / 4;
+        LayerTestScene scene(options);
+        ASSERT_TRUE(scene.Ready()) << scene.Problem();
+        Layer* back = scene.AddPictureLayer("SCENE", "BackLayer", LayerTestScene::Solid(1024, 768, kBackground));
+        ASSERT_NE(back, nullptr);
+        ASSERT_NE(back->AddQuad(0, 0, 1024, 768, 0, 0, 1, 1, 0), -1);
+        Layer* layer = scene.AddPictureLayer("SCENE", "TurnedLayer", Pattern(16, 16));
+        ASSERT_NE(layer, nullptr);
+        const int id = layer->AddQuad(100, 100, 140, 130, 0, 0, 1, 1, 0.3f);
+        ASSERT_NE(id, -1);
+        scene.Frame();
+        uint32_t state = 12345;
+        const auto next = [&state] {
+            state = state * 1664525u + 1013904223u;
+            return static_cast<float>(state >> 8) / 16777216.0f;
+        };
+        int failed = 0;
+        for (int move = 0; move < 150 && failed < 3; ++move) {
+            const bool small = next() < 0.3f;
+            float width = small ? 1 + next() * 4 : 2 + next() * 200;
+            float height = small ? 2 + next() * 4 : 2 + next() * 200;
+            float left = -50 + next() * 1100;
+            float top = -50 + next() * 850;
+            if (next() < 0.5f) {
+                // Sides through pixel centres or between them.
+                left = std::floor(left) + (next() < 0.5f ? 0.5f : 0.0f);
+                top = std::floor(top) + (next() < 0.5f ? 0.5f : 0.0f);
+                width = std::floor(width);
+                height = std::floor(height);
+            }
+            float rotation = (next() - 0.5f) * 8;
+            if (next() < 0.3f) {
+                rotation = 1.5707964f * static_cast<float>(static_cast<int>(next() * 5) - 2);
+            }
+            ASSERT_EQ(layer->MoveQuad(id, left, top, left + width, top + height, rotation), 0);
+            if (next() < 0.3f) {
+                ASSERT_EQ(layer->SetQuadAlpha(id, next()), 0);
+            }
+            scene.Frame();
+            Image pieces;
+            ASSERT_TRUE(scene.Capture(pieces));
+            scene.Manager().GetMasks().MarkAll();
+            scene.Frame();
+            Image whole;
+            ASSERT_TRUE(scene.Capture(whole));
+            const int differing = DifferingPixels(pieces, whole);
+            if (differing != 0) {
+                ++failed;
+                ADD_FAILURE() << differing << " pixels differ after the quad went to (" << left << ", " << top
+                              << ") " << width << " x " << height << " turned " << rotation;
+            }
+        }
+    }
+}
+
 // The software compositor's own rules, on a 1024 x 768 back buffer.
 class SoftwareCompositorTest : public ::testing::Test {
 protected:
