@@ -106,10 +106,6 @@ void Layer::ResetQuadIdCounter() {
     g_nextQuadId = 0;
 }
 
-int Layer::PeekNextQuadId() {
-    return g_nextQuadId;
-}
-
 std::unique_ptr<Texture> Layer::LoadTexture(const std::string& file) {
     RenderDevice* device = owner_ != nullptr ? owner_->GetDevice() : nullptr;
     if (device == nullptr) {

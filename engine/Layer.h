@@ -75,8 +75,6 @@ public:
         enabled_ = true;
         return 0;
     }
-    void SetAuxFlag(bool flag) { auxFlag_ = flag; }
-    bool GetAuxFlag() const { return auxFlag_; }
     int UnlockVertices();
     void Draw();
     // Hardware device: whether the layer would draw anything other than it
@@ -99,9 +97,8 @@ public:
     float GetUScale() const { return uScale_; }
     float GetVScale() const { return vScale_; }
 
-    // The process-wide id counter: the next id AddQuad hands out, and a
-    // restart from 0 for tests that need a fresh process's numbering.
-    static int PeekNextQuadId();
+    // Restarts the process-wide id counter from 0, for tests that need a
+    // fresh process's numbering.
     static void ResetQuadIdCounter();
 
 protected:
@@ -165,7 +162,6 @@ private:
     std::string imagePath_;
     int depth_ = 0;
     bool visible_ = true;
-    bool auxFlag_ = false;
     bool hasVertexBuffer_ = false;
     int slotCount_ = 0;
     int removedCount_ = 0;

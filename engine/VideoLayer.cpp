@@ -18,8 +18,8 @@ constexpr float kScreenCentreY = 384.0f;
 }  // namespace
 
 VideoLayer::VideoLayer(LayerManager* owner, const std::string& fullName,
-                       const std::string& aviFile, int loop, float spare, float x, float y)
-    : Layer(owner, fullName), loop_(loop != 0), spare_(spare), x_(x), y_(y) {
+                       const std::string& aviFile, int loop, float /*spare*/, float x, float y)
+    : Layer(owner, fullName), loop_(loop != 0), x_(x), y_(y) {
     renderer_ = std::make_unique<CTextureRenderer>();
     decoder_ = std::make_unique<VideoDecoder>();
     // Only the first stream is played; a missing file or codec builds nothing.

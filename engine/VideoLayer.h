@@ -21,6 +21,7 @@ class VideoDecoder;
 class VideoLayer : public Layer {
 public:
     // x, y: offset of the picture's centre from the screen centre (512, 384).
+    // spare: callers pass 1.0 (the HUD 0.5); nothing reads it.
     // A missing, non-AVI or undecodable file gives a layer that never runs:
     // no frame, nothing drawn, Update and Stop do nothing.
     VideoLayer(LayerManager* owner, const std::string& fullName, const std::string& aviFile,
@@ -37,7 +38,6 @@ public:
     int SetAlpha(float alpha);
 
     bool IsLooping() const { return loop_; }
-    float GetSpare() const { return spare_; }
     float GetX() const { return x_; }
     float GetY() const { return y_; }
     int GetQuadId() const { return quadId_; }
@@ -54,7 +54,6 @@ private:
 
     bool loop_;
     bool finished_ = false;
-    float spare_;
     bool hasFrame_ = false;
     float x_;
     float y_;

@@ -24,7 +24,6 @@ public:
                     TextureSource source, long madeAtFrame);
     ~HardwareTexture() override;
 
-    SDL_Texture* Handle() const { return handle_; }
     // The handle to draw with: made now if there is none, and texels not
     // sent since go now. Null when the SDL texture cannot be made.
     SDL_Texture* DrawHandle() const;

@@ -18,11 +18,17 @@ struct PresentParameters {
     bool lockableBackBuffer = false;
 };
 
+// The widest instructions the layers may composite with on the software
+// device: the processor's best, or narrower. Every width gives the same
+// pixels; tests narrow it to show that.
+enum class CompositorWidth { Widest, Avx2, Sse2, OnePixel };
+
 struct BackBufferLock {
     int pitch = 0;  // bytes per row
     uint8_t* bits = nullptr;
     int width = 0;
     int height = 0;
+    CompositorWidth widest = CompositorWidth::Widest;
 };
 
 enum class DeviceResult { Ok, DeviceLost, DeviceNotReset, Failed };

@@ -106,6 +106,7 @@ bool SoftwareRenderDevice::LockBackBuffer(BackBufferLock& lock) {
     lock.bits = reinterpret_cast<uint8_t*>(back_.data());
     lock.width = params_.backBufferWidth;
     lock.height = params_.backBufferHeight;
+    lock.widest = widest_;
     return true;
 }
 

@@ -37,6 +37,9 @@ public:
     int BackBufferWidth() const override { return params_.backBufferWidth; }
     int BackBufferHeight() const override { return params_.backBufferHeight; }
     bool ReadBackBuffer(Image& out) override;
+    // How wide the layers may composite into the back buffer (the processor's
+    // widest at first); kept across resets.
+    void LimitCompositor(CompositorWidth widest) { widest_ = widest; }
 
 private:
     explicit SoftwareRenderDevice(Window& window);
@@ -69,4 +72,5 @@ private:
     int lastSurfaceHeight_ = 0;
     bool showWhole_ = true;
     bool lost_ = false;
+    CompositorWidth widest_ = CompositorWidth::Widest;
 };

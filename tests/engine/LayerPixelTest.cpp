@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "engine/Layer.h"
+#include "engine/LayerCompositor.h"
 #include "engine/LayerManager.h"
 #include "tests/support/LayerTestScene.h"
 
@@ -25,6 +27,27 @@ constexpr float kQuarterTurn = 3.14159265f / 2.0f;
 // with quad alpha 0.5 (a = 127) over the background.
 constexpr uint32_t kGlassOverBackground = 0xFF88581Fu;
 constexpr uint32_t kHalfWhiteOverBackground = 0xFF8F979Fu;
+
+// Every width the software compositor can be held to, the reference (one
+// pixel at a time) first.
+const CompositorWidth kWidths[] = {CompositorWidth::OnePixel, CompositorWidth::Sse2, CompositorWidth::Avx2,
+                                   CompositorWidth::Widest};
+
+std::string WidthName(CompositorWidth width) {
+    switch (width) {
+        case CompositorWidth::OnePixel: return "one pixel";
+        case CompositorWidth::Sse2: return "SSE2";
+        case CompositorWidth::Avx2: return "AVX2";
+        case CompositorWidth::Widest: return "widest";
+    }
+    return "?";
+}
+
+LayerTestScene::Options WithWidth(CompositorWidth width) {
+    LayerTestScene::Options options;
+    options.compositorWidth = width;
+    return options;
+}
 
 struct Probe {
     const char* what;
@@ -268,6 +291,101 @@ TEST(LayerDevices, AgreeOnTurnedQuads) {
     }
 }
 
+// A 2 x 2 grid of 32-pixel white tiles at quad alpha 0.5 from (left, top),
+// each turned about its own centre by a turn that lays the square on
+// itself. On half pixels, the tiles' sides run through pixel centres.
+void AddTurnedTiles(Layer* layer, float left, float top, float rotation) {
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 2; ++column) {
+            const float x = left + 32.0f * static_cast<float>(column);
+            const float y = top + 32.0f * static_cast<float>(row);
+            const int id = layer->AddQuad(x, y, x + 32.0f, y + 32.0f, 0, 0, 1, 1, rotation);
+            ASSERT_NE(id, -1);
+            ASSERT_EQ(layer->SetQuadAlpha(id, 0.5f), 0);
+        }
+    }
+}
+
+// Translucent turned tiles meet as the hardware's triangles do: a pixel
+// centre on a side shared by two tiles is drawn by exactly one of them (no
+// seam of double blending, no gap), and the grid as a whole covers exactly
+// its own 64 x 64 pixels.
+TEST(SoftwareCompositorTurned, TilesSharingASideDrawItsPixelsOnce) {
+    const float kPi = 3.14159265f;
+    for (CompositorWidth width : kWidths) {
+        for (float rotation : {kPi / 2, kPi, -kPi / 2}) {
+            SCOPED_TRACE(WidthName(width) + " at " + std::to_string(rotation));
+            LayerTestScene scene(WithWidth(width));
+            ASSERT_TRUE(scene.Ready()) << scene.Problem();
+            Layer* back = scene.AddPictureLayer("SCENE", "BackLayer", LayerTestScene::Solid(16, 16, kBackground));
+            ASSERT_NE(back, nullptr);
+            ASSERT_NE(back->AddQuad(0, 0, 1024, 768, 0, 0, 1, 1, 0), -1);
+            Layer* tiles = scene.AddPictureLayer("SCENE", "TileLayer", LayerTestScene::Solid(32, 32, 0xFFFFFFFFu));
+            ASSERT_NE(tiles, nullptr);
+            AddTurnedTiles(tiles, 600.5f, 300.5f, rotation);
+            scene.Frame();
+            Image shot;
+            ASSERT_TRUE(scene.Capture(shot));
+            int once = 0;
+            int other = 0;
+            int left = 1024, top = 768, right = -1, bottom = -1;
+            for (int y = 280; y < 390; ++y) {
+                for (int x = 580; x < 690; ++x) {
+                    const uint32_t got = LayerTestScene::PixelAt(shot, x, y) | 0xFF000000u;
+                    if (got == kBackground) continue;
+                    if (got != kHalfWhiteOverBackground) {
+                        if (other++ < 3) ADD_FAILURE() << "(" << x << ", " << y << "): " << std::hex << got;
+                        continue;
+                    }
+                    ++once;
+                    left = std::min(left, x);
+                    top = std::min(top, y);
+                    right = std::max(right, x);
+                    bottom = std::max(bottom, y);
+                }
+            }
+            EXPECT_EQ(other, 0) << "pixels blended twice";
+            EXPECT_EQ(once, 64 * 64);
+            EXPECT_EQ(right - left + 1, 64);
+            EXPECT_EQ(bottom - top + 1, 64);
+        }
+    }
+}
+
+// Turned quads of every kind, and tiles whose sides run through pixel
+// centres, give the same bytes however wide the compositor and the turned
+// quads' sampler work.
+TEST(SoftwareCompositorTurned, EveryWidthGivesTheSameBytes) {
+    Image reference;
+    for (CompositorWidth width : kWidths) {
+        SCOPED_TRACE(WidthName(width));
+        LayerTestScene scene(WithWidth(width));
+        ASSERT_TRUE(scene.Ready()) << scene.Problem();
+        BuildTurnedScene(scene);
+        Layer* tiles = scene.AddPictureLayer("SCENE", "TileLayer", Pattern(32, 32));
+        ASSERT_NE(tiles, nullptr);
+        AddTurnedTiles(tiles, 440.5f, 200.5f, 3.14159265f / 2);
+        AddTurnedTiles(tiles, 440.5f, 620.5f, 3.14159265f);
+        AddTurnedTiles(tiles, 860.5f, 300.5f, -3.14159265f / 2);
+        scene.Frame();
+        Image shot;
+        ASSERT_TRUE(scene.Capture(shot));
+        if (width == CompositorWidth::OnePixel) {
+            reference = shot;
+            continue;
+        }
+        ASSERT_EQ(shot.texels.size(), reference.texels.size());
+        int differing = 0;
+        for (size_t i = 0; i < shot.texels.size(); ++i) {
+            if (shot.texels[i] != reference.texels[i] && differing++ < 5) {
+                ADD_FAILURE() << "pixel (" << i % shot.width << ", " << i / shot.width << "): " << std::hex
+                              << shot.texels[i] << ", one pixel at a time " << reference.texels[i];
+            }
+        }
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 // Pixels whose colour differs (the back buffer's alpha aside); -1 for
 // pictures of different sizes.
 int DifferingPixels(const Image& a, const Image& b) {
@@ -275,6 +393,70 @@ int DifferingPixels(const Image& a, const Image& b) {
     int count = 0;
     for (size_t i = 0; i < a.texels.size(); ++i) count += ((a.texels[i] ^ b.texels[i]) & 0xFFFFFFu) != 0 ? 1 : 0;
     return count;
+}
+
+// The software device composites only marked pixels: a turned quad moved
+// about (turned every way, on whole and half pixels, small and large,
+// opaque and translucent) must leave each frame as a redraw of the whole
+// screen would, with no trail behind it and no pixel of it missing.
+TEST(SoftwareCompositorTurned, FramesDrawnPieceByPieceEqualAWholeRedraw) {
+    for (int clientWidth : {1024, 640}) {
+        SCOPED_TRACE(clientWidth);
+        LayerTestScene::Options options;
+        options.clientWidth = clientWidth;
+        options.clientHeight = clientWidth * 3 / 4;
+        LayerTestScene scene(options);
+        ASSERT_TRUE(scene.Ready()) << scene.Problem();
+        Layer* back = scene.AddPictureLayer("SCENE", "BackLayer", LayerTestScene::Solid(1024, 768, kBackground));
+        ASSERT_NE(back, nullptr);
+        ASSERT_NE(back->AddQuad(0, 0, 1024, 768, 0, 0, 1, 1, 0), -1);
+        Layer* layer = scene.AddPictureLayer("SCENE", "TurnedLayer", Pattern(16, 16));
+        ASSERT_NE(layer, nullptr);
+        const int id = layer->AddQuad(100, 100, 140, 130, 0, 0, 1, 1, 0.3f);
+        ASSERT_NE(id, -1);
+        scene.Frame();
+        uint32_t state = 12345;
+        const auto next = [&state] {
+            state = state * 1664525u + 1013904223u;
+            return static_cast<float>(state >> 8) / 16777216.0f;
+        };
+        int failed = 0;
+        for (int move = 0; move < 150 && failed < 3; ++move) {
+            const bool small = next() < 0.3f;
+            float width = small ? 1 + next() * 4 : 2 + next() * 200;
+            float height = small ? 2 + next() * 4 : 2 + next() * 200;
+            float left = -50 + next() * 1100;
+            float top = -50 + next() * 850;
+            if (next() < 0.5f) {
+                // Sides through pixel centres or between them.
+                left = std::floor(left) + (next() < 0.5f ? 0.5f : 0.0f);
+                top = std::floor(top) + (next() < 0.5f ? 0.5f : 0.0f);
+                width = std::floor(width);
+                height = std::floor(height);
+            }
+            float rotation = (next() - 0.5f) * 8;
+            if (next() < 0.3f) {
+                rotation = 1.5707964f * static_cast<float>(static_cast<int>(next() * 5) - 2);
+            }
+            ASSERT_EQ(layer->MoveQuad(id, left, top, left + width, top + height, rotation), 0);
+            if (next() < 0.3f) {
+                ASSERT_EQ(layer->SetQuadAlpha(id, next()), 0);
+            }
+            scene.Frame();
+            Image pieces;
+            ASSERT_TRUE(scene.Capture(pieces));
+            scene.Manager().GetMasks().MarkAll();
+            scene.Frame();
+            Image whole;
+            ASSERT_TRUE(scene.Capture(whole));
+            const int differing = DifferingPixels(pieces, whole);
+            if (differing != 0) {
+                ++failed;
+                ADD_FAILURE() << differing << " pixels differ after the quad went to (" << left << ", " << top
+                              << ") " << width << " x " << height << " turned " << rotation;
+            }
+        }
+    }
 }
 
 // The software compositor's own rules, on a 1024 x 768 back buffer.
@@ -328,89 +510,94 @@ TEST_F(SoftwareCompositorTest, OnlyMarkedPixelsAreCompositedAgain) {
 }
 
 // The compositor's integer blend for every texel alpha, against a plain
-// per-pixel model: runs of every length the wide paths leave over, quad alphas
-// below and at 1, and a magnified quad whose texel columns repeat.
+// per-pixel model, at every width: runs of every length the wide paths leave
+// over, quad alphas below and at 1, and a magnified quad whose texel columns
+// repeat.
 TEST(SoftwareCompositorBlend, EveryPixelMatchesTheIntegerFormula) {
-    LayerTestScene scene(LayerTestScene::Options{});
-    ASSERT_TRUE(scene.Ready()) << scene.Problem();
-    Image background = LayerTestScene::Solid(1024, 768, 0);
-    for (int y = 0; y < 768; ++y) {
-        for (int x = 0; x < 1024; ++x) {
-            background.texels[y * 1024 + x] = 0xFF008000u | (((x * 7) & 0xFFu) << 16) |
-                                              (((y * 3) & 0x7Fu) << 8) | ((x + y) & 0xFFu);
-        }
-    }
-    Image top = LayerTestScene::Solid(256, 256, 0);
-    for (int y = 0; y < 256; ++y) {
-        for (int x = 0; x < 256; ++x) {
-            top.texels[y * 256 + x] = (((x + y) & 0xFFu) << 24) | (((y * 5) & 0xFFu) << 16) |
-                                      (0x40u | ((x * 3 + y) & 0x3Fu)) << 8 | ((x ^ y) & 0xFFu);
-        }
-    }
-    Layer* back = scene.AddPictureLayer("SCENE", "BackLayer", background);
-    Layer* layer = scene.AddPictureLayer("SCENE", "TopLayer", top);
-    ASSERT_NE(back, nullptr);
-    ASSERT_NE(layer, nullptr);
-    ASSERT_NE(back->AddQuad(0, 0, 1024, 768, 0, 0, 1, 1, 0), -1);
-    struct Quad {
-        float left, top, right, bottom, uRight, vBottom, alpha;
-        int texelStep;  // screen pixels per texel
-        int alphaByte;
-    };
-    const float u250 = 250.0f / 256.0f;
-    const Quad quads[] = {
-        {16, 16, 266, 266, u250, u250, 0.7f, 1, 178},
-        {300, 16, 550, 266, u250, u250, 1.0f, 1, 255},
-        {600, 20, 843, 263, 243.0f / 256.0f, 243.0f / 256.0f, 0.3f, 1, 76},
-        {16, 300, 516, 556, u250, 0.5f, 0.9f, 2, 229},
-    };
-    for (const Quad& q : quads) {
-        const int id = layer->AddQuad(q.left, q.top, q.right, q.bottom, 0, 0, q.uRight, q.vBottom, 0);
-        ASSERT_NE(id, -1);
-        ASSERT_EQ(layer->SetQuadAlpha(id, q.alpha), 0);
-    }
-    scene.Frame();
-    Image shot;
-    ASSERT_TRUE(scene.Capture(shot));
-
-    std::vector<uint32_t> expected(1024 * 768, 0u);
-    for (int y = 0; y < 767; ++y) {
-        for (int x = 0; x < 1023; ++x) expected[y * 1024 + x] = background.texels[y * 1024 + x];
-    }
-    for (const Quad& q : quads) {
-        const int w = static_cast<int>(q.right - q.left);
-        const int h = static_cast<int>(q.bottom - q.top);
-        for (int k = 0; k < h - 1; ++k) {
-            for (int n = 0; n < w; ++n) {
-                const int tx = n / q.texelStep;
-                const int ty = k / q.texelStep;
-                const uint32_t texel = top.texels[ty * 256 + tx];
-                const uint32_t at = texel >> 24;
-                if (at == 0) continue;
-                uint32_t& d = expected[(static_cast<int>(q.top) + k) * 1024 + static_cast<int>(q.left) + n];
-                const uint32_t a = static_cast<uint32_t>(q.alphaByte) * at / 255u;
-                if (a == 255u) {
-                    d = texel;
-                    continue;
-                }
-                uint32_t out = 0xFF000000u;
-                for (int shift = 0; shift < 24; shift += 8) {
-                    const uint32_t sc = (texel >> shift) & 0xFFu;
-                    const uint32_t dc = (d >> shift) & 0xFFu;
-                    out |= ((a * sc + (255u - a) * dc) / 255u) << shift;
-                }
-                d = out;
+    // Every width the compositor may take gives these same pixels.
+    for (CompositorWidth width : kWidths) {
+        SCOPED_TRACE(WidthName(width));
+        LayerTestScene scene(WithWidth(width));
+        ASSERT_TRUE(scene.Ready()) << scene.Problem();
+        Image background = LayerTestScene::Solid(1024, 768, 0);
+        for (int y = 0; y < 768; ++y) {
+            for (int x = 0; x < 1024; ++x) {
+                background.texels[y * 1024 + x] = 0xFF008000u | (((x * 7) & 0xFFu) << 16) |
+                                                  (((y * 3) & 0x7Fu) << 8) | ((x + y) & 0xFFu);
             }
         }
-    }
-    int wrong = 0;
-    for (int i = 0; i < 1024 * 768; ++i) {
-        if (shot.texels[i] != expected[i] && wrong++ < 5) {
-            ADD_FAILURE() << "pixel (" << i % 1024 << ", " << i / 1024 << "): " << std::hex
-                          << shot.texels[i] << " expected " << expected[i];
+        Image top = LayerTestScene::Solid(256, 256, 0);
+        for (int y = 0; y < 256; ++y) {
+            for (int x = 0; x < 256; ++x) {
+                top.texels[y * 256 + x] = (((x + y) & 0xFFu) << 24) | (((y * 5) & 0xFFu) << 16) |
+                                          (0x40u | ((x * 3 + y) & 0x3Fu)) << 8 | ((x ^ y) & 0xFFu);
+            }
         }
+        Layer* back = scene.AddPictureLayer("SCENE", "BackLayer", background);
+        Layer* layer = scene.AddPictureLayer("SCENE", "TopLayer", top);
+        ASSERT_NE(back, nullptr);
+        ASSERT_NE(layer, nullptr);
+        ASSERT_NE(back->AddQuad(0, 0, 1024, 768, 0, 0, 1, 1, 0), -1);
+        struct Quad {
+            float left, top, right, bottom, uRight, vBottom, alpha;
+            int texelStep;  // screen pixels per texel
+            int alphaByte;
+        };
+        const float u250 = 250.0f / 256.0f;
+        const Quad quads[] = {
+            {16, 16, 266, 266, u250, u250, 0.7f, 1, 178},
+            {300, 16, 550, 266, u250, u250, 1.0f, 1, 255},
+            {600, 20, 843, 263, 243.0f / 256.0f, 243.0f / 256.0f, 0.3f, 1, 76},
+            {16, 300, 516, 556, u250, 0.5f, 0.9f, 2, 229},
+        };
+        for (const Quad& q : quads) {
+            const int id = layer->AddQuad(q.left, q.top, q.right, q.bottom, 0, 0, q.uRight, q.vBottom, 0);
+            ASSERT_NE(id, -1);
+            ASSERT_EQ(layer->SetQuadAlpha(id, q.alpha), 0);
+        }
+        scene.Frame();
+        Image shot;
+        ASSERT_TRUE(scene.Capture(shot));
+
+        std::vector<uint32_t> expected(1024 * 768, 0u);
+        for (int y = 0; y < 767; ++y) {
+            for (int x = 0; x < 1023; ++x) expected[y * 1024 + x] = background.texels[y * 1024 + x];
+        }
+        for (const Quad& q : quads) {
+            const int w = static_cast<int>(q.right - q.left);
+            const int h = static_cast<int>(q.bottom - q.top);
+            for (int k = 0; k < h - 1; ++k) {
+                for (int n = 0; n < w; ++n) {
+                    const int tx = n / q.texelStep;
+                    const int ty = k / q.texelStep;
+                    const uint32_t texel = top.texels[ty * 256 + tx];
+                    const uint32_t at = texel >> 24;
+                    if (at == 0) continue;
+                    uint32_t& d = expected[(static_cast<int>(q.top) + k) * 1024 + static_cast<int>(q.left) + n];
+                    const uint32_t a = static_cast<uint32_t>(q.alphaByte) * at / 255u;
+                    if (a == 255u) {
+                        d = texel;
+                        continue;
+                    }
+                    uint32_t out = 0xFF000000u;
+                    for (int shift = 0; shift < 24; shift += 8) {
+                        const uint32_t sc = (texel >> shift) & 0xFFu;
+                        const uint32_t dc = (d >> shift) & 0xFFu;
+                        out |= ((a * sc + (255u - a) * dc) / 255u) << shift;
+                    }
+                    d = out;
+                }
+            }
+        }
+        int wrong = 0;
+        for (int i = 0; i < 1024 * 768; ++i) {
+            if (shot.texels[i] != expected[i] && wrong++ < 5) {
+                ADD_FAILURE() << "pixel (" << i % 1024 << ", " << i / 1024 << "): " << std::hex
+                              << shot.texels[i] << " expected " << expected[i];
+            }
+        }
+        EXPECT_EQ(wrong, 0);
     }
-    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(SoftwareCompositorTest, AMovedSpriteLeavesTheBackgroundBehind) {

@@ -553,6 +553,39 @@ TEST_F(VideoLayerTest, TheManagersVideoLayerShowsEachNewFrameOnTheSoftwareBackBu
     EXPECT_EQ(scene_.Manager().FindLayer("TEST", "VideoLayer"), nullptr);
 }
 
+// Turned, the video quad covers rows its unturned rectangle does not: each
+// new frame reaches those too.
+TEST_F(VideoLayerTest, ATurnedVideoQuadShowsEachNewFrameOverAllItsPixels) {
+    ASSERT_EQ(scene_.Manager().AddVideoLayer("TEST", "VideoLayer", Indexed("turned.avi", 20, 10), 1, 1.0f, 0.0f,
+                                             0.0f),
+              0);
+    auto* layer = dynamic_cast<VideoLayer*>(scene_.Manager().FindLayer("TEST", "VideoLayer"));
+    ASSERT_NE(layer, nullptr);
+    layer->Update(1.0f);
+    ASSERT_TRUE(layer->HasFrame());
+    // Upright about its centre: x 488 .. 536, y 352 .. 416, where unturned
+    // it was x 480 .. 544, y 360 .. 408.
+    ASSERT_EQ(layer->MoveQuad(layer->GetQuadId(), 480, 360, 544, 408, 3.14159265f / 2), 0);
+    const auto shown = [](const Image& shot, int x, int y) {
+        const uint32_t c = LayerTestScene::PixelAt(shot, x, y);
+        return VideoWriter::IndexFromColour(static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
+                                            static_cast<uint8_t>(c));
+    };
+    for (int frame = 0; frame < 10; ++frame) {
+        SCOPED_TRACE(frame);
+        scene_.Frame();
+        Image shot;
+        ASSERT_TRUE(scene_.Capture(shot));
+        EXPECT_EQ(shown(shot, 512, 384), frame);
+        EXPECT_EQ(shown(shot, 512, 355), frame) << "above the unturned rows";
+        EXPECT_EQ(shown(shot, 512, 412), frame) << "below them";
+        scene_.GetClock().Advance(50);
+        layer->Update(1.0f);
+    }
+    layer->Stop();
+    scene_.Manager().RemoveLayer("TEST", "VideoLayer");
+}
+
 TEST_F(VideoLayerTest, OpenAndStopCyclesLeaveNothingBehind) {
     const std::string path = Indexed("cycle.avi", 20, 10);
     for (int i = 0; i < 12; ++i) {

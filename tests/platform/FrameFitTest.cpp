@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "platform/RenderDevice.h"
 #include "platform/RenderSupport.h"
@@ -33,31 +34,57 @@ TEST(FrameFit, TheFrameKeepsItsShapeInTheWindow) {
         EXPECT_EQ(fit.width, c.fit.width) << c.windowWidth << " x " << c.windowHeight;
         EXPECT_EQ(fit.height, c.fit.height) << c.windowWidth << " x " << c.windowHeight;
     }
+}
 
-    // The software device shows a 1024 x 768 frame in a 1920 x 1080 window.
-    std::unique_ptr<Window> window = Window::Create("Morvalene - Dunmarrow Town", 0, 0, 1926, 1105);
-    ASSERT_NE(window, nullptr);
-    ASSERT_EQ(window->GetClientRect().Width(), 1920);
-    PresentParameters params;
-    params.vsync = false;
-    params.lockableBackBuffer = true;
-    std::unique_ptr<RenderDevice> device = RenderDevice::Create(*window, RenderDevice::Kind::Software, params);
-    ASSERT_NE(device, nullptr);
-    device->BeginScene();
-    device->Clear(0xFFFFFFFFu);
-    device->EndScene();
-    ASSERT_EQ(device->Present(), DeviceResult::Ok);
-    SDL_Surface* surface = SDL_GetWindowSurface(static_cast<SDL_Window*>(window->NativeHandle()));
-    ASSERT_NE(surface, nullptr);
-    ASSERT_EQ(surface->format->BytesPerPixel, 4);
-    const auto pixel = [surface](int x, int y) {
-        const auto* row = static_cast<const uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;
-        return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFFu;
+// The software device shows its frame in a window of another shape: every
+// pixel of the fitted rectangle is the frame's, every pixel around it black,
+// up to the bars' first column and row, over the whole height and width.
+TEST(FrameFit, TheSoftwareDeviceFillsTheFittedRectangleAndBlacksTheRest) {
+    struct Case {
+        int clientWidth, clientHeight;
     };
-    EXPECT_EQ(pixel(239, 540), 0u);
-    EXPECT_EQ(pixel(240, 540), 0xFFFFFFu);
-    EXPECT_EQ(pixel(1679, 0), 0xFFFFFFu);
-    EXPECT_EQ(pixel(1680, 1079), 0u);
+    const Case cases[] = {
+        {1920, 1080},  // bars left and right
+        {1280, 1024},  // bars above and below
+        {1000, 760},   // the frame shrunk, bars above and below
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.clientWidth) + " x " + std::to_string(c.clientHeight));
+        // The offscreen window's frame is 3 pixels a side and a 19-pixel caption.
+        std::unique_ptr<Window> window =
+            Window::Create("Morvalene - Dunmarrow Town", 0, 0, c.clientWidth + 6, c.clientHeight + 25);
+        ASSERT_NE(window, nullptr);
+        ASSERT_EQ(window->GetClientRect().Width(), c.clientWidth);
+        ASSERT_EQ(window->GetClientRect().Height(), c.clientHeight);
+        PresentParameters params;
+        params.vsync = false;
+        params.lockableBackBuffer = true;
+        std::unique_ptr<RenderDevice> device = RenderDevice::Create(*window, RenderDevice::Kind::Software, params);
+        ASSERT_NE(device, nullptr);
+        device->BeginScene();
+        device->Clear(0xFFFFFFFFu);
+        device->EndScene();
+        ASSERT_EQ(device->Present(), DeviceResult::Ok);
+        SDL_Surface* surface = SDL_GetWindowSurface(static_cast<SDL_Window*>(window->NativeHandle()));
+        ASSERT_NE(surface, nullptr);
+        ASSERT_EQ(surface->format->BytesPerPixel, 4);
+        ASSERT_EQ(surface->w, c.clientWidth);
+        ASSERT_EQ(surface->h, c.clientHeight);
+        const render_support::FrameRect fit =
+            render_support::FitFrame(params.backBufferWidth, params.backBufferHeight, surface->w, surface->h);
+        int wrong = 0;
+        for (int y = 0; y < surface->h; ++y) {
+            const auto* row = static_cast<const uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;
+            for (int x = 0; x < surface->w; ++x) {
+                const bool inside = x >= fit.x && x < fit.x + fit.width && y >= fit.y && y < fit.y + fit.height;
+                const uint32_t got = reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFFu;
+                if (got != (inside ? 0xFFFFFFu : 0u) && wrong++ < 5) {
+                    ADD_FAILURE() << "(" << x << ", " << y << "): " << std::hex << got;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 }  // namespace

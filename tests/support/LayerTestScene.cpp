@@ -6,6 +6,7 @@
 
 #include "engine/Layer.h"
 #include "engine/LayerManager.h"
+#include "platform/SoftwareRenderDevice.h"
 #include "tools/demodata/ImageWriter.h"
 
 namespace {
@@ -74,6 +75,9 @@ LayerTestScene::LayerTestScene(const Options& options) {
         problem_ = "no render device";
     } else if (manager_->IsHardware() != (options.device == Device::Hardware)) {
         problem_ = "no accelerated renderer here";
+    }
+    if (auto* software = dynamic_cast<SoftwareRenderDevice*>(manager_->GetDevice())) {
+        software->LimitCompositor(options.compositorWidth);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Image.h"
+#include "platform/RenderDevice.h"
 #include "platform/Window.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -32,6 +33,8 @@ public:
         // The display modes the system offers, in place of SDL's list.
         bool overrideModes = false;
         std::vector<DisplaySize> modes;
+        // The software device's compositor, no wider than this.
+        CompositorWidth compositorWidth = CompositorWidth::Widest;
     };
 
     explicit LayerTestScene(const Options& options);
