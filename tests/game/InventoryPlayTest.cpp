@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/FontLayer.h"
 #include "engine/Mouse.h"
 #include "engine/SpriteAnim.h"
 #include "game/Game.h"
@@ -350,6 +351,49 @@ TEST_F(InventoryPlay, GroupMembersJoinOneEntryAndRestoreWithTheSameCount) {
     EXPECT_EQ(Click(200, 700), 1);
     EXPECT_TRUE(Bar().IsHoldingItem());
     EXPECT_EQ(key1->state, 5);
+}
+
+// A complete group's counter belongs to its bar entry: taken onto the pointer
+// or flying back, the group shows none over the scene; landed, it shows its
+// count again at its new place.
+TEST_F(InventoryPlay, AGroupsCounterGoesWhileItIsCarriedAndComesBackInTheBar) {
+    FakeScene* house = Enter("01_House");
+    ASSERT_NE(house, nullptr);
+    InventoryItem* key1 = Add("Key1");
+    ASSERT_NE(key1, nullptr);
+    PickAndLand(*key1, "01_HouseV1");
+    ASSERT_EQ(key1->state, 4);
+    key1->groupCount = key1->groupTotal;
+    key1->UpdateGroupCounter();
+    FontLayer* font = InventoryItem::GetCounterFont();
+    ASSERT_NE(font, nullptr);
+    auto counters = [&] {
+        int count = 0;
+        for (const std::string& text : font->GetTexts()) count += text == "4/4";
+        return count;
+    };
+    ASSERT_EQ(counters(), 1);
+
+    OpenItems();
+    ASSERT_EQ(Click(200, 700), 1);
+    ASSERT_EQ(key1->state, 5);
+    EXPECT_EQ(key1->counterTextId, -1);
+    EXPECT_EQ(counters(), 0);
+    house->useResult = 0;
+    EXPECT_EQ(Click(400, 200), 1);
+    ASSERT_EQ(key1->state, 7);
+    scene_.Update();
+    EXPECT_EQ(key1->counterTextId, -1);
+    EXPECT_EQ(counters(), 0);
+
+    Fly(*key1);
+    ASSERT_EQ(key1->state, 4);
+    ASSERT_NE(key1->counterTextId, -1);
+    EXPECT_EQ(counters(), 1);
+    EXPECT_EQ(font->GetText(key1->counterTextId), "4/4");
+    scene_.Update();
+    EXPECT_FLOAT_EQ(font->GetTextX(key1->counterTextId), key1->left + 78.0f);
+    EXPECT_FLOAT_EQ(font->GetTextY(key1->counterTextId), key1->top + 75.0f);
 }
 
 TEST_F(InventoryPlay, TakingAndDroppingHeldItems) {
