@@ -396,6 +396,31 @@ TEST_F(InventoryPlay, AGroupsCounterGoesWhileItIsCarriedAndComesBackInTheBar) {
     EXPECT_FLOAT_EQ(font->GetTextY(key1->counterTextId), key1->top + 75.0f);
 }
 
+// The chapter's start, the main menu and a profile's restore reset the items:
+// no flight and no hold outlives them, so nothing waits for a landing.
+TEST_F(InventoryPlay, ResettingTheItemsEndsEveryFlightAndHold) {
+    ASSERT_NE(Enter("01_House"), nullptr);
+    InventoryItem* lamp = Add("Lamp");
+    InventoryItem* rope = Add("Rope");
+    ASSERT_TRUE(lamp && rope);
+    lamp->Show();
+    lamp->SetState(4);
+    OpenItems();
+    ASSERT_EQ(Click(200, 700), 1);
+    ASSERT_TRUE(Bar().IsHoldingItem());
+    Lay(*rope, "01_HouseV1", 100, 100);
+    rope->Show();
+    ASSERT_TRUE(Bar().PickItem(rope));
+    scene_.Update();
+    ASSERT_TRUE(Bar().IsItemFlying());
+    Bar().ResetItems();
+    EXPECT_FALSE(Bar().IsItemFlying());
+    EXPECT_FALSE(Bar().IsHoldingItem());
+    EXPECT_EQ(Bar().heldItem, nullptr);
+    EXPECT_EQ(lamp->state, 1);
+    EXPECT_EQ(rope->state, 1);
+}
+
 TEST_F(InventoryPlay, TakingAndDroppingHeldItems) {
     FakeScene* house = Enter("01_House");
     ASSERT_NE(house, nullptr);
