@@ -48,12 +48,8 @@ TEST(FlightCutWalkthrough, AFlightCutByTheMainMenuLeavesTheNextPlayersHUDWorking
     ASSERT_TRUE(scratch.Write("game/GameSequence.msf", "LEVEL_BEGIN File 03_MayorLounge 1 LEVEL_END\r\n"));
     ASSERT_TRUE(DemoPlayer::Make(scratch / "game", scratch / "user"));
     Game::DeleteGame();
-    HeadlessOptions options;
-    options.gameDir = scratch / "game";
-    options.userDir = scratch / "user";
-    options.frameMs = 16;
-    options.frames = 3000;  // a bound: the walk ends well before
-    HeadlessRunner runner(options);
+    // A bound: the walk ends well before.
+    HeadlessRunner runner(FrameSteps::RunnerOptions(scratch.Path(), 16, 3000));
     FrameSteps steps;
     bool done = false, opened = false, menuOpened = false;
     runner.SetFrameHook([&](int frame) {
