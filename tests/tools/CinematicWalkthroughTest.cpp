@@ -15,7 +15,6 @@
 #include "game/ui/UIElement.h"
 #include "platform/FileSystem.h"
 #include "platform/Window.h"
-#include "tests/support/DemoFolder.h"
 #include "tests/support/DemoPlayer.h"
 #include "tests/support/FrameSteps.h"
 #include "tests/support/ScratchFolder.h"
@@ -77,12 +76,11 @@ Seen Walk(const std::vector<int>& linesPerShot, bool withBars,
     const std::string oldCwd = getcwd(cwd, sizeof cwd) ? cwd : ".";
     Seen seen;
     const std::vector<uint8_t> voice = SoundWriter::EncodeWave(SoundWriter::Tone(440, 0.05, 8000, 1));
-    if (!DemoFolder::Write(scratch / "game") ||
-        !scratch.Write("game/GameSequence.msf", "CINEMATIC_BEGIN\r\nFile ./data/Cinematics/Walk.txt 2\r\nCINEMATIC_END\r\n") ||
+    if (!DemoPlayer::MakeWithSequence(scratch.Path(),
+                                      "CINEMATIC_BEGIN\r\nFile ./data/Cinematics/Walk.txt 2\r\nCINEMATIC_END\r\n") ||
         !scratch.Write("game/data/Cinematics/Walk.txt", Script(linesPerShot)) ||
         !SoundWriter::WriteFile(scratch / "game/data/sfx/narrations/Short.wav", voice) ||
-        (!withBars && !FileSystem::Remove(scratch / "game/data/gfx/Cinematics/BlackBars.png")) ||
-        !DemoPlayer::Make(scratch / "game", scratch / "user")) {
+        (!withBars && !FileSystem::Remove(scratch / "game/data/gfx/Cinematics/BlackBars.png"))) {
         ADD_FAILURE() << "the game folder";
         return seen;
     }

@@ -12,7 +12,6 @@
 #include "platform/Window.h"
 #include "scenes/Hotspot.h"
 #include "scenes/LevelAdventure.h"
-#include "tests/support/DemoFolder.h"
 #include "tests/support/DemoPlayer.h"
 #include "tests/support/FrameSteps.h"
 #include "tests/support/ScratchFolder.h"
@@ -44,9 +43,7 @@ TEST(FlightCutWalkthrough, AFlightCutByTheMainMenuLeavesTheNextPlayersHUDWorking
     ScratchFolder scratch;
     char cwd[4096];
     const std::string oldCwd = getcwd(cwd, sizeof cwd) ? cwd : ".";
-    ASSERT_TRUE(DemoFolder::Write(scratch / "game"));
-    ASSERT_TRUE(scratch.Write("game/GameSequence.msf", "LEVEL_BEGIN File 03_MayorLounge 1 LEVEL_END\r\n"));
-    ASSERT_TRUE(DemoPlayer::Make(scratch / "game", scratch / "user"));
+    ASSERT_TRUE(DemoPlayer::MakeWithSequence(scratch.Path(), "LEVEL_BEGIN File 03_MayorLounge 1 LEVEL_END\r\n"));
     Game::DeleteGame();
     // A bound: the walk ends well before.
     HeadlessRunner runner(FrameSteps::RunnerOptions(scratch.Path(), 16, 3000));
