@@ -11,6 +11,7 @@
 #include "game/CinematicPlayer.h"
 #include "game/CinematicScript.h"
 #include "game/Game.h"
+#include "game/ui/UIButton.h"
 #include "game/ui/UICanvas.h"
 #include "platform/FileSystem.h"
 
@@ -229,6 +230,11 @@ void CinematicSequence::NextShot() {
         }
     }
 
+    // A press on NEXT or SKIP still shining acts all the same; SKIP, handed
+    // on last, wins over NEXT.
+    for (int id : {nextButton_, skipButton_}) {
+        if (auto* button = dynamic_cast<UIButton*>(canvas_->Find(id))) button->FinishPress();
+    }
     canvas_->Clear();
     nextButton_ = skipButton_ = 0;
     shotDuration_ = (effect_ == kZoomDate ? 6500.0f : static_cast<float>(shot.lineCount) * kLineEndMs) + 500.0f;
@@ -255,15 +261,7 @@ int CinematicSequence::UpdateNarration(float dt) {
         if (lineWait_ > kFirstLineWaitMs) {
             NextLine();
             lineWait_ = 0.0f;
-            Layer* bars = context_.layers ? context_.layers->FindLayer(kGroup, kBarsLayer) : nullptr;
-            if (bars && hasBarsQuad_) {
-                if (dateCard) {
-                    bars->SetQuadAlpha(barsQuad_, 0.0f);
-                } else {
-                    bars->SetQuadAlpha(barsQuad_, 1.0f);
-                    AddButtons();
-                }
-            }
+            SetBarsAlpha(dateCard ? 0.0f : 1.0f);
         }
         if (currentLine_ == -1) {
             lineWait_ += WholeMs(dt);
@@ -326,6 +324,9 @@ void CinematicSequence::NextLine() {
     }
     textId_ = canvas_->AddText(50, 528, 675, 80, shot.lines[static_cast<size_t>(currentLine_)]);
     canvas_->SetTextAlpha(textId_, 0.0f);
+    // Every line offers the way on and out, the bars picture or not, however
+    // the line started; a date card shows none.
+    if (effect_ != kZoomDate && nextButton_ == 0 && skipButton_ == 0) AddButtons();
     SetBarsAlpha(0.0f);
     if (context_.sounds) context_.sounds->Play(shot.voices[static_cast<size_t>(currentLine_)]);
 }

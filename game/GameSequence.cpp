@@ -86,7 +86,11 @@ void Game::AdvanceSequence() {
                 if (LevelManager::IsBoxAndKeysName(entry.path)) {
                     name = entry.path;
                 } else if (std::unique_ptr<Level> probe = levelManager_->CreateLevel("", entry.path)) {
-                    name = probe->GetName();
+                    // A conversation calls itself "CONVERSATION_" and its
+                    // video, a name that makes nothing: it is asked for by
+                    // the entry's name.
+                    const bool talk = probe->GetKind() == static_cast<int>(LevelKind::Conversation);
+                    name = talk ? entry.path : probe->GetName();
                 }
                 // A path that makes no scene is refused there, which leads
                 // back to the main menu.

@@ -306,6 +306,9 @@ int LevelManager::UnloadLevel() {
     ClearTutorialLayers();
     StopChapter();
     ReleaseMusic();
+    // The skip canvas is updated only while scenes play: the buttons the left
+    // scene removed go now, or the menu would show them for good.
+    if (skipCanvas_) skipCanvas_->Update(0.0f);
     return 1;
 }
 

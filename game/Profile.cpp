@@ -181,6 +181,11 @@ void Profile::SetLevelStage(const std::string& name, int stage) {
     }
 }
 
+void Profile::RaiseLevelStage(const std::string& name, int steps) {
+    const int64_t raised = static_cast<int64_t>(GetLevelStage(name)) + steps;
+    SetLevelStage(name, static_cast<int>(std::min<int64_t>(raised, std::numeric_limits<int32_t>::max())));
+}
+
 void Profile::SetLevelFlags(const std::string& name, const std::string& text) {
     std::string base = CutVersion(name);
     for (SceneRecord& scene : scenes_) {

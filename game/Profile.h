@@ -87,6 +87,9 @@ public:
 
     int GetLevelStage(const std::string& name) const;
     void SetLevelStage(const std::string& name, int stage);
+    // The stage of the first record with that name plus steps, given to every
+    // record of it; stops at the largest value.
+    void RaiseLevelStage(const std::string& name, int steps);
     void SetLevelFlags(const std::string& name, const std::string& text);
     std::string GetLevelFlags(const std::string& name) const;
     void CompleteLevel(const std::string& name);

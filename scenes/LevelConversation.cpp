@@ -238,7 +238,7 @@ std::string LevelConversation::ApplyEndScript(const std::string& sceneName, cons
         for (const ConversationEndScript::StageChange& change : row->stages) {
             switch (change.change) {
             case ConversationEndScript::Change::Step:
-                profile->SetLevelStage(change.scene, profile->GetLevelStage(change.scene) + 1);
+                profile->RaiseLevelStage(change.scene, 1);
                 break;
             case ConversationEndScript::Change::Set: profile->SetLevelStage(change.scene, change.stage); break;
             case ConversationEndScript::Change::Unlock: profile->UnlockLevel(change.scene); break;

@@ -218,7 +218,7 @@ void LevelMatch::LoadBackAnimation(const std::string& image, float speed, int y)
     backAnimY_ = y;
     backAnimPosition_ = speed > 0.0f ? -800.0f : 800.0f;
     const float top = static_cast<float>(y);
-    const float bottom = static_cast<float>(y + 300);
+    const float bottom = top + 300.0f;
     backQuadA_ = layer->AddQuad(0, top, 800, bottom, 0, 0, 1, 0.5f, 0);
     backQuadB_ = layer->AddQuad(800, top, 1600, bottom, 0, 0.5f, 1, 1, 0);
     backAnimOn_ = true;
@@ -238,7 +238,7 @@ void LevelMatch::UpdateBackAnimation(float dt) {
     Layer* layer = FindLayer("LevelBackAnimLayer1");
     if (!layer) return;
     const float top = static_cast<float>(backAnimY_);
-    const float bottom = static_cast<float>(backAnimY_ + 300);
+    const float bottom = top + 300.0f;
     layer->SetQuad(backQuadA_, p, top, p + 800.0f, bottom, 0, 0, 1, 0.5f, 0);
     if (right) {
         layer->SetQuad(backQuadB_, p + 800.0f, top, p + 1600.0f, bottom, 0, 0.5f, 1, 1, 0);

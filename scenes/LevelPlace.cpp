@@ -600,7 +600,7 @@ void LevelPlace::RunProgression() {
     if (!step) return;
     if (Profile* profile = CurrentProfile()) {
         for (const char* scene : step->raised) {
-            if (scene) profile->SetLevelStage(scene, profile->GetLevelStage(scene) + 1);
+            if (scene) profile->RaiseLevelStage(scene, 1);
         }
         if (step->unlocked) profile->UnlockLevel(step->unlocked);
         if (step->flagsScene) profile->SetLevelFlags(step->flagsScene, step->flags);

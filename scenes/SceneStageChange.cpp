@@ -5,7 +5,7 @@
 void SceneStageChange::Apply(Profile* profile) const {
     if (!profile || !scene) return;
     switch (kind) {
-    case Kind::Raise: profile->SetLevelStage(scene, profile->GetLevelStage(scene) + steps); break;
+    case Kind::Raise: profile->RaiseLevelStage(scene, steps); break;
     case Kind::Open: profile->UnlockLevel(scene); break;
     }
 }

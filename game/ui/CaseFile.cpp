@@ -263,7 +263,11 @@ int CaseFile::GetOpenTaskIds(std::vector<std::string>& out, int capacity) const 
     return static_cast<int>(out.size());
 }
 
-void CaseFile::ClearTasks() { tasks_.clear(); }
+void CaseFile::ClearTasks() {
+    tasks_.clear();
+    // An emptied list starts on its first page, whoever fills it next.
+    firstTask_ = 0;
+}
 
 int CaseFile::AddEntry(const char* id) {
     const CaseFileEntry* found = id ? FindEntry(id) : nullptr;

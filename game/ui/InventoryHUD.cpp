@@ -187,6 +187,12 @@ InventoryItem* InventoryHUD::FindItem(const char* key) const {
 
 void InventoryHUD::ResetItems() {
     for (const auto& item : items) item->SetState(1);
+    // No item is left in flight or on the pointer: the bar, MENU and the map
+    // would otherwise wait for a landing that never comes.
+    itemFlying = false;
+    holding = false;
+    heldItem = nullptr;
+    closeUpItem_ = nullptr;
 }
 
 void InventoryHUD::ResetSceneItems() {

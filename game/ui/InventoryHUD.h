@@ -76,6 +76,7 @@ public:
     const std::string& GetSparkleKey(int index) const;
 
     InventoryItem* FindItem(const char* key) const;
+    // Every item back to defined; every flight and hold ends with it.
     void ResetItems();
     void ResetSceneItems();
     // Shows the items lying in the named scene, hides the other scene items,

@@ -298,7 +298,7 @@ void InventoryHUD::RunSettleRules(const Objective& line) {
             break;
         case ObjectiveRule::Effect::PhysicianArrives:
             if (profile && profile->GetLevelStage("27_QuartersEntrance") != 1) {
-                profile->SetLevelStage("06_LivingGround", profile->GetLevelStage("06_LivingGround") + 1);
+                profile->RaiseLevelStage("06_LivingGround", 1);
                 if (levels) levels->GoToLevel(rule.entry, CurrentSceneName(), 2);
             }
             break;

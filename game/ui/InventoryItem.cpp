@@ -163,12 +163,17 @@ bool InventoryItem::SetState(int requested) {
             ShowTutorialPopup(2);
             SetTutorialStep(2, kStepShown);
         }
+        // A group back from the pointer or a flight shows its count again; a
+        // first arrival is counted by the caller.
+        if (previous != 4 && groupCount > 0) UpdateGroupCounter();
         return true;
     case 5:
         CreateLayer();
         scene.clear();
         SelectCell(0, 0.5f, 0.5f, 1);
         state = 5;
+        // The counter belongs to the bar entry, not to the picture on the pointer.
+        RemoveCounterText();
         SetLayerDepth();
         if (TutorialStep(4) != kStepDone) {
             ShowTutorialPopup(4);
@@ -186,6 +191,7 @@ bool InventoryItem::SetState(int requested) {
         scene.clear();
         SelectCell(0, 0.5f, 0.5f, 1);
         state = 7;
+        RemoveCounterText();
         return true;
     default:
         return false;

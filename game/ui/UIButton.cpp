@@ -127,6 +127,10 @@ void UIButton::EndShine() {
     }
 }
 
+void UIButton::FinishPress() {
+    if (pressPending_) EndShine();
+}
+
 void UIButton::StartHoverShine() {
     shineOffset_ = 0.0f;
     shineState_ = kShineHover;

@@ -30,6 +30,9 @@ public:
     bool IsEnabled() const { return enabled_; }
     void StartHoverShine();
     void StartPressShine();
+    // A press whose shine still runs hands its callback to the Game now, as
+    // the shine's end would: for a canvas about to be cleared under it.
+    void FinishPress();
 
     bool IsHovered() const { return hovered_; }
     int GetShineState() const { return shineState_; }

@@ -247,7 +247,7 @@ void Puzzle::RaiseStages(const PuzzleCompletion& row) {
     ProfileManager* players = Game::Instance()->GetProfileManager();
     if (Profile* profile = players ? players->GetCurrentProfile() : nullptr) {
         for (const char* scene : row.raised) {
-            if (scene) profile->SetLevelStage(scene, profile->GetLevelStage(scene) + 1);
+            if (scene) profile->RaiseLevelStage(scene, 1);
         }
     }
 }

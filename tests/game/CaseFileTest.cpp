@@ -330,6 +330,29 @@ TEST_F(CaseFileTest, TheTaskPageShows18RowsWithStrikesAndTurnsWithItsClamps) {
     EXPECT_EQ(StrikeCount(), 1);  // t19 on the second page
 }
 
+// Ann turns to her second page of tasks; the tasks of the next game, Bob's
+// or her own after starting over, are restored into the journal and start
+// on their first page.
+TEST_F(CaseFileTest, ARestoredTaskListStartsOnItsFirstPage) {
+    ProfileManager& players = *game_->GetProfileManager();
+    for (bool startOver : {false, true}) {
+        SCOPED_TRACE(startOver ? "Ann starting over" : "Bob");
+        ASSERT_TRUE(players.SelectOrCreate("Ann"));
+        Player()->ApplyToGame();
+        for (int i = 0; i < 20; ++i) file_->AddTask(("t" + std::to_string(i)).c_str(), "x", false);
+        file_->OpenTab("ACTIVETASKS");
+        Click(574, 710);  // next
+        ASSERT_EQ(file_->GetFirstTask(), 18);
+        ASSERT_TRUE(startOver ? players.RestartCurrent() : players.SelectOrCreate("Bob"));
+        Player()->ApplyToGame();
+        ASSERT_EQ(file_->AddTask("First", "The first task", false), 1);
+        file_->OpenTab("ACTIVETASKS");
+        EXPECT_EQ(file_->GetFirstTask(), 0);
+        const std::vector<std::string> texts = file_->GetTextFont()->GetTexts();
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "The first task"), texts.end());
+    }
+}
+
 TEST_F(CaseFileTest, PageButtonsShowByTabAndTurnPairsStillWhenHidden) {
     std::string text;
     for (int i = 0; i < 5; ++i) text += Entry("s" + std::to_string(i), "SUMMARY");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/FontLayer.h"
 #include "engine/Mouse.h"
 #include "engine/SpriteAnim.h"
 #include "game/Game.h"
@@ -350,6 +351,74 @@ TEST_F(InventoryPlay, GroupMembersJoinOneEntryAndRestoreWithTheSameCount) {
     EXPECT_EQ(Click(200, 700), 1);
     EXPECT_TRUE(Bar().IsHoldingItem());
     EXPECT_EQ(key1->state, 5);
+}
+
+// A complete group's counter belongs to its bar entry: taken onto the pointer
+// or flying back, the group shows none over the scene; landed, it shows its
+// count again at its new place.
+TEST_F(InventoryPlay, AGroupsCounterGoesWhileItIsCarriedAndComesBackInTheBar) {
+    FakeScene* house = Enter("01_House");
+    ASSERT_NE(house, nullptr);
+    InventoryItem* key1 = Add("Key1");
+    ASSERT_NE(key1, nullptr);
+    PickAndLand(*key1, "01_HouseV1");
+    ASSERT_EQ(key1->state, 4);
+    key1->groupCount = key1->groupTotal;
+    key1->UpdateGroupCounter();
+    FontLayer* font = InventoryItem::GetCounterFont();
+    ASSERT_NE(font, nullptr);
+    auto counters = [&] {
+        int count = 0;
+        for (const std::string& text : font->GetTexts()) count += text == "4/4";
+        return count;
+    };
+    ASSERT_EQ(counters(), 1);
+
+    OpenItems();
+    ASSERT_EQ(Click(200, 700), 1);
+    ASSERT_EQ(key1->state, 5);
+    EXPECT_EQ(key1->counterTextId, -1);
+    EXPECT_EQ(counters(), 0);
+    house->useResult = 0;
+    EXPECT_EQ(Click(400, 200), 1);
+    ASSERT_EQ(key1->state, 7);
+    scene_.Update();
+    EXPECT_EQ(key1->counterTextId, -1);
+    EXPECT_EQ(counters(), 0);
+
+    Fly(*key1);
+    ASSERT_EQ(key1->state, 4);
+    ASSERT_NE(key1->counterTextId, -1);
+    EXPECT_EQ(counters(), 1);
+    EXPECT_EQ(font->GetText(key1->counterTextId), "4/4");
+    scene_.Update();
+    EXPECT_FLOAT_EQ(font->GetTextX(key1->counterTextId), key1->left + 78.0f);
+    EXPECT_FLOAT_EQ(font->GetTextY(key1->counterTextId), key1->top + 75.0f);
+}
+
+// The chapter's start, the main menu and a profile's restore reset the items:
+// no flight and no hold outlives them, so nothing waits for a landing.
+TEST_F(InventoryPlay, ResettingTheItemsEndsEveryFlightAndHold) {
+    ASSERT_NE(Enter("01_House"), nullptr);
+    InventoryItem* lamp = Add("Lamp");
+    InventoryItem* rope = Add("Rope");
+    ASSERT_TRUE(lamp && rope);
+    lamp->Show();
+    lamp->SetState(4);
+    OpenItems();
+    ASSERT_EQ(Click(200, 700), 1);
+    ASSERT_TRUE(Bar().IsHoldingItem());
+    Lay(*rope, "01_HouseV1", 100, 100);
+    rope->Show();
+    ASSERT_TRUE(Bar().PickItem(rope));
+    scene_.Update();
+    ASSERT_TRUE(Bar().IsItemFlying());
+    Bar().ResetItems();
+    EXPECT_FALSE(Bar().IsItemFlying());
+    EXPECT_FALSE(Bar().IsHoldingItem());
+    EXPECT_EQ(Bar().heldItem, nullptr);
+    EXPECT_EQ(lamp->state, 1);
+    EXPECT_EQ(rope->state, 1);
 }
 
 TEST_F(InventoryPlay, TakingAndDroppingHeldItems) {

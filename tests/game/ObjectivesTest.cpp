@@ -346,6 +346,17 @@ TEST_F(Objectives, StoryRulesOnSettleAndFadeOut) {
     }
 }
 
+// The physician's rule raises a stage read from the profile: at the largest
+// value it stays there.
+TEST_F(Objectives, ThePhysicianRuleStopsTheStageAtTheLargestValue) {
+    Bar().SetBarEnabled(false);
+    Profile& p = Player();
+    p.SetLevelStage("06_LivingGround", 2147483647);
+    Bar().AddObjective("Find Lawyer's documents", "Find Lawyer's documents", false);
+    Run(600);
+    EXPECT_EQ(p.GetLevelStage("06_LivingGround"), 2147483647);
+}
+
 TEST_F(Objectives, TheWheelArrivingSwapsTheObjectives) {
     Bar().AddObjective("Fix Wheel", "Fix Wheel", true);
     CaseFile* caseFile = scene_.Levels().GetCaseFile();

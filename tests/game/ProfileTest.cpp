@@ -230,6 +230,31 @@ TEST(Profile, CountersStopAtTheirLargestValue) {
     EXPECT_EQ(fresh.GetJewelryPieces(), 2);
 }
 
+// A story rule raises a stage read from the file; at the largest value it
+// stays there (the sum would overflow), and a scene without a record still
+// gets none.
+TEST(Profile, RaisingAStageStopsAtTheLargestValue) {
+    struct Case {
+        const char* what;
+        int stage, steps, raised;
+    };
+    const Case cases[] = {
+        {"one step", 1, 1, 2},
+        {"three steps", 2, 3, 5},
+        {"at the largest", 2147483647, 1, 2147483647},
+        {"three steps to beyond it", 2147483646, 3, 2147483647},
+    };
+    for (const Case& c : cases) {
+        Profile p("x");
+        ASSERT_TRUE(p.Parse(ProfileFixtures::StagesText({{"13_Bridge", c.stage}, {"01_House", 1}})));
+        p.RaiseLevelStage("13_Bridge", c.steps);
+        EXPECT_EQ(p.GetLevelStage("13_Bridge"), c.raised) << c.what;
+        EXPECT_EQ(p.GetLevelStage("01_House"), 1) << c.what;
+        p.RaiseLevelStage("02_Street", c.steps);
+        EXPECT_EQ(p.GetScenes().size(), 2u) << c.what;
+    }
+}
+
 TEST(Profile, TextsNeverShiftTheFieldsAfterThem) {
     Profile p("Bob");
     p.AddObjective("", "");

@@ -142,6 +142,20 @@ TEST_F(Rules, ItemRulesChangeStagesInOrder) {
     }
 }
 
+// Stages read from a profile at or near the largest value stop there when a
+// rule raises them, by one or by the cloth's three.
+TEST_F(Rules, RaisedStagesStopAtTheLargestValue) {
+    const int largest = 2147483647;
+    ASSERT_TRUE(profile_.Parse(ProfileFixtures::StagesText(
+        After({{"20_WindmillOutside", largest - 1}, {"20_WindmillOutside_BullPopup", largest}}), {})));
+    AdventureItemRules::RunItemRule(*Item("RedCloth", "RedCloth"), "20_WindmillOutsideV2", &profile_, bar_.get(),
+                                    nullptr);
+    EXPECT_EQ(StagesOf(profile_), After({{"20_WindmillOutside", largest}, {"20_WindmillOutside_BullPopup", largest}}));
+    ASSERT_TRUE(profile_.Parse(ProfileFixtures::StagesText(After({{"26_TombInside", largest}}), {})));
+    AdventureItemRules::RunGroupRule("SnakeEmblem", &profile_);
+    EXPECT_EQ(profile_.GetLevelStage("26_TombInside"), largest);
+}
+
 TEST_F(Rules, MouseUsesUpTheTruthPotion) {
     InventoryItem* potion = AddItem("TruthPotion", 4);
     ASSERT_NE(potion, nullptr);

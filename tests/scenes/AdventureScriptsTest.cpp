@@ -165,4 +165,18 @@ TEST_F(AdventureScriptsTest, AnAfterMovieHandOverTakesTheItemOnlyWhileItLiesInAS
     }
 }
 
+// The owl's popup raises the bridge's stage as read from the profile: at the
+// largest value it stays there.
+TEST_F(AdventureScriptsTest, TheOwlsPopupLeavesABridgeAtTheLargestStageThere) {
+    game_.Player().SetLevelStage("13_Bridge", 2147483647);
+    ASSERT_EQ(game_.Player().GetLevelStage("13_Bridge"), 2147483647);
+    Write("13_Bridge_OwlPopup", 1, "Intro.avi");
+    LevelAdventure* scene = game_.Enter("13_Bridge_OwlPopup", "13_Bridge");
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(scene->IsMovieRunning());
+    for (int i = 0; i < 400 && scene->GetMovieLayer(); ++i) game_.Update();
+    ASSERT_EQ(scene->GetMovieLayer(), nullptr);
+    EXPECT_EQ(game_.Player().GetLevelStage("13_Bridge"), 2147483647);
+}
+
 }  // namespace

@@ -205,6 +205,16 @@ TEST(ConversationEndScripts, TheDefaultNextSceneIsTheEntryWithoutItsStage) {
     EXPECT_EQ(profile.GetTasks()[1].text, "Find Book of Dunmarrow Legends");
 }
 
+// A step from a stage read at the largest value stays there; the other
+// steps of the row go on.
+TEST(ConversationEndScripts, AStepFromTheLargestStageStaysThere) {
+    Profile profile = StartProfile(nullptr);
+    profile.SetLevelStage("06_TownSquare", 2147483647);
+    LevelConversation::ApplyEndScript("CONVERSATION_avi_Mayor4.AVI", "05_MagicRoomV1", &profile, nullptr);
+    EXPECT_EQ(profile.GetLevelStage("06_TownSquare"), 2147483647);
+    EXPECT_EQ(profile.GetLevelStage("03_MayorLounge"), 6);
+}
+
 TEST(ConversationEndScripts, AppliedTwiceStepsTwiceButTheCaseFileKeepsOneTask) {
     // The scene runs its script once (tested with the scene); the script
     // itself adds one objective line to the bar each time, while the case

@@ -481,6 +481,34 @@ TEST_F(MatchTest, BackAnimationWrapsEachWay) {
     }
 }
 
+// A strip 300 pixels high from a y near the largest value lies wholly below
+// the screen when made and after each update (in int the sum would wrap and
+// the strip would reach up over the whole screen).
+TEST_F(MatchTest, AStripFarBelowTheScreenStaysThere) {
+    for (int y : {2147483647, 2147483400}) {
+        SCOPED_TRACE(y);
+        LevelFile file = MatchFile("FarStrip", {}, {});
+        file.backAnimationImage = "Hint.png";
+        file.backAnimationSpeed = 10.0f;
+        file.backAnimationY = y;
+        auto match = Make(file);
+        ASSERT_TRUE(match->IsBackAnimationOn());
+        const Layer* strips = match->FindLayer("LevelBackAnimLayer1");
+        ASSERT_NE(strips, nullptr);
+        for (int update = 0; update < 2; ++update) {
+            if (update > 0) match->Update(1.0f);
+            int live = 0;
+            for (int i = 0; i < strips->GetSlotCount(); ++i) {
+                const LayerVertex* v = strips->FindQuadVertices(strips->GetSlot(i).id);
+                if (strips->GetSlot(i).id < 0 || !v) continue;
+                ++live;
+                for (int k = 0; k < 6; ++k) EXPECT_GT(v[k].y, 2.0e9f) << "update " << update << " vertex " << k;
+            }
+            EXPECT_EQ(live, 2);
+        }
+    }
+}
+
 TEST_F(MatchTest, AMissingFileLeavesAnEmptySceneThatOnlyTheKeyEnds) {
     LevelMatch match("", "./data/match/Nowhere/Nowhere.lvl");
     EXPECT_EQ(match.GetObjectCount(), 0);

@@ -9,6 +9,8 @@
 #include "engine/VideoLayer.h"
 #include "game/Game.h"
 #include "game/LevelManager.h"
+#include "game/Profile.h"
+#include "game/ProfileManager.h"
 #include "game/ui/GameHUD.h"
 #include "game/ui/UICanvas.h"
 #include "game/ui/UIElement.h"
@@ -564,12 +566,15 @@ TEST(PlaceMagicPicture, ProgressionComesAfter3000Milliseconds) {
     EXPECT_EQ(scene.Flags("04_MayorHallway"), "1111111111000000000000000000000");
 }
 
+// The progression raises the stages as read from the profile: a lounge at
+// the largest value stays there.
 TEST(PlaceMagicPicture, SkipStartsTheDelayedCompletion) {
     PlaceScene scene;
     ASSERT_TRUE(scene.Ready());
     LevelPlace* place = scene.Enter("MagicPicture");
     ASSERT_NE(place, nullptr);
     CloseIntro();
+    Game::Instance()->GetProfileManager()->GetCurrentProfile()->SetLevelStage("03_MayorLounge", 2147483647);
     place->ShowHint();
     LevelPlace::OnSkipYes();
     EXPECT_TRUE(place->IsCompleting());
@@ -582,6 +587,8 @@ TEST(PlaceMagicPicture, SkipStartsTheDelayedCompletion) {
     scene.Update(188);
     ASSERT_NE(scene.Levels().GetCurrentLevel(), nullptr);
     EXPECT_EQ(scene.Levels().GetCurrentLevel()->GetName(), "04_MayorHallway");
+    EXPECT_EQ(scene.Stage("03_MayorLounge"), 2147483647);
+    EXPECT_EQ(scene.Stage("04_MayorHallway"), 2);
 }
 
 TEST(PlaceSingleRules, Level03KeepsTheObjectForTwoMissesAndTakesItFromAbove) {

@@ -9,6 +9,8 @@
 #include "engine/VideoLayer.h"
 #include "game/Game.h"
 #include "game/LevelManager.h"
+#include "game/Profile.h"
+#include "game/ProfileManager.h"
 #include "game/ui/GameHUD.h"
 #include "game/ui/UICanvas.h"
 #include "scenes/puzzles/CanvasFlip.h"
@@ -192,6 +194,23 @@ TEST(PuzzleInGame, TheSolvedSequenceLasts301UpdatesThenCompletesAtOnceOnALivePuz
     EXPECT_EQ(scene.Stage("03_MayorLounge"), stage + 1);
     scene.Update();
     EXPECT_EQ(scene.Levels().GetPendingDeletions(), 0);
+}
+
+// A completion raises stages read from the profile: one at the largest value
+// stays there, the other rises.
+TEST(PuzzleInGame, ACompletionLeavesAStageAtTheLargestValueThere) {
+    PuzzleScene scene;
+    ASSERT_TRUE(scene.Ready());
+    Puzzle* puzzle = scene.Enter("ImaginariumZulaikha", "11_CarnivalArenaV1");
+    ASSERT_NE(puzzle, nullptr);
+    Game::Instance()->GetProfileManager()->GetCurrentProfile()->SetLevelStage("10_CarnivalStalls", 2147483647);
+    ASSERT_EQ(scene.Stage("10_CarnivalStalls"), 2147483647);
+    const int wagon = scene.Stage("12_CarnivalWagon");
+    puzzle->ShowHint();
+    Puzzle::OnSkipYesButton();
+    scene.Update(301);
+    EXPECT_EQ(scene.Stage("12_CarnivalWagon"), wagon + 1);
+    EXPECT_EQ(scene.Stage("10_CarnivalStalls"), 2147483647);
 }
 
 // Every puzzle's entry starts the hint recharge over, so a hint left ready in

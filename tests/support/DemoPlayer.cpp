@@ -1,5 +1,7 @@
 #include "tests/support/DemoPlayer.h"
 
+#include <fstream>
+
 #include "game/Game.h"
 #include "game/ProfileManager.h"
 #include "tests/support/DemoFolder.h"
@@ -22,4 +24,12 @@ bool DemoPlayer::Make(const std::string& gameFolder, const std::string& userFold
 
 bool DemoPlayer::MakeWithDemo(const std::string& gameFolder, const std::string& userFolder) {
     return DemoFolder::Write(gameFolder) && Make(gameFolder, userFolder);
+}
+
+bool DemoPlayer::MakeWithSequence(const std::string& root, const std::string& sequence) {
+    if (!DemoFolder::Write(root + "/game")) return false;
+    std::ofstream out(root + "/game/GameSequence.msf", std::ios::binary | std::ios::trunc);
+    out << sequence;
+    out.close();
+    return out && Make(root + "/game", root + "/user");
 }

@@ -12,4 +12,7 @@ public:
     static bool Make(const std::string& gameFolder, const std::string& userFolder);
     // The demo folder generated into gameFolder, then Ann as Make does.
     static bool MakeWithDemo(const std::string& gameFolder, const std::string& userFolder);
+    // As MakeWithDemo in root's "game" and "user", the game sequence file
+    // replaced by this text.
+    static bool MakeWithSequence(const std::string& root, const std::string& sequence);
 };

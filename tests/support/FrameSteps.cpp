@@ -18,6 +18,15 @@ void FrameSteps::clickAt(Window* window, int at, int x, int y) const {
     if (since() == at + 2) window->InjectButton(0, false);
 }
 
+HeadlessOptions FrameSteps::RunnerOptions(const std::string& root, int frameMs, int frames) {
+    HeadlessOptions options;
+    options.gameDir = root + "/game";
+    options.userDir = root + "/user";
+    options.frameMs = frameMs;
+    options.frames = frames;
+    return options;
+}
+
 void FrameSteps::Expect(bool ok, const std::string& what) {
     if (!ok) failures.push_back(what + " (phase " + std::to_string(phase) + ")");
 }

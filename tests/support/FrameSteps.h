@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/headless/HeadlessOptions.h"
+
 class LevelAdventure;
 class Window;
 
@@ -23,6 +25,9 @@ public:
     // settles it, as a player's hand would.
     void moveTo(Window* window, int at, int x, int y) const;
     void clickAt(Window* window, int at, int x, int y) const;
+    // The runner on root's "game" folder with the player folder "user",
+    // at these frames, for at most that many.
+    static HeadlessOptions RunnerOptions(const std::string& root, int frameMs, int frames);
     // Phases 0 and 1: the logos run out, the intro stops and "Start Game" is
     // asked for; true from phase 2 on.
     bool PastTheMenu();
