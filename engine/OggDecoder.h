@@ -12,7 +12,7 @@ struct DecodedSound {
     std::vector<uint8_t> pcm;
 };
 
-// Decodes an Ogg Vorbis stream held in memory through vorbisfile into signed
+// Decodes an Ogg Vorbis stream held in memory (platform/VorbisFile) into signed
 // 16-bit little-endian PCM.
 class OggDecoder {
 public:

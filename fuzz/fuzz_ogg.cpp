@@ -11,10 +11,15 @@
 #include "tests/support/FakeAudioDevice.h"
 
 // libvorbisfile 1.3.7 leaks a little when opening a chained stream fails
-// part way (xiph/vorbis issue 125, not fixed upstream). Our own use of it is
-// checked for leaks by the unit tests.
+// part way (xiph/vorbis issue 125, not fixed upstream): its own blocks and
+// the headers libvorbis read for it. The allocation stacks are taken by the
+// fast unwinder, which follows frame pointers and stops inside the system
+// libraries (built without them), so a block libvorbis allocated names no
+// libvorbisfile frame; the frame of the allocating library is always there.
+// The target reaches libvorbis only through vorbisfile. Our own use of both
+// is checked for leaks by the unit tests.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libvorbisfile.so\n";
+    return "leak:libvorbisfile.so\nleak:libvorbis.so\n";
 }
 
 namespace {

@@ -99,8 +99,9 @@ bool Game::Init(Window* window) {
     keyboard_ = std::make_unique<Keyboard>(*window_);
     keyboard_->SetKeyCallback(&Game::OnKey);
 
-    soundManager_ = audioDevice_ ? std::make_unique<SoundManager>(std::move(audioDevice_))
-                                 : std::make_unique<SoundManager>(window_);
+    soundManager_ = audioDeviceGiven_ ? std::make_unique<SoundManager>(std::move(audioDevice_))
+                                      : std::make_unique<SoundManager>(window_);
+    audioDeviceGiven_ = false;
     soundManager_->SetListener(soundListener_);
     LoadUISounds();
 
@@ -197,7 +198,9 @@ int Game::Shutdown() {
             if (InventoryHUD* bar = levelManager_ ? levelManager_->GetInventoryHUD() : nullptr) {
                 bar->RecordFadingObjectives();
             }
-            profile->SetVolumes(music, effects, voice);
+            // Without a sound device the manager holds no volumes (it answers
+            // 0 for each): the player's own stay as they are.
+            if (soundManager_->IsReady()) profile->SetVolumes(music, effects, voice);
             profile->SetFullScreen(fullScreen_);
             profile->SetDesktopResolution(desktopResolution_);
             profile->SetCustomCursor(gameCursor_);
@@ -286,6 +289,7 @@ void Game::SetSoundListener(SoundListener* listener) {
 
 void Game::UseAudioDevice(std::unique_ptr<AudioDevice> device) {
     audioDevice_ = std::move(device);
+    audioDeviceGiven_ = true;
 }
 
 void Game::InstallScenes(const SceneCatalog& catalog) {

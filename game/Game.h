@@ -137,8 +137,9 @@ public:
     void SetFrameObserver(FrameObserver* observer) { observer_ = observer; }
     // Given to the sound manager when Init makes it (and at once if it exists).
     void SetSoundListener(SoundListener* listener);
-    // The sound device Init gives its sound manager instead of the system's
-    // output (the headless runner's, which plays by the game's clock).
+    // The sound device the next Init gives its sound manager instead of the
+    // system's output (the headless runner's, which plays by the game's
+    // clock); null gives it none, as on a machine without sound output.
     void UseAudioDevice(std::unique_ptr<AudioDevice> device);
     // The scene classes every level manager Init makes starts with (and the
     // current one at once). Filled by the program's start-up from scenes/;
@@ -234,5 +235,6 @@ private:
     FrameObserver* observer_ = nullptr;
     SoundListener* soundListener_ = nullptr;
     std::unique_ptr<AudioDevice> audioDevice_;
+    bool audioDeviceGiven_ = false;
     SceneCatalog sceneCatalog_;
 };

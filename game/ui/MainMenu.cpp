@@ -79,16 +79,59 @@ void AddCentredText(FontLayer* font, int centreX, int y, const std::string& text
     AddFontText(font, centreX - font->MeasureText(text) / 2, y, text);
 }
 
-// Volumes of channels 1, 3 and 4 into the current profile, when there is one.
-void StoreVolumes() {
-    Game* game = TheGame();
-    SoundManager* sound = game->GetSoundManager();
-    ProfileManager* profiles = game->GetProfileManager();
-    Profile* profile = profiles != nullptr ? profiles->GetCurrentProfile() : nullptr;
-    if (sound == nullptr || profile == nullptr) return;
-    profile->SetVolumes(static_cast<unsigned>(sound->GetChannelVolume(1)),
-                        static_cast<unsigned>(sound->GetChannelVolume(3)),
-                        static_cast<unsigned>(sound->GetChannelVolume(4)));
+Profile* CurrentProfile() {
+    ProfileManager* profiles = TheGame()->GetProfileManager();
+    return profiles != nullptr ? profiles->GetCurrentProfile() : nullptr;
+}
+
+bool SoundPlays() {
+    const SoundManager* sound = TheGame()->GetSoundManager();
+    return sound != nullptr && sound->IsReady();
+}
+
+bool IsProfileChannel(int channel) { return channel == 1 || channel == 3 || channel == 4; }
+
+// The player's volume of a channel: the sound manager's while sound plays.
+// Without a sound device the manager holds none (it answers 0), and the
+// current profile's own stand for channels 1, 3 and 4.
+int PlayerVolume(int channel) {
+    if (SoundPlays()) return TheGame()->GetSoundManager()->GetChannelVolume(channel);
+    const Profile* profile = CurrentProfile();
+    if (profile == nullptr || !IsProfileChannel(channel)) return 0;
+    int volumes[5] = {};
+    profile->GetVolumes(volumes[1], volumes[3], volumes[4]);
+    return volumes[channel];
+}
+
+struct PlayerVolumes {
+    int music;
+    int effects;
+    int voice;
+};
+
+// The player's volumes of channels 1, 3 and 4.
+PlayerVolumes CurrentVolumes() { return {PlayerVolume(1), PlayerVolume(3), PlayerVolume(4)}; }
+
+// Into the current profile, when there is one.
+void StoreVolumes(const PlayerVolumes& volumes) {
+    if (Profile* profile = CurrentProfile()) {
+        profile->SetVolumes(static_cast<unsigned>(volumes.music), static_cast<unsigned>(volumes.effects),
+                            static_cast<unsigned>(volumes.voice));
+    }
+}
+
+// Sets the player's volume of a channel: in the sound manager and from there
+// in the profile, or without a sound device in the profile alone.
+void SetPlayerVolume(int channel, int volume) {
+    if (SoundPlays()) {
+        TheGame()->GetSoundManager()->SetChannelVolume(channel, volume);
+        StoreVolumes(CurrentVolumes());
+        return;
+    }
+    if (!IsProfileChannel(channel)) return;
+    PlayerVolumes volumes = CurrentVolumes();
+    (channel == 1 ? volumes.music : channel == 3 ? volumes.effects : volumes.voice) = volume;
+    StoreVolumes(volumes);
 }
 
 }  // namespace
@@ -254,12 +297,8 @@ void MainMenu::ShowOptions() {
 }
 
 void MainMenu::ChangeVolume(int channel, int delta) {
-    Game* game = TheGame();
-    SoundManager* sound = game->GetSoundManager();
-    if (sound == nullptr) return;
-    const int volume = std::clamp(sound->GetChannelVolume(channel) + delta, 0, 100);
-    sound->SetChannelVolume(channel, volume);
-    StoreVolumes();
+    if (TheGame()->GetSoundManager() == nullptr) return;
+    SetPlayerVolume(channel, std::clamp(PlayerVolume(channel) + delta, 0, 100));
 
     FontLayer* font = GetBigFont();
     if (font == nullptr) return;
@@ -269,7 +308,7 @@ void MainMenu::ChangeVolume(int channel, int delta) {
         AddFontText(font, 295, textY, Lookup(row.label));
         AddFontText(font, 614, textY - 2, "-");
         AddFontText(font, 683, textY - 2, "+");
-        AddFontText(font, 530, textY, std::to_string(sound->GetChannelVolume(row.channel)));
+        AddFontText(font, 530, textY, std::to_string(PlayerVolume(row.channel)));
     }
     AddFontText(font, 295, 430, Lookup("Fullscreen Mode"));
     LayerManager* layers = Layers();
@@ -321,9 +360,13 @@ void MainMenu::CloseNewPlayer() {
 }
 
 bool MainMenu::SelectHighlightedPlayer() {
+    // The sound settings carry over from the previous player. Without a
+    // sound device they are her profile's: they are read before she goes,
+    // and with no player before there is nothing to carry.
+    const bool carried = SoundPlays() || CurrentProfile() != nullptr;
+    const PlayerVolumes volumes = CurrentVolumes();
     if (!players_.SelectHighlighted()) return false;
-    // The sound settings carry over from the previous player.
-    StoreVolumes();
+    if (carried) StoreVolumes(volumes);
     return true;
 }
 

@@ -52,7 +52,8 @@ public:
     void CloseNewPlayer();
 
     // Volume of channel 1, 3 or 4 in steps, kept within 0..100 and stored in
-    // the current profile; redraws the option texts.
+    // the current profile (without a sound device the profile's own volume
+    // steps); redraws the option texts.
     void ChangeVolume(int channel, int delta);
 
     bool SelectHighlightedPlayer();

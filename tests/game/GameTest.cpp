@@ -9,13 +9,16 @@
 #include <vector>
 
 #include "engine/LayerManager.h"
+#include "engine/SoundManager.h"
 #include "game/Application.h"
+#include "game/Profile.h"
 #include "game/ProfileManager.h"
 #include "platform/Clock.h"
 #include "platform/UrlOpener.h"
 #include "platform/UserFolders.h"
 #include "platform/Window.h"
 #include "tools/demodata/ImageWriter.h"
+#include "tests/support/FakeAudioDevice.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/WorkingFolder.h"
 
@@ -397,6 +400,59 @@ TEST(GameShell, AutosavesInTheFirstFrameAndWhenPlayTimeCrossesAMinute) {
     Game::DeleteGame();
     const std::vector<int> expected = {0, 2, 3};
     EXPECT_EQ(savedFrames, expected);
+}
+
+// The volumes are the player's. The exit stores the sound manager's, which
+// start-up took from her profile; without a sound device the manager holds
+// none (it answers 0 for each) and her profile keeps its own.
+TEST(GameShell, ShutdownStoresTheVolumesOfASoundDeviceAndKeepsTheProfilesWithoutOne) {
+    const struct {
+        const char* what;
+        bool device;
+        int music, effects, voice;  // the profile's after the exit
+    } cases[] = {
+        {"with a device", true, 20, 25, 30},
+        {"without a device", false, 50, 45, 85},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameFolder game;
+        {
+            ProfileManager players;
+            players.Init();
+            ASSERT_TRUE(players.SelectOrCreate("Bob"));
+            players.GetCurrentProfile()->SetVolumes(50, 45, 85);
+            ASSERT_TRUE(players.SaveCurrent());
+            ASSERT_TRUE(players.SaveList());
+        }
+        Game::DeleteGame();
+        Game::Instance()->UseAudioDevice(c.device ? std::make_unique<FakeAudioDevice>() : nullptr);
+        {
+            Application app;
+            ASSERT_TRUE(app.CreateGameWindow(320, 240));
+            SoundManager& sound = *Game::Instance()->GetSoundManager();
+            ASSERT_EQ(sound.IsReady(), c.device);
+            EXPECT_EQ(sound.GetChannelVolume(1), c.device ? 50 : 0);
+            EXPECT_EQ(sound.GetChannelVolume(3), c.device ? 45 : 0);
+            EXPECT_EQ(sound.GetChannelVolume(4), c.device ? 85 : 0);
+            sound.SetChannelVolume(1, 20);
+            sound.SetChannelVolume(3, 25);
+            sound.SetChannelVolume(4, 30);
+            Game::Instance()->Shutdown();
+        }
+        Game::DeleteGame();
+        int music = -1, effects = -1, voice = -1;
+        {
+            ProfileManager players;
+            players.Init();
+            ASSERT_NE(players.GetCurrentProfile(), nullptr);
+            players.GetCurrentProfile()->GetVolumes(music, effects, voice);
+        }
+        Game::DeleteGame();
+        EXPECT_EQ(music, c.music);
+        EXPECT_EQ(effects, c.effects);
+        EXPECT_EQ(voice, c.voice);
+    }
 }
 
 TEST(GameShell, NoCurrentProfileMeansNoAutosave) {

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -534,6 +535,75 @@ TEST_F(MainMenuTest, VolumesOutOfRangeInTheProfileStepFromTheirNearestEnd) {
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "2147483647"), 0);
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "95"), 2);
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "5"), 1);
+}
+
+// Without a sound device the sound manager holds no volumes (it answers 0
+// for each): the options show the player's own from her profile and step
+// them there, and they carry over to the player chosen next as they do with
+// a device.
+TEST_F(MainMenuTest, WithoutASoundDeviceTheOptionsShowAndStepTheProfilesVolumes) {
+    {
+        ProfileManager profiles;
+        profiles.Init();
+        const struct {
+            const char* name;
+            unsigned music, effects, voice;
+        } players[] = {{"Bo", 30, 35, 40}, {"Ann", 50, 45, 85}};  // Ann is current
+        for (const auto& p : players) {
+            ASSERT_TRUE(profiles.SelectOrCreate(p.name));
+            profiles.GetCurrentProfile()->SetVolumes(p.music, p.effects, p.voice);
+            ASSERT_TRUE(profiles.SaveCurrent());
+        }
+        ASSERT_TRUE(profiles.SaveList());
+    }
+    Game::DeleteGame();
+    Game::Instance()->UseAudioDevice(nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartAtMenu());
+    ASSERT_FALSE(Sound().IsReady());
+    ASSERT_EQ(Profiles().GetCurrentProfile()->GetName(), "Ann");
+    const auto shownVolumes = [this] {
+        std::vector<std::string> numbers;
+        for (const std::string& text : Menu()->GetBigFont()->GetTexts()) {
+            if (!text.empty() && std::all_of(text.begin(), text.end(), ::isdigit)) numbers.push_back(text);
+        }
+        return numbers;
+    };
+    Click(kOptionsX, kTitleY);
+    ASSERT_TRUE(Menu()->IsOptionsOpen());
+    EXPECT_EQ(shownVolumes(), (std::vector<std::string>{"50", "45", "85"}));
+
+    struct Step {
+        int x, y;  // the button pressed
+        int music, effects, voice;
+    };
+    const Step steps[] = {
+        {695, 230, 55, 45, 85}, {625, 290, 55, 40, 85}, {695, 350, 55, 40, 90}, {695, 350, 55, 40, 95},
+        {695, 350, 55, 40, 100}, {695, 350, 55, 40, 100},
+    };
+    for (const Step& c : steps) {
+        Click(c.x, c.y);
+        int music = 0, effects = 0, voice = 0;
+        Profiles().GetCurrentProfile()->GetVolumes(music, effects, voice);
+        EXPECT_EQ(music, c.music) << c.x << "," << c.y;
+        EXPECT_EQ(effects, c.effects) << c.x << "," << c.y;
+        EXPECT_EQ(voice, c.voice) << c.x << "," << c.y;
+        EXPECT_EQ(shownVolumes(), (std::vector<std::string>{std::to_string(c.music), std::to_string(c.effects),
+                                                             std::to_string(c.voice)}));
+    }
+
+    Click(860, 170);  // the options' close button
+    Click(kChangePlayerX, kTitleY);
+    ASSERT_TRUE(Menu()->IsPlayersOpen());
+    for (int y : {250, 301, 250}) {  // rows 0, 1 and 0 again
+        Menu()->OnLeftButton(&PointerAt(500, y), 1);
+        const Profile* current = Profiles().GetCurrentProfile();
+        ASSERT_NE(current, nullptr);
+        int music = 0, effects = 0, voice = 0;
+        current->GetVolumes(music, effects, voice);
+        EXPECT_EQ(music, 55) << current->GetName();
+        EXPECT_EQ(effects, 40) << current->GetName();
+        EXPECT_EQ(voice, 100) << current->GetName();
+    }
 }
 
 TEST_F(MainMenuTest, TheCursorSwitchTogglesThroughItsTickAndRebuildsTheMenu) {

@@ -3,11 +3,17 @@
 #include <fstream>
 
 #include "game/Game.h"
+#include "game/Profile.h"
 #include "game/ProfileManager.h"
 #include "tests/support/DemoFolder.h"
 #include "tests/support/WorkingFolder.h"
 
 bool DemoPlayer::Make(const std::string& gameFolder, const std::string& userFolder) {
+    return Make(gameFolder, userFolder, nullptr);
+}
+
+bool DemoPlayer::Make(const std::string& gameFolder, const std::string& userFolder,
+                      const std::function<void(Profile&)>& change) {
     bool made = false;
     {
         WorkingFolder working(gameFolder, userFolder);
@@ -15,6 +21,10 @@ bool DemoPlayer::Make(const std::string& gameFolder, const std::string& userFold
             ProfileManager players;
             players.Init();
             made = players.SelectOrCreate("Ann");
+            if (made && change) {
+                change(*players.GetCurrentProfile());
+                made = players.SaveCurrent() && players.SaveList();
+            }
         }
     }
     // Making a player picks the first chapter on the game, which that makes.
