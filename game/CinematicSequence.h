@@ -60,7 +60,6 @@ public:
     void ResumeVoice();
 
     bool IsFinished() const { return finished_; }
-    void SetFinished() { finished_ = true; }
     int GetShotCount() const { return shotCount_; }
     const CinematicShot& GetShot(int index) const { return shots_.at(static_cast<size_t>(index)); }
     int GetCurrentShot() const { return currentShot_; }

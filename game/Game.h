@@ -125,7 +125,6 @@ public:
     void SetWindowSize(int width, int height) { windowWidth_ = width; windowHeight_ = height; }
 
     uint32_t GetPlayTimeMs() const { return playTimeMs_; }
-    uint32_t GetFrameMs() const { return frameMs_; }
     float GetLastDt() const { return lastDt_; }
 
     // Observers of the frame's steps, for the headless runner and tests.

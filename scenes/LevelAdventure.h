@@ -108,7 +108,6 @@ public:
     VideoLayer* GetVideo(int index) const { return videos_[index]; }
     int GetVideoSound(int index) const { return videoSounds_[index]; }
     const std::string& GetInitialMovie() const { return initialMovie_; }
-    const std::string& GetIntroTextKey() const { return introTextKey_; }
     bool IsMoviePlayed() const { return moviePlayed_; }
     // How often the after-movie actions ran.
     int GetMovieEndings() const { return movieEndings_; }

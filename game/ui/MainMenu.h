@@ -96,7 +96,6 @@ public:
     bool IsPlayersOpen() const { return playersOpen_; }
     bool IsNewPlayerOpen() const { return newPlayerOpen_; }
     float GetCoverLevel() const { return coverLevel_; }
-    int GetCoverQuad() const { return coverQuad_; }
     int GetSelectedRow() const { return players_.GetSelectedRow(); }
     const std::string& GetNameBuffer() const { return dialog_.GetNameBuffer(); }
     int GetNameText() const { return dialog_.GetNameText(); }

@@ -53,7 +53,6 @@ public:
     const SpriteAnim* GetTumble() const { return tumble_.get(); }
     const SpriteAnim* GetBanana() const { return banana_.get(); }
     int GetBananaX() const { return bananaX_; }
-    int GetHandleUpQuad() const { return handleUp_; }
     int GetHandleDownQuad() const { return handleDown_; }
     int GetMusic() const { return music_; }
     int GetLeverSound() const { return lever_; }

@@ -62,15 +62,12 @@ public:
     bool IsModal() const { return modal_; }
     bool IsExitArrowShown() const { return exitArrowShown_; }
     const SpriteAnim* GetExitArrow() const { return exitArrow_.get(); }
-    const SpriteAnim* GetWelldone1() const { return welldone1_.get(); }
-    const SpriteAnim* GetWelldone2() const { return welldone2_.get(); }
     int GetWelldoneSound() const { return welldoneSound_; }
     float GetWelldoneTimer() const { return welldoneTimer_; }
     int GetDialogWindow() const { return dialogWindow_; }
     int GetFirstButton() const { return firstButton_; }
     int GetSecondButton() const { return secondButton_; }
     int GetDialogText() const { return dialogText_; }
-    int GetExitLeft() const { return exitLeft_; }
     int GetExitTop() const { return exitTop_; }
     int GetExitRight() const { return exitRight_; }
     int GetExitBottom() const { return exitBottom_; }
