@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/LevelManager.h"
 #include "scenes/LevelFileReader.h"
 #include "tools/demodata/LevelFileWriter.h"
 #include "tests/support/ScratchFolder.h"
@@ -284,17 +285,14 @@ TEST(LevelFileFolder, FileEntriesReadWhatTheWriterWrote) {
         LevelFile decoded;
         ASSERT_EQ(LevelFileReader::Read(path, layout, decoded), LevelFileStatus::Ok);
         EXPECT_EQ(decoded, original);
-        int32_t kind = -7;
-        ASSERT_EQ(LevelFileReader::ReadHeaderKind(path, kind), LevelFileStatus::Ok);
-        EXPECT_EQ(kind, original.kind);
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(LevelManager::ReadLevelFile(path, bytes));
+        EXPECT_EQ(LevelManager::HeaderKind(bytes), original.kind);
     }
     LevelFile decoded = SmallFile(LevelFileLayout::Collect);
-    int32_t kind = -7;
     EXPECT_EQ(LevelFileReader::Read(dir / "absent.lvl", LevelFileLayout::Collect, decoded),
               LevelFileStatus::NotOpened);
     EXPECT_EQ(decoded, LevelFile{});
-    EXPECT_EQ(LevelFileReader::ReadHeaderKind(dir / "absent.lvl", kind), LevelFileStatus::NotOpened);
-    EXPECT_EQ(kind, -7);
 }
 
 TEST(LevelFileTruncation, EveryShorterPrefixFailsCleanly) {
@@ -315,13 +313,9 @@ TEST(LevelFileTruncation, EveryShorterPrefixFailsCleanly) {
 TEST(LevelFileTruncation, HeaderKindNeedsEightBytes) {
     const Bytes bytes = LevelFileWriter::Encode(SmallFile(LevelFileLayout::Match), LevelFileLayout::Match);
     for (size_t size = 0; size < 8; ++size) {
-        int32_t kind = -7;
-        EXPECT_EQ(LevelFileReader::ParseHeaderKind({bytes.data(), size}, kind), LevelFileStatus::Truncated);
-        EXPECT_EQ(kind, -7);
+        EXPECT_EQ(LevelManager::HeaderKind({bytes.data(), size}), 0) << size;
     }
-    int32_t kind = 0;
-    EXPECT_EQ(LevelFileReader::ParseHeaderKind({bytes.data(), 8}, kind), LevelFileStatus::Ok);
-    EXPECT_EQ(kind, 3);
+    EXPECT_EQ(LevelManager::HeaderKind({bytes.data(), 8}), 3);
 }
 
 struct CountCase {
