@@ -11,8 +11,7 @@
 
 namespace {
 
-std::string WhereOnDisk(const std::string& path) {
-    const std::string resolved = FileSystem::Resolve(path);
+std::string WhereOnDisk(const std::string& resolved) {
     std::unique_ptr<char, decltype(&std::free)> real(::realpath(resolved.c_str(), nullptr), &std::free);
     return real ? std::string(real.get()) : resolved;
 }
@@ -20,10 +19,12 @@ std::string WhereOnDisk(const std::string& path) {
 }  // namespace
 
 void RefusedFiles::Report(const std::string& path, const std::string& what) {
-    const std::string key = WhereOnDisk(path);
+    // Named as it lies on disk (slashes, its own case), where a player finds it.
+    const std::string resolved = FileSystem::Resolve(path);
+    const std::string key = WhereOnDisk(resolved);
     static std::mutex mutex;
     static std::set<std::string> told;
     const std::lock_guard<std::mutex> lock(mutex);
     if (!told.insert(key).second) return;
-    std::fprintf(stderr, "morvalene: refused %s: %s\n", path.c_str(), what.c_str());
+    std::fprintf(stderr, "morvalene: refused %s: %s\n", resolved.c_str(), what.c_str());
 }

@@ -8,6 +8,7 @@
 // spelt its path. Safe on any thread (pictures decode on worker threads).
 class RefusedFiles {
 public:
-    // "morvalene: refused PATH: WHAT"; nothing when that file was named before.
+    // "morvalene: refused PATH: WHAT", the path as found on disk; nothing when
+    // that file was named before.
     static void Report(const std::string& path, const std::string& what);
 };

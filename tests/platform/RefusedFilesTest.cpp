@@ -93,7 +93,7 @@ TEST(BoundedRead, AFileOverItsKindIsRefusedUnopenedAndNamedOnce) {
 }
 
 // A file is known by where it lies, however the data spells its path, and
-// is named once however many threads refuse it at the same time.
+// is named once, as on disk, however many threads refuse it at once.
 TEST(RefusedFiles, AFileIsNamedOnceHoweverItsPathIsSpeltAndFromAnyThread) {
     ScratchFolder folder;
     ASSERT_TRUE(folder.Write("data/Gfx/Sheet.png", "x"));
@@ -101,10 +101,10 @@ TEST(RefusedFiles, AFileIsNamedOnceHoweverItsPathIsSpeltAndFromAnyThread) {
     const std::string said = RefusalLines::During([&] {
         std::vector<std::thread> threads;
         for (int i = 0; i < 8; ++i) {
-            threads.emplace_back([&] { RefusedFiles::Report(folder / "data/Gfx/Sheet.png", "first"); });
+            threads.emplace_back([&] { RefusedFiles::Report(folder / "data\\gfx\\SHEET.png", "first"); });
         }
         for (std::thread& thread : threads) thread.join();
-        RefusedFiles::Report(folder / "data\\gfx\\SHEET.png", "spelt otherwise");
+        RefusedFiles::Report(folder / "data/Gfx/Sheet.png", "spelt as on disk");
         RefusedFiles::Report(folder / "data/Gfx/../Gfx/Sheet.png", "through a folder and back");
         RefusedFiles::Report(folder / "data/Gfx/Other.png", "another file");
     });
