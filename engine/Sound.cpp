@@ -7,6 +7,7 @@
 #include "engine/SoundManager.h"
 #include "engine/WaveFile.h"
 #include "platform/FileSystem.h"
+#include "platform/RefusedFiles.h"
 
 namespace {
 
@@ -110,10 +111,13 @@ float Sound::GetFadeSpeed() const
 int Sound::LoadOgg(const char* path)
 {
     std::vector<uint8_t> bytes;
-    if (!path || !FileSystem::ReadBinary(path, bytes)) return -1;
+    if (!path || !FileSystem::ReadBinary(path, FileKind{"an Ogg Vorbis sound", kMaxOggFileBytes}, bytes)) return -1;
     DecodedSound decoded;
     const bool ok = owner_ ? owner_->DecodeOgg(bytes, decoded) : OggDecoder::Decode(bytes.data(), bytes.size(), decoded);
-    if (!ok) return -1;
+    if (!ok) {
+        RefusedFiles::Report(path, "not an Ogg Vorbis stream, or nothing in it decodes");
+        return -1;
+    }
     return MakeBuffer(decoded.format, decoded.pcm);
 }
 
@@ -121,7 +125,11 @@ int Sound::LoadWav(const char* path)
 {
     WaveFile reader;
     reader.Open(path);
-    if (reader.GetSize() == 0 || !reader.GetFormat()) return -1;
+    if (!reader.IsOpen()) return -1;
+    if (reader.GetSize() == 0 || !reader.GetFormat()) {
+        RefusedFiles::Report(path, "not a RIFF WAVE sound with a \"fmt \" and a \"data\" chunk");
+        return -1;
+    }
     std::vector<uint8_t> pcm(reader.GetSize());
     reader.ResetFile();
     unsigned read = 0;

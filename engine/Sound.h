@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -41,7 +42,13 @@ public:
     int GetFadeState() const;
     float GetFadeSpeed() const;
 
-    // 0, or -1 when the file does not load (the sound keeps no buffer).
+    // An Ogg Vorbis stream is about a third of its PCM at the most, and the
+    // PCM is held in one buffer of at most WaveFile::kMaxFileBytes: a larger
+    // file is refused unread.
+    static constexpr size_t kMaxOggFileBytes = size_t{128} << 20;
+
+    // 0, or -1 when the file does not load (the sound keeps no buffer); a
+    // file that is there but refused is named on stderr, once.
     int LoadOgg(const char* path);
     int LoadWav(const char* path);
 

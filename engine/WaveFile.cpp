@@ -36,7 +36,7 @@ void WaveFile::Open(const char* path)
 {
     Close();
     std::vector<uint8_t> bytes;
-    if (!path || !FileSystem::ReadBinary(path, bytes)) return;
+    if (!path || !FileSystem::ReadBinary(path, FileKind{"a WAVE sound", kMaxFileBytes}, bytes)) return;
     bytes_ = std::move(bytes);
     OpenBytes();
 }

@@ -16,6 +16,9 @@ public:
     // Read's results besides 0.
     static constexpr int kNotOpen = static_cast<int>(0x80004005);
     static constexpr int kInvalidArgument = static_cast<int>(0x80070057);
+    // A sound is held whole in one device buffer, which on the original held
+    // at most 256 MiB (0x0FFFFFFF bytes): a larger file is refused unread.
+    static constexpr size_t kMaxFileBytes = size_t{256} << 20;
 
     WaveFile();
     ~WaveFile();
@@ -27,6 +30,8 @@ public:
     // The same over bytes in memory (copied).
     void OpenMemory(const uint8_t* data, size_t size);
 
+    // The file was read (its header may still be no WAVE header).
+    bool IsOpen() const { return open_; }
     // Bytes of sample data present, 0 until a file opened successfully.
     uint32_t GetSize() const { return size_; }
     // Null until a header was read.

@@ -3,6 +3,7 @@
 #include <span>
 #include <vector>
 
+#include "game/LevelManager.h"
 #include "scenes/LevelFile.h"
 #include "scenes/LevelFileReader.h"
 #include "tools/demodata/LevelFileWriter.h"
@@ -20,8 +21,6 @@ void Check(bool ok) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> bytes(data, size);
-    int32_t kind = 0;
-    Check((LevelFileReader::ParseHeaderKind(bytes, kind) == LevelFileStatus::Ok) == (size >= 8));
 
     for (LevelFileLayout layout : kLayouts) {
         LevelFile file;
@@ -29,6 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Check(file == LevelFile{});
             continue;
         }
+        // The factory's header kind is the kind the whole file holds.
+        Check(LevelManager::HeaderKind(bytes) == file.kind);
         Check(file.objects.size() <= LevelFile::kMaxRecords && file.slots.size() <= LevelFile::kMaxRecords &&
               file.hotspots.size() <= LevelFile::kMaxRecords);
         // What the reader keeps, written again, reads back to the same bytes.

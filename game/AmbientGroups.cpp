@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/FileSystem.h"
+#include "platform/RefusedFiles.h"
 
 namespace {
 
@@ -26,15 +27,33 @@ void AmbientGroups::Clear() {
     soundGroups_ = {};
 }
 
-int AmbientGroups::ReadLevels(const std::string& text) {
+namespace {
+
+// What ends a file early: the word where a block should open, shown short.
+std::string StrayWord(const std::string& token, const char* opener) {
+    const std::string shown = token.size() > 40 ? token.substr(0, 40) + "..." : token;
+    return "\"" + shown + "\" where " + opener + " should stand; the rest is not read";
+}
+
+}  // namespace
+
+int AmbientGroups::ReadLevels(const std::string& text, std::string* why) {
     std::istringstream in(text);
     std::string token;
     int added = 0;
-    while (in >> token && token == "LevelStart") {
+    while (in >> token) {
+        if (token != "LevelStart") {
+            if (why) *why = StrayWord(token, "LevelStart");
+            break;
+        }
         // A full table, or a name too long for its field, ends the file here.
         if (sceneNames_.size() >= static_cast<size_t>(kRows)) break;
         std::string name;
-        if (!(in >> name) || name.size() > kMaxSceneName) break;
+        if (!(in >> name)) break;
+        if (name.size() > kMaxSceneName) {
+            if (why) *why = "a scene name of " + std::to_string(name.size()) + " characters; the rest is not read";
+            break;
+        }
         Row row{};
         if (name != "LevelEnd") {
             while (in >> token && token != "LevelEnd") {
@@ -49,11 +68,15 @@ int AmbientGroups::ReadLevels(const std::string& text) {
     return added;
 }
 
-int AmbientGroups::ReadGroups(const std::string& text, const std::vector<std::string>& soundNames) {
+int AmbientGroups::ReadGroups(const std::string& text, const std::vector<std::string>& soundNames, std::string* why) {
     std::istringstream in(text);
     std::string token;
     int set = 0;
-    while (in >> token && token == "GroupStart") {
+    while (in >> token) {
+        if (token != "GroupStart") {
+            if (why) *why = StrayWord(token, "GroupStart");
+            break;
+        }
         std::string groupName;
         if (!(in >> groupName) || groupName == "GroupEnd") continue;
         const int group = GroupNumber(groupName);
@@ -71,15 +94,19 @@ int AmbientGroups::ReadGroups(const std::string& text, const std::vector<std::st
 
 bool AmbientGroups::LoadLevels(const std::string& path) {
     std::string text;
-    if (!FileSystem::ReadText(path, text)) return false;
-    ReadLevels(text);
+    if (!FileSystem::ReadText(path, FileKind{"a scene-group file", kMaxFileBytes}, text)) return false;
+    std::string why;
+    ReadLevels(text, &why);
+    if (!why.empty()) RefusedFiles::Report(path, why);
     return true;
 }
 
 bool AmbientGroups::LoadGroups(const std::string& path, const std::vector<std::string>& soundNames) {
     std::string text;
-    if (!FileSystem::ReadText(path, text)) return false;
-    ReadGroups(text, soundNames);
+    if (!FileSystem::ReadText(path, FileKind{"a sound-group file", kMaxFileBytes}, text)) return false;
+    std::string why;
+    ReadGroups(text, soundNames, &why);
+    if (!why.empty()) RefusedFiles::Report(path, why);
     return true;
 }
 

@@ -17,6 +17,9 @@ public:
     static constexpr int kRows = 100;
     // A scene name must fit its 1024-byte field.
     static constexpr size_t kMaxSceneName = 1023;
+    // A hundred rows of the longest names take about 100 KiB; a block may
+    // repeat its words, so room is left for that.
+    static constexpr size_t kMaxFileBytes = size_t{1} << 20;
 
     using Row = std::array<bool, kGroupCount>;
 
@@ -29,14 +32,16 @@ public:
     // "LevelStart" name group... "LevelEnd" blocks, appended to the scene
     // table. A name token "LevelEnd" closes its block: a scene of that name
     // with no groups. Tokens that name no group are ignored. Returns the
-    // number of scenes added.
-    int ReadLevels(const std::string& text);
+    // number of scenes added; why (when given) tells a stop before the end
+    // that the file's own words caused.
+    int ReadLevels(const std::string& text, std::string* why = nullptr);
     // "GroupStart" group file... "GroupEnd" blocks: a file token that equals
     // soundNames[i] (the first such i) puts sound i in the group when the
     // group is known. Returns the number of memberships set.
-    int ReadGroups(const std::string& text, const std::vector<std::string>& soundNames);
+    int ReadGroups(const std::string& text, const std::vector<std::string>& soundNames, std::string* why = nullptr);
     // The same from a file read in text mode; false (tables untouched) when
-    // the file cannot be read.
+    // the file cannot be read or is larger than kMaxFileBytes. A file read
+    // only in part is named on stderr, once.
     bool LoadLevels(const std::string& path);
     bool LoadGroups(const std::string& path, const std::vector<std::string>& soundNames);
 

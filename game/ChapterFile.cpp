@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/FileSystem.h"
+#include "platform/RefusedFiles.h"
 
 namespace {
 
@@ -19,10 +20,18 @@ bool IsControl(char c) {
 bool ChapterFile::Read(const std::string& path, ChapterFile& out) {
     if (!FileSystem::IsSafeRelativeName(path)) return false;
     std::string text;
-    return FileSystem::ReadText(path, text) && Parse(text, out);
+    if (!FileSystem::ReadText(path, FileKind{"a chapter file", kMaxFileBytes}, text)) return false;
+    std::string why;
+    if (Parse(text, out, &why)) return true;
+    RefusedFiles::Report(path, why);
+    return false;
 }
 
-bool ChapterFile::Parse(const std::string& text, ChapterFile& out) {
+bool ChapterFile::Parse(const std::string& text, ChapterFile& out, std::string* why) {
+    auto refuse = [why](const std::string& what) {
+        if (why) *why = what;
+        return false;
+    };
     ChapterFile file;
     int tokens = 0;
     size_t at = 0;
@@ -32,11 +41,16 @@ bool ChapterFile::Parse(const std::string& text, ChapterFile& out) {
         if (at >= text.size()) break;
         const size_t start = at;
         while (at < text.size() && !IsSpace(text[at])) ++at;
-        if (at - start > kTokenCapacity) return false;
+        if (at - start > kTokenCapacity) {
+            return refuse("word " + std::to_string(tokens + 1) + " has " + std::to_string(at - start) +
+                          " characters (" + std::to_string(kTokenCapacity) + " at most)");
+        }
         const std::string token = text.substr(start, at - start);
         // The three names never hold a control byte: binary garbage is no
         // chapter file, and would otherwise load a scene that does not exist.
-        if (tokens < 3 && std::any_of(token.begin(), token.end(), IsControl)) return false;
+        if (tokens < 3 && std::any_of(token.begin(), token.end(), IsControl)) {
+            return refuse("a control byte in name " + std::to_string(tokens + 1));
+        }
         if (tokens == 0) {
             file.name = token;
         } else if (tokens == 1) {
@@ -47,7 +61,7 @@ bool ChapterFile::Parse(const std::string& text, ChapterFile& out) {
         ++tokens;
         trailingSpace = at < text.size();
     }
-    if (tokens < 3) return false;
+    if (tokens < 3) return refuse("fewer than three names (chapter, video, first scene)");
     // The original counted one more read attempt when the last token was
     // followed by anything: the final blank is a step of its own.
     file.stepCount = tokens - 3 + (trailingSpace ? 1 : 0);

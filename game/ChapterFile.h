@@ -15,9 +15,15 @@ struct ChapterFile {
     std::string firstScene;
     int stepCount = 0;
 
+    // Three names and a loading bar of up to half a million steps (over two
+    // hours of loading at 60 frames a second).
+    static constexpr size_t kMaxFileBytes = size_t{1} << 20;
+
     // False, as for a file that does not open, for an absolute or ".." path,
     // a file that does not open, fewer than three tokens, a token over 255
-    // characters or a control byte in one of the three names.
+    // characters or a control byte in one of the three names; a file that is
+    // there but refused is named on stderr, once.
     static bool Read(const std::string& path, ChapterFile& out);
-    static bool Parse(const std::string& text, ChapterFile& out);
+    // why (when given) says what is wrong with a text refused.
+    static bool Parse(const std::string& text, ChapterFile& out, std::string* why = nullptr);
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@ class CinematicScript {
 public:
     static constexpr int kMaxShots = 10;
     static constexpr int kMaxVoices = 10;
+    // Ten shots of ten narration lines of at most 1023 characters, and their
+    // names, take about 120 KiB.
+    static constexpr size_t kMaxFileBytes = size_t{1} << 20;
 
     enum class Result {
         BadHeader,  // no "BACKGROUND_SOUND" and sound path: nothing is loaded

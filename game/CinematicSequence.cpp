@@ -14,6 +14,7 @@
 #include "game/ui/UIButton.h"
 #include "game/ui/UICanvas.h"
 #include "platform/FileSystem.h"
+#include "platform/RefusedFiles.h"
 
 namespace {
 
@@ -82,11 +83,21 @@ CinematicSequence::~CinematicSequence() {
 
 bool CinematicSequence::LoadScript(const char* script) {
     std::string text;
-    if (!script || !FileSystem::IsSafeRelativeName(script) || !FileSystem::ReadText(script, text)) return false;
+    if (!script || !FileSystem::IsSafeRelativeName(script) ||
+        !FileSystem::ReadText(script, FileKind{"a cinematic script", CinematicScript::kMaxFileBytes}, text)) {
+        return false;
+    }
     std::string background;
     std::vector<CinematicScript::Shot> read;
     const CinematicScript::Result result = CinematicScript::Parse(text, background, read);
-    if (result == CinematicScript::Result::BadHeader) return false;
+    if (result == CinematicScript::Result::BadHeader) {
+        RefusedFiles::Report(script, "does not begin with BACKGROUND_SOUND and a sound");
+        return false;
+    }
+    if (result == CinematicScript::Result::Malformed) {
+        RefusedFiles::Report(script, "a shot not of the form CINEMATIC_BEGIN ... CINEMATIC_END, or over ten "
+                                     "narration lines; no shot is shown");
+    }
     SoundManager* sounds = context_.sounds;
     // Paths from the script that leave the game folder load nothing.
     auto load = [sounds](const std::string& path, int channel) {

@@ -40,6 +40,8 @@ public:
     CinematicSequence(const CinematicSequence&) = delete;
     CinematicSequence& operator=(const CinematicSequence&) = delete;
 
+    // False for a script missing, refused by its size or its form (named on
+    // stderr, once) or with a shot that does not read (no shots then).
     bool LoadScript(const char* script);
     int Update(float dt);
     int UpdateImage(float dt);

@@ -238,8 +238,10 @@ int Game::Shutdown() {
 }
 
 void Game::OpenExitAddress() {
+    // One address of at most 1023 characters, and room around it.
+    constexpr size_t kMaxFileBytes = size_t{64} << 10;
     std::string text;
-    if (!FileSystem::ReadText("URL.xms", text)) return;
+    if (!FileSystem::ReadText("URL.xms", FileKind{"a web-address file", kMaxFileBytes}, text)) return;
     std::istringstream in(text);
     std::string address;
     in >> address;

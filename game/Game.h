@@ -86,10 +86,15 @@ public:
     static void OnKey(int scanCode, int down);
 
     // The game sequence: false for a missing file, a malformed block or no
-    // entry at all.
+    // entry at all (a file that is there but refused is named on stderr).
     bool LoadGameSequence();
-    // Parses the sequence file's text; false on a malformed block.
-    static bool ParseGameSequence(const std::string& text, std::vector<SequenceEntry>& entries);
+    // A thousand entries of the longest paths take about 300 KiB; stray
+    // words between blocks are skipped, so some room is left for them.
+    static constexpr size_t kMaxSequenceFileBytes = size_t{4} << 20;
+    // Parses the sequence file's text; false on a malformed block, which why
+    // (when given) describes.
+    static bool ParseGameSequence(const std::string& text, std::vector<SequenceEntry>& entries,
+                                  std::string* why = nullptr);
     void SelectFirstChapter();
     int GetEntryCount() const { return static_cast<int>(entries_.size()); }
     const SequenceEntry* GetEntry(int index) const;

@@ -11,6 +11,7 @@
 #include "game/ui/GameHUD.h"
 #include "game/ui/InventoryHUD.h"
 #include "platform/FileSystem.h"
+#include "platform/RefusedFiles.h"
 
 // The game sequence: reading "./GameSequence.msf" and starting its entries
 // one after another.
@@ -20,7 +21,11 @@ const SequenceEntry* Game::GetEntry(int index) const {
     return &entries_[static_cast<size_t>(index)];
 }
 
-bool Game::ParseGameSequence(const std::string& text, std::vector<SequenceEntry>& entries) {
+bool Game::ParseGameSequence(const std::string& text, std::vector<SequenceEntry>& entries, std::string* why) {
+    auto refuse = [why](const std::string& what) {
+        if (why) *why = what;
+        return false;
+    };
     struct Block {
         const char* begin;
         const char* end;
@@ -42,9 +47,15 @@ bool Game::ParseGameSequence(const std::string& text, std::vector<SequenceEntry>
         if (!block) continue;  // stray tokens between blocks are skipped
         std::string file, path, number, end;
         in >> file >> path >> number >> end;  // a missing token stays empty
-        if (file != "File" || end != block->end) return false;
+        if (file != "File" || end != block->end) {
+            return refuse(std::string("a ") + block->begin + " block not of the form File, path, number, " +
+                          block->end);
+        }
         // A longer path would have been cut into another name.
-        if (path.size() > static_cast<size_t>(kMaxPathLength)) return false;
+        if (path.size() > static_cast<size_t>(kMaxPathLength)) {
+            return refuse("a path of " + std::to_string(path.size()) + " characters (" +
+                          std::to_string(kMaxPathLength) + " at most)");
+        }
         if (entries.size() >= static_cast<size_t>(kMaxSequenceEntries)) continue;
         SequenceEntry entry;
         entry.kind = block->kind;
@@ -56,11 +67,20 @@ bool Game::ParseGameSequence(const std::string& text, std::vector<SequenceEntry>
 }
 
 bool Game::LoadGameSequence() {
+    static constexpr const char* kPath = "./GameSequence.msf";
     std::string text;
-    if (!FileSystem::ReadText("./GameSequence.msf", text)) return false;
+    if (!FileSystem::ReadText(kPath, FileKind{"a game sequence", kMaxSequenceFileBytes}, text)) return false;
     std::vector<SequenceEntry> entries;
+    std::string why;
+    if (!ParseGameSequence(text, entries, &why)) {
+        RefusedFiles::Report(kPath, why);
+        return false;
+    }
     // A file without an entry would start nothing: refused as a missing one.
-    if (!ParseGameSequence(text, entries) || entries.empty()) return false;
+    if (entries.empty()) {
+        RefusedFiles::Report(kPath, "holds no entry");
+        return false;
+    }
     entries_ = std::move(entries);
     return true;
 }

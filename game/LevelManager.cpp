@@ -139,7 +139,7 @@ void LevelManager::GoToLevel(const char* name, const char* entry, int mode) {
 }
 
 bool LevelManager::CanEnter(const std::string& name) {
-    if (name == kCaseFileName || name == kMapName || CanCreateLevel(name)) return true;
+    if (name == kCaseFileName || name == kMapName || HasCheck(name) || CanCreateLevel(name)) return true;
     ReportUnmadeScene(name);
     return false;
 }
@@ -185,13 +185,16 @@ void LevelManager::EnterScene(const std::string& name, const std::string& entry)
     } else if (name == kMapName) {
         current_ = map_.get();
     } else {
-        // A scene's layers are named after it and its destructor removes them
-        // by name, so a replaced scene of the name the new one takes goes
-        // first. Its own code may be what asked for the switch: then the new
-        // scene waits for the next update, which deletes the old one.
-        SceneRequest request;
-        if (!toDelete_.empty() && ResolveRequest(chapterName_, name, request)) {
-            const std::string newName = SceneNameOf(request);
+        // The request's check read the level file; a switch asked for
+        // without one (or whose stage has moved since) checks now.
+        scene_.reset();
+        if (HasCheck(name) || CanCreateLevel(name)) {
+            // A scene's layers are named after it and its destructor removes
+            // them by name, so a replaced scene of the name the new one takes
+            // goes first. Its own code may be what asked for the switch: then
+            // the new scene waits for the next update, which deletes the old
+            // one, and the check waits with it.
+            const std::string& newName = checked_->sceneName;
             const bool taken = std::any_of(toDelete_.begin(), toDelete_.end(), [&newName](const auto& old) {
                 return old && old->GetName() == newName;
             });
@@ -201,12 +204,16 @@ void LevelManager::EnterScene(const std::string& name, const std::string& entry)
                 deferredEntry_ = entry;
                 return;
             }
+            SceneRequest request = std::move(checked_->request);
+            checked_.reset();
+            request.chapter = chapterName_;
+            scene_ = MakeScene(request);
         }
-        scene_ = CreateLevel(chapterName_, name);
         current_ = scene_.get();
     }
     if (!current_) {
-        // Its file went since the request: the old scene has been left already.
+        // Nothing was made (no check passed, or the creator made nothing): the
+        // old scene has been left already.
         ReportUnmadeScene(name);
         return;
     }
@@ -289,6 +296,7 @@ int LevelManager::Update(float dt) {
 
 int LevelManager::UnloadLevel() {
     switchDeferred_ = false;
+    checked_.reset();
     sceneMissing_ = false;
     if (current_) {
         current_->Leave();

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -77,7 +79,9 @@ public:
     std::unique_ptr<Level> CreateLevel(const std::string& chapter, const std::string& name);
     // Whether CreateLevel would make a scene of the name: a class, its creator,
     // and a level file that names the scene (a missing, cut-short or foreign
-    // file names none). Nothing is made to find out.
+    // file names none). Nothing is made to find out; what the check read is
+    // kept for the switch to the name that follows, which reads no file again
+    // while the name's stage still gives the same level file.
     bool CanCreateLevel(const std::string& name);
     // A scene asked for could not be made while none was current (a chapter's
     // first or saved scene, a sequence entry): the flow leads back to the main
@@ -213,8 +217,16 @@ public:
     // from the name without its "V" and digit. False for a name that must not
     // become part of a path (absolute, "..", a separator).
     static bool MakeLevelPath(const std::string& name, int stage, std::string& path);
-    // The second int32 of the file; 0 when it does not open or is too short.
-    static int32_t ReadHeaderKind(const std::string& path);
+    // The kind in the second int32 of a level file's bytes; 0 when they are
+    // too short to hold it.
+    static int32_t HeaderKind(std::span<const uint8_t> bytes);
+    // The largest level file the scenes can use (an adventure file of a
+    // thousand objects and hotspots and a placement for every item) takes
+    // about 2.2 MiB; a larger one is refused unread.
+    static constexpr size_t kMaxLevelFileBytes = size_t{16} << 20;
+    // A level file whole, bounded by kMaxLevelFileBytes (a larger one named on
+    // stderr); false when it cannot be read. Every level-file read goes here.
+    static bool ReadLevelFile(const std::string& path, std::vector<uint8_t>& bytes);
 
     struct SharedLayer {
         const char* name;
@@ -235,6 +247,14 @@ private:
     void EnterScene(const std::string& name, const std::string& entry);
     // The name, and so the layer group, the scene made for a request takes.
     std::string SceneNameOf(const SceneRequest& request) const;
+    // The level file a name gives at its stage now (a boxes-and-keys name is
+    // its own); false for a name that must not become a path.
+    bool LevelPathOf(const std::string& name, std::string& path) const;
+    // A check for the name is kept and the name still gives its level file.
+    bool HasCheck(const std::string& name) const;
+    // The creator of the request's class, given its kind and left; null when
+    // it has none or it makes nothing.
+    std::unique_ptr<Level> MakeScene(const SceneRequest& request);
     void CreateSharedLayers();
     void AddSharedFontLayer(const SharedLayer& layer);
     Layer* FindSharedLayer(const char* name) const;
@@ -334,6 +354,16 @@ private:
     bool released_ = false;
 
     SceneCatalog scenes_;
+    // The last CanCreateLevel that found a scene to make, until a switch
+    // makes it: the name asked, the level file that name gave, the request
+    // with the file's bytes and the name the scene will take.
+    struct CheckedScene {
+        std::string name;
+        std::string namePath;
+        SceneRequest request;
+        std::string sceneName;
+    };
+    std::optional<CheckedScene> checked_;
     // A request met an empty catalog: said once on stderr.
     bool toldNoScenes_ = false;
 };

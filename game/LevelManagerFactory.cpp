@@ -6,6 +6,7 @@
 
 #include "game/Profile.h"
 #include "platform/FileSystem.h"
+#include "platform/RefusedFiles.h"
 
 // The scene factory: the class a name makes, the level file it reads, and
 // the creator the start-up installed for that class.
@@ -85,11 +86,23 @@ bool LevelManager::MakeLevelPath(const std::string& name, int stage, std::string
     return true;
 }
 
-int32_t LevelManager::ReadHeaderKind(const std::string& path) {
-    std::vector<uint8_t> head;
-    if (!FileSystem::ReadPrefix(path, 8, head) || head.size() < 8) return 0;
-    return static_cast<int32_t>(uint32_t(head[4]) | uint32_t(head[5]) << 8 | uint32_t(head[6]) << 16 |
-                                uint32_t(head[7]) << 24);
+int32_t LevelManager::HeaderKind(std::span<const uint8_t> bytes) {
+    if (bytes.size() < 8) return 0;
+    return static_cast<int32_t>(uint32_t(bytes[4]) | uint32_t(bytes[5]) << 8 | uint32_t(bytes[6]) << 16 |
+                                uint32_t(bytes[7]) << 24);
+}
+
+bool LevelManager::ReadLevelFile(const std::string& path, std::vector<uint8_t>& bytes) {
+    return FileSystem::ReadBinary(path, FileKind{"a level file", kMaxLevelFileBytes}, bytes);
+}
+
+bool LevelManager::LevelPathOf(const std::string& name, std::string& path) const {
+    if (IsBoxAndKeysName(name)) {
+        path = name;
+        return true;
+    }
+    const Profile* profile = CurrentProfile();
+    return MakeLevelPath(name, profile ? profile->GetLevelStage(Profile::CutVersion(name)) : 0, path);
 }
 
 bool LevelManager::ResolveRequest(const std::string& chapter, const std::string& name, SceneRequest& request) {
@@ -98,34 +111,66 @@ bool LevelManager::ResolveRequest(const std::string& chapter, const std::string&
     const bool boxes = IsBoxAndKeysName(name);
     if (!boxes && !IsSafeSceneName(name)) return false;
 
+    request = SceneRequest{};
     request.chapter = chapter;
     request.name = name;
-    int32_t headerKind = 0;
-    if (!boxes) {
-        const Profile* profile = CurrentProfile();
-        const int stage = profile ? profile->GetLevelStage(Profile::CutVersion(name)) : 0;
-        MakeLevelPath(name, stage, request.path);
-        // Read for every name, also for conversations and puzzles.
-        headerKind = ReadHeaderKind(request.path);
-    }
+    LevelPathOf(name, request.path);
+    // Read whole, once, for every name (also for conversations and puzzles,
+    // which normally have none): the scene made decodes these bytes.
+    auto bytes = std::make_shared<std::vector<uint8_t>>();
+    if (ReadLevelFile(request.path, *bytes)) request.levelFile = std::move(bytes);
+    const int32_t headerKind = request.levelFile ? HeaderKind(*request.levelFile) : 0;
     if (!ChooseSceneClass(name, headerKind, request.sceneClass)) {
         // A boxes-and-keys scene is saved under the name its file stores
         // ("Level01"), which has no level file of its own: it starts its file
         // again.
         std::string path;
-        if (boxes || !scenes_.FindStoredBoxes(name, path) || !IsBoxAndKeysName(path)) return false;
-        return ResolveRequest(chapter, path, request);
+        if (!boxes && scenes_.FindStoredBoxes(name, path) && IsBoxAndKeysName(path)) {
+            return ResolveRequest(chapter, path, request);
+        }
+        if (request.levelFile) {
+            RefusedFiles::Report(request.path, request.levelFile->size() < 8
+                                                   ? std::string("too short to hold its kind")
+                                                   : "kind " + std::to_string(headerKind) + " names no scene (1 to 4)");
+        }
+        return false;
     }
-    if (boxes) request.path = name;
+    // Made by name alone: no level file of theirs is decoded.
+    if (request.sceneClass == SceneClass::Conversation || request.sceneClass == SceneClass::Puzzle) {
+        request.levelFile.reset();
+    }
     return true;
 }
 
+bool LevelManager::HasCheck(const std::string& name) const {
+    std::string path;
+    return checked_ && checked_->name == name && LevelPathOf(name, path) && path == checked_->namePath;
+}
+
 bool LevelManager::CanCreateLevel(const std::string& name) {
-    SceneRequest request;
-    // The namer reads the level file as the scene would: one that makes no
+    checked_.reset();
+    CheckedScene check;
+    // The namer decodes the level file as the scene would: one that makes no
     // scene gives no name.
-    return ResolveRequest(chapterName_, name, request) && scenes_.GetCreator(request.sceneClass) &&
-           !SceneNameOf(request).empty();
+    if (!ResolveRequest(chapterName_, name, check.request) || !scenes_.GetCreator(check.request.sceneClass)) {
+        return false;
+    }
+    check.sceneName = SceneNameOf(check.request);
+    if (check.sceneName.empty()) return false;
+    check.name = name;
+    LevelPathOf(name, check.namePath);
+    checked_ = std::move(check);
+    return true;
+}
+
+std::unique_ptr<Level> LevelManager::MakeScene(const SceneRequest& request) {
+    const SceneCreator& creator = scenes_.GetCreator(request.sceneClass);
+    if (!creator) return nullptr;
+    std::unique_ptr<Level> level = creator(request);
+    if (!level) return nullptr;
+    level->SetKind(KindOf(request.sceneClass));
+    level->Leave();
+    return level;
 }
 
 std::unique_ptr<Level> LevelManager::CreateLevel(const std::string& chapter, const std::string& name) {
@@ -137,11 +182,5 @@ std::unique_ptr<Level> LevelManager::CreateLevel(const std::string& chapter, con
     }
     SceneRequest request;
     if (!ResolveRequest(chapter, name, request)) return nullptr;
-    const SceneCreator& creator = scenes_.GetCreator(request.sceneClass);
-    if (!creator) return nullptr;
-    std::unique_ptr<Level> level = creator(request);
-    if (!level) return nullptr;
-    level->SetKind(KindOf(request.sceneClass));
-    level->Leave();
-    return level;
+    return MakeScene(request);
 }

@@ -388,7 +388,13 @@ bool Profile::SaveNew(const std::string& folder, const std::string& fileName) co
 
 bool Profile::Load(const std::string& folder, const std::string& fileName) {
     std::vector<uint8_t> bytes;
-    if (!FileSystem::ReadBinary(PathOf(folder, fileName, ".upf"), bytes)) return false;
+    // What the game can hold written out at the longest texts (200 items, a
+    // thousand scenes, a thousand objectives, 249 tasks, a thousand case-file
+    // entries) takes about 1.5 MiB: a larger file is refused unread.
+    constexpr size_t kMaxFileBytes = size_t{8} << 20;
+    if (!FileSystem::ReadBinary(PathOf(folder, fileName, ".upf"), FileKind{"a profile", kMaxFileBytes}, bytes)) {
+        return false;
+    }
     return Parse(std::string(bytes.begin(), bytes.end()));
 }
 

@@ -171,8 +171,11 @@ bool ProfileManager::SaveCurrent() {
 }
 
 bool ProfileManager::ReadListFile(std::vector<uint8_t>& bytes) const {
-    return FileSystem::ReadBinary(folder_ + "\\" + kListName, bytes) ||
-           FileSystem::ReadBinary(folder_ + "\\" + kListTempName, bytes);
+    // Five players take 59 bytes: a list larger than some six thousand names
+    // is refused unread.
+    const FileKind kind{"a player list", size_t{64} << 10};
+    return FileSystem::ReadBinary(folder_ + "\\" + kListName, kind, bytes) ||
+           FileSystem::ReadBinary(folder_ + "\\" + kListTempName, kind, bytes);
 }
 
 bool ProfileManager::LoadList() {

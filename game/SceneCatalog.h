@@ -1,9 +1,11 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class Level;
 
@@ -25,6 +27,10 @@ struct SceneRequest {
     std::string chapter;
     std::string name;
     std::string path;  // the level file the name and the stage give
+    // That file as the factory read it, once for the switch: the scene made
+    // decodes these bytes and does not read the file again. Null when it did
+    // not read, and for the classes made by name alone.
+    std::shared_ptr<const std::vector<uint8_t>> levelFile;
 };
 
 using SceneCreator = std::function<std::unique_ptr<Level>(const SceneRequest&)>;

@@ -9,7 +9,7 @@ StringBank::StringBank(const char* path) { Load(path); }
 
 void StringBank::Load(const char* path) {
     std::vector<uint8_t> bytes;
-    if (!path || !FileSystem::ReadBinary(path, bytes)) return;
+    if (!path || !FileSystem::ReadBinary(path, FileKind{"a string bank", kMaxFileBytes}, bytes)) return;
     LoadBytes(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 

@@ -13,9 +13,13 @@ class StringBank {
 public:
     static constexpr const char* kDefaultPath = "./data/StringBank.txt";
     static constexpr int kCapacity = 10000;
+    // The table full of pairs of the longest lines (2047 bytes with the line
+    // end) takes 40 MiB.
+    static constexpr size_t kMaxFileBytes = size_t{64} << 20;
 
     explicit StringBank(const char* path = kDefaultPath);
 
+    // A file larger than kMaxFileBytes is refused unread and named on stderr.
     void Load(const char* path);
     // The same from the file's bytes as stored.
     void LoadBytes(std::string_view bytes);

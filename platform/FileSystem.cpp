@@ -1,5 +1,6 @@
 #include "platform/FileSystem.h"
 
+#include "platform/RefusedFiles.h"
 #include "platform/RegularFile.h"
 
 #include <dirent.h>
@@ -71,6 +72,17 @@ bool StatAsked(const std::string& asked, struct stat& st) {
     if (::stat(p.c_str(), &st) == 0) return true;
     NoteIfMissing(asked, errno);
     return false;
+}
+
+// Text mode: every "\r\n" becomes "\n".
+std::string TextOf(const std::vector<uint8_t>& bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+        text.push_back(static_cast<char>(bytes[i]));
+    }
+    return text;
 }
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -257,13 +269,32 @@ bool FileSystem::ReadPrefix(const std::string& path, size_t limit, std::vector<u
 bool FileSystem::ReadText(const std::string& path, std::string& out) {
     std::vector<uint8_t> bytes;
     if (!ReadBinary(path, bytes)) return false;
-    std::string text;
-    text.reserve(bytes.size());
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-        text.push_back(static_cast<char>(bytes[i]));
+    out = TextOf(bytes);
+    return true;
+}
+
+bool FileSystem::ReadBinary(const std::string& path, const FileKind& kind, std::vector<uint8_t>& out) {
+    const std::string p = Resolve(path);
+    struct stat st;
+    std::string held;
+    if (!p.empty() && !HasNul(p) && ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        static_cast<uint64_t>(st.st_size) > kind.maxBytes) {
+        held = std::to_string(st.st_size) + " bytes";
+    } else {
+        if (!ReadPrefix(path, kind.maxBytes + 1, out)) return false;
+        if (out.size() <= kind.maxBytes) return true;
+        std::vector<uint8_t>().swap(out);
+        held = "grown past " + std::to_string(kind.maxBytes) + " bytes while read";
     }
-    out = std::move(text);
+    RefusedFiles::Report(path, held + ", more than " + kind.name + " can be (" + std::to_string(kind.maxBytes) +
+                                   " bytes at most); not read");
+    return false;
+}
+
+bool FileSystem::ReadText(const std::string& path, const FileKind& kind, std::string& out) {
+    std::vector<uint8_t> bytes;
+    if (!ReadBinary(path, kind, bytes)) return false;
+    out = TextOf(bytes);
     return true;
 }
 

@@ -5,6 +5,12 @@
 #include <string>
 #include <vector>
 
+// What a reader takes a file for, and the most bytes such a file can hold.
+struct FileKind {
+    const char* name;  // with its article, as stderr says it: "an item file"
+    size_t maxBytes;
+};
+
 // Files as the game expects them on its original platform: backslashes are
 // separators, names ignore case, folder listings come in case-insensitive
 // order, and text files read in text mode ("\r\n" -> "\n"). Relative paths
@@ -31,6 +37,12 @@ public:
     // Whole file in text mode: every "\r\n" becomes "\n". Bytes are kept as
     // they are (no encoding conversion).
     static bool ReadText(const std::string& path, std::string& out);
+    // The same for a data file of a kind: one larger than the kind can be is
+    // refused by its size before any of it is read, and named on stderr
+    // (RefusedFiles); one that grows past the bound meanwhile is read no
+    // further than a byte beyond it, and refused too.
+    static bool ReadBinary(const std::string& path, const FileKind& kind, std::vector<uint8_t>& out);
+    static bool ReadText(const std::string& path, const FileKind& kind, std::string& out);
 
     // Names (not paths) of the entries of a folder, files only or all,
     // sorted by case-insensitive comparison of the names.

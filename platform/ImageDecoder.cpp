@@ -20,6 +20,7 @@
 #include <jpeglib.h>
 
 #include "platform/FileSystem.h"
+#include "platform/RefusedFiles.h"
 
 namespace {
 
@@ -31,6 +32,9 @@ constexpr uint64_t kMaxDeflateRatio = 1100;
 // A real progressive JPEG has a few dozen scans; thousands are a decoding
 // bomb.
 constexpr int kMaxJpegScans = 500;
+
+bool IsPng(const uint8_t* data, size_t size) { return size >= 8 && png_sig_cmp(data, 0, 8) == 0; }
+bool IsJpeg(const uint8_t* data, size_t size) { return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF; }
 
 bool TooManyTexels(uint64_t width, uint64_t height) {
     return width == 0 || height == 0 || width * height > ImageDecoder::kMaxTexels;
@@ -193,10 +197,10 @@ bool ImageDecoder::Decode(const uint8_t* data, size_t size, Image& out) {
     if (!data) {
         return false;
     }
-    if (size >= 8 && png_sig_cmp(data, 0, 8) == 0) {
+    if (IsPng(data, size)) {
         return DecodePng(data, size, out);
     }
-    if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) {
+    if (IsJpeg(data, size)) {
         return DecodeJpeg(data, size, out);
     }
     return false;
@@ -205,17 +209,21 @@ bool ImageDecoder::Decode(const uint8_t* data, size_t size, Image& out) {
 bool ImageDecoder::DecodeFile(const std::string& path, Image& out) {
     out = Image{};
     std::vector<uint8_t> bytes;
-    if (!FileSystem::ReadBinary(path, bytes) || !Decode(bytes.data(), bytes.size(), out) || out.width <= 0 ||
-        out.height <= 0) {
-        out = Image{};
-        return false;
-    }
-    return true;
+    if (!FileSystem::ReadBinary(path, FileKind{"a picture", kMaxFileBytes}, bytes)) return false;
+    if (Decode(bytes.data(), bytes.size(), out) && out.width > 0 && out.height > 0) return true;
+    out = Image{};
+    const bool png = IsPng(bytes.data(), bytes.size());
+    const bool jpeg = IsJpeg(bytes.data(), bytes.size());
+    RefusedFiles::Report(path, png || jpeg ? std::string(png ? "a PNG" : "a JPEG") +
+                                                 " picture that does not decode (damaged, cut short or of over "
+                                                 "64 Mi texels)"
+                                           : "not a PNG or JPEG picture");
+    return false;
 }
 
 bool ImageDecoder::DecodePng(const uint8_t* data, size_t size, Image& out) {
     out = Image{};
-    if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) {
+    if (!data || !IsPng(data, size)) {
         return false;
     }
     std::unique_ptr<PngWork> work(new (std::nothrow) PngWork);

@@ -1,5 +1,6 @@
 #include "platform/VideoDecoder.h"
 
+#include "platform/RefusedFiles.h"
 #include "platform/RegularFile.h"
 
 extern "C" {
@@ -46,7 +47,8 @@ using SteadyClock = std::chrono::steady_clock;
 // names reaches another demuxer or protocol.
 class AviInput {
 public:
-    static std::unique_ptr<AviInput> Open(const std::string& path)
+    // notAvi (when given) tells a file that opened but that the demuxer refused.
+    static std::unique_ptr<AviInput> Open(const std::string& path, bool* notAvi = nullptr)
     {
         const AVInputFormat* avi = av_find_input_format("avi");
         if (!avi) return nullptr;
@@ -66,7 +68,10 @@ public:
         av_dict_set(&options, "format_whitelist", "avi", 0);
         const int result = avformat_open_input(&input->format_, path.c_str(), avi, &options);
         av_dict_free(&options);
-        if (result < 0) return nullptr;  // avformat_open_input frees the context on failure
+        if (result < 0) {  // avformat_open_input frees the context on failure
+            if (notAvi) *notAvi = true;
+            return nullptr;
+        }
         return input;
     }
 
@@ -238,23 +243,32 @@ bool VideoDecoder::Open(const std::string& path)
     Stop();
     state_ = std::make_unique<VideoDecoderState>();
     av_log_set_level(AV_LOG_QUIET);
+    auto refuse = [&path](const std::string& what) {
+        RefusedFiles::Report(path, what);
+        return false;
+    };
 
-    auto input = AviInput::Open(path);
-    if (!input || input->Format()->nb_streams < 1) return false;
+    bool notAvi = false;
+    auto input = AviInput::Open(path, &notAvi);
+    if (!input) return notAvi ? refuse("not an AVI video") : false;
     AVFormatContext* format = input->Format();
+    if (format->nb_streams < 1) return refuse("an AVI without a stream");
     const AVStream* stream = format->streams[0];
     const AVCodecParameters* parameters = stream->codecpar;
     // Only the first stream is played, and it must be a picture.
-    if (parameters->codec_type != AVMEDIA_TYPE_VIDEO) return false;
+    if (parameters->codec_type != AVMEDIA_TYPE_VIDEO) return refuse("an AVI whose first stream is no video");
     if (parameters->width <= 0 || parameters->height <= 0 ||
         av_image_check_size(parameters->width, parameters->height, 0, nullptr) < 0)
-        return false;
+        return refuse("an AVI of no possible picture size (" + std::to_string(parameters->width) + " x " +
+                      std::to_string(parameters->height) + ")");
     const AVCodec* decoder = avcodec_find_decoder(parameters->codec_id);
-    if (!decoder) return false;
-    std::unique_ptr<AVCodecContext, CodecFreer> codec(avcodec_alloc_context3(decoder));
-    if (!codec || avcodec_parameters_to_context(codec.get(), parameters) < 0) return false;
-    codec->thread_count = 1;
-    if (avcodec_open2(codec.get(), decoder, nullptr) < 0) return false;
+    const std::string codec = avcodec_get_name(parameters->codec_id);
+    if (parameters->codec_id == AV_CODEC_ID_NONE) return refuse("its video stream names no known codec");
+    if (!decoder) return refuse("no decoder here for its video codec " + codec);
+    std::unique_ptr<AVCodecContext, CodecFreer> context(avcodec_alloc_context3(decoder));
+    if (!context || avcodec_parameters_to_context(context.get(), parameters) < 0) return false;
+    context->thread_count = 1;
+    if (avcodec_open2(context.get(), decoder, nullptr) < 0) return refuse("its video codec " + codec + " does not open");
     std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
     std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
     if (!packet || !frame) return false;
@@ -274,7 +288,7 @@ bool VideoDecoder::Open(const std::string& path)
     if (s.frameDuration <= 0) s.frameDuration = 1;
     DisableOtherStreams(format);
     s.input = std::move(input);
-    s.codec = std::move(codec);
+    s.codec = std::move(context);
     s.packet = std::move(packet);
     s.frame = std::move(frame);
     return true;

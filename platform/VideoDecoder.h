@@ -40,7 +40,9 @@ public:
 
     // False, with nothing open, when the file is missing, is not an AVI, or
     // its first stream is not a video stream that can be decoded (a missing
-    // codec). Stops and closes a video opened before.
+    // codec); a file that is there but refused is named on stderr, once. The
+    // file is read as it plays, never whole, so no size bounds it. Stops and
+    // closes a video opened before.
     bool Open(const std::string& path);
     bool IsOpen() const;
 

@@ -51,13 +51,13 @@ int Centre(float edge, float size) { return Truncation::TowardZero(edge + size /
 
 // Construction -------------------------------------------------------------
 
-LevelAdventure::LevelAdventure(const char*, const char* path) {
+LevelAdventure::LevelAdventure(const char*, const char* path, const std::vector<uint8_t>* levelBytes) {
     Game* game = Game::Instance();
     layers_ = game->GetLayerManager();
     sounds_ = game->GetSoundManager();
     emitters_ = game->GetEmitterManager();
     SetStateText(std::string(kStateTextCapacity, '0'));
-    LoadLevelFile(path ? path : "");
+    LoadLevelFile(path ? path : "", levelBytes);
     hotspotSound_ = -1;
     chapterEnding_ = false;
     hintShown_ = false;
@@ -70,7 +70,7 @@ LevelAdventure::LevelAdventure(const char*, const char* path) {
 }
 
 std::unique_ptr<Level> LevelAdventure::Create(const SceneRequest& request) {
-    return std::make_unique<LevelAdventure>(request.chapter.c_str(), request.path.c_str());
+    return std::make_unique<LevelAdventure>(request.chapter.c_str(), request.path.c_str(), request.levelFile.get());
 }
 
 std::string LevelAdventure::FreeGroup(LayerManager* layers, const std::string& name) {
@@ -88,9 +88,9 @@ std::string LevelAdventure::FreeGroup(LayerManager* layers, const std::string& n
     return group;
 }
 
-int LevelAdventure::LoadLevelFile(const std::string& path) {
+int LevelAdventure::LoadLevelFile(const std::string& path, const std::vector<uint8_t>* levelBytes) {
     LevelFile file;
-    if (LevelFileReader::Read(path, LevelFileLayout::Adventure, file) != LevelFileStatus::Ok) return -1;
+    if (LevelFileReader::Read(path, levelBytes, LevelFileLayout::Adventure, file) != LevelFileStatus::Ok) return -1;
 
     SetName(file.sceneName);
     group_ = FreeGroup(layers_, name);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,7 +46,9 @@ public:
     static constexpr const char* kCaptionLayer = "SmallFont";
     static constexpr const char* kNoSceneItems = "BLAH";
 
-    LevelAdventure(const char* chapterName, const char* path);
+    // levelBytes: the level file as the factory read it; null reads the
+    // file at the path.
+    LevelAdventure(const char* chapterName, const char* path, const std::vector<uint8_t>* levelBytes = nullptr);
     ~LevelAdventure() override;
     LevelAdventure(const LevelAdventure&) = delete;
     LevelAdventure& operator=(const LevelAdventure&) = delete;
@@ -144,7 +147,7 @@ private:
         Hotspot* hotspot = nullptr;
     };
 
-    int LoadLevelFile(const std::string& path);
+    int LoadLevelFile(const std::string& path, const std::vector<uint8_t>* levelBytes);
     void TakeHotspot(const Hotspot& record, Layer* const indicatorLayers[3]);
     void PlaceItem(const std::string& key, float x, float y, float w, float h);
     void LoadPicture(const char* layerName, const std::string& path, int depth);

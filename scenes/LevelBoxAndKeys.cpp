@@ -35,7 +35,7 @@ constexpr const char* kSceneLayers[] = {
 
 }  // namespace
 
-LevelBoxAndKeys::LevelBoxAndKeys(const std::string& levelFile) {
+LevelBoxAndKeys::LevelBoxAndKeys(const std::string& levelFile, const std::vector<uint8_t>* levelBytes) {
     Game* game = Game::Instance();
     layers_ = game->GetLayerManager();
     sounds_ = game->GetSoundManager();
@@ -47,7 +47,7 @@ LevelBoxAndKeys::LevelBoxAndKeys(const std::string& levelFile) {
                   UICanvas::kMessageImage, kWellImage, kDoneImage, kClosedBoxImage, kWordImages, kKeysStraightImage,
                   kKeysInsertedImage, kKeysPickedImage, kOpenedBoxImage});
 
-    LoadLevelFile(levelFile);
+    LoadLevelFile(levelFile, levelBytes);
 
     AddSceneLayer("ObjectFoundAnimationLayer", kFoundAnimImage, 1900);
     foundAnimLayer_ = FindLayer("ObjectFoundAnimationLayer");
@@ -114,7 +114,7 @@ LevelBoxAndKeys::~LevelBoxAndKeys() {
 }
 
 std::unique_ptr<Level> LevelBoxAndKeys::Create(const SceneRequest& request) {
-    return std::make_unique<LevelBoxAndKeys>(request.path);
+    return std::make_unique<LevelBoxAndKeys>(request.path, request.levelFile.get());
 }
 
 bool LevelBoxAndKeys::FindStoredScene(const std::string& sceneName, std::string& path) {
@@ -144,10 +144,10 @@ void LevelBoxAndKeys::AddSceneLayer(const char* layerName, const std::string& im
     if (layers_) layers_->ReplaceImageLayer(name, layerName, image, depth);
 }
 
-void LevelBoxAndKeys::LoadLevelFile(const std::string& path) {
+void LevelBoxAndKeys::LoadLevelFile(const std::string& path, const std::vector<uint8_t>* levelBytes) {
     LevelFile file;
     // A missing or short file leaves the scene without boxes.
-    if (LevelFileReader::Read(path, LevelFileLayout::BoxAndKeys, file) != LevelFileStatus::Ok) return;
+    if (LevelFileReader::Read(path, levelBytes, LevelFileLayout::BoxAndKeys, file) != LevelFileStatus::Ok) return;
     SetName(file.sceneName);
     // What an earlier scene of this group left behind.
     if (layers_) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,7 +73,9 @@ public:
     static std::string HintLine(const char letters[kLockSlots]);
 
     // The level-file path is also the scene's name until the file gives one.
-    explicit LevelBoxAndKeys(const std::string& levelFile);
+    // levelBytes: the level file as the factory read it; null reads the
+    // file at the path.
+    explicit LevelBoxAndKeys(const std::string& levelFile, const std::vector<uint8_t>* levelBytes = nullptr);
     ~LevelBoxAndKeys() override;
     LevelBoxAndKeys(const LevelBoxAndKeys&) = delete;
     LevelBoxAndKeys& operator=(const LevelBoxAndKeys&) = delete;
@@ -148,7 +151,7 @@ public:
     Layer* FindLayer(const char* layerName) const;
 
 private:
-    void LoadLevelFile(const std::string& path);
+    void LoadLevelFile(const std::string& path, const std::vector<uint8_t>* levelBytes);
     void AddSceneLayer(const char* layerName, const std::string& image, int depth);
     void LoadSounds();
     void AddAmbientAnimations();

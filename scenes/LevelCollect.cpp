@@ -38,7 +38,7 @@ constexpr int kListOrder[10] = {4, 1, 5, 8, 0, 2, 9, 7, 3, 6};
 
 }  // namespace
 
-LevelCollect::LevelCollect(const std::string&, const std::string& levelFile) {
+LevelCollect::LevelCollect(const std::string&, const std::string& levelFile, const std::vector<uint8_t>* levelBytes) {
     // The clue font decodes beside the level file's pictures.
     const auto font = ScenePictures::Predecode(Layers(), {kClueFont});
     entry.clear();
@@ -47,7 +47,7 @@ LevelCollect::LevelCollect(const std::string&, const std::string& levelFile) {
     backArrow_ = std::make_unique<SpriteAnim>(448.0f, 618.0f, true, 5, 128, 0, SharedLayer("ArrowLeftLayer"));
     backArrow_->SetRotation(kArrowRotation);
     SetStateText(std::string(kStateTextCapacity, '0'));
-    ReadLevelFile(levelFile);
+    ReadLevelFile(levelFile, levelBytes);
     SoundManager* sounds = Sounds();
     if (sounds) penaltySound_ = sounds->Load(kPenaltySound, kEffectsChannel);
     if (LayerManager* layers = Layers(); layers && layers->AddFontLayer(name, kClueFontLayer, kClueFont, 512, 512) == 0) {
@@ -85,7 +85,7 @@ LevelCollect::~LevelCollect() {
 }
 
 std::unique_ptr<Level> LevelCollect::Create(const SceneRequest& request) {
-    return std::make_unique<LevelCollect>(request.chapter, request.path);
+    return std::make_unique<LevelCollect>(request.chapter, request.path, request.levelFile.get());
 }
 
 LayerManager* LevelCollect::Layers() { return Game::Instance()->GetLayerManager(); }
@@ -120,9 +120,9 @@ const char* LevelCollect::SuffixKey() const {
     return rule_ && rule_->centredSuffixKey ? rule_->centredSuffixKey : "";
 }
 
-void LevelCollect::ReadLevelFile(const std::string& path) {
+void LevelCollect::ReadLevelFile(const std::string& path, const std::vector<uint8_t>* levelBytes) {
     LevelFile file;
-    if (LevelFileReader::Read(path, LevelFileLayout::Collect, file) != LevelFileStatus::Ok) return;
+    if (LevelFileReader::Read(path, levelBytes, LevelFileLayout::Collect, file) != LevelFileStatus::Ok) return;
     rewardItem_ = file.rewardItem.substr(0, LevelFile::kNameWidth - 1);
     SetName(file.sceneName);
     rule_ = CollectSceneRules::Find(name.c_str());

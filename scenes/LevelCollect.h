@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,7 +44,10 @@ public:
     enum class Window { None, Intro, Pause, Hint, Completion };
 
     // The chapter is not used.
-    LevelCollect(const std::string& chapter, const std::string& levelFile);
+    // levelBytes: the level file as the factory read it; null reads the
+    // file at the path.
+    LevelCollect(const std::string& chapter, const std::string& levelFile,
+                 const std::vector<uint8_t>* levelBytes = nullptr);
     ~LevelCollect() override;
 
     // The level manager's creator for hidden-object scenes.
@@ -118,7 +122,7 @@ public:
 
 private:
     // Reading the level file; the scene stays empty when it fails.
-    void ReadLevelFile(const std::string& path);
+    void ReadLevelFile(const std::string& path, const std::vector<uint8_t>* levelBytes);
     // Removed first when it exists; fullScreenQuad (when given) receives the
     // id of a quad over the whole screen.
     void AddFileLayer(const char* layerName, const std::string& image, int depth, int* fullScreenQuad);

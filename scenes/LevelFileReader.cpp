@@ -5,7 +5,8 @@
 #include <limits>
 #include <vector>
 
-#include "platform/FileSystem.h"
+#include "game/LevelManager.h"
+#include "platform/RefusedFiles.h"
 
 namespace {
 
@@ -157,12 +158,24 @@ std::span<const uint8_t> AsSpan(const std::vector<uint8_t>& bytes) { return {byt
 }  // namespace
 
 LevelFileStatus LevelFileReader::Read(const std::string& path, LevelFileLayout layout, LevelFile& file) {
-    std::vector<uint8_t> bytes;
-    if (!FileSystem::ReadBinary(path, bytes)) {
-        file = LevelFile{};
-        return LevelFileStatus::NotOpened;
+    return Read(path, nullptr, layout, file);
+}
+
+LevelFileStatus LevelFileReader::Read(const std::string& path, const std::vector<uint8_t>* bytes,
+                                      LevelFileLayout layout, LevelFile& file) {
+    std::vector<uint8_t> read;
+    if (!bytes) {
+        if (!LevelManager::ReadLevelFile(path, read)) {
+            file = LevelFile{};
+            return LevelFileStatus::NotOpened;
+        }
+        bytes = &read;
     }
-    return Parse(AsSpan(bytes), layout, file);
+    const LevelFileStatus status = Parse(AsSpan(*bytes), layout, file);
+    if (status == LevelFileStatus::Truncated) {
+        RefusedFiles::Report(path, "ends inside its head or a record, or a count asks for more records than it holds");
+    }
+    return status;
 }
 
 LevelFileStatus LevelFileReader::Parse(std::span<const uint8_t> bytes, LevelFileLayout layout, LevelFile& file) {
@@ -171,21 +184,6 @@ LevelFileStatus LevelFileReader::Parse(std::span<const uint8_t> bytes, LevelFile
     if (DecodeFile(in, layout, file)) return LevelFileStatus::Ok;
     file = LevelFile{};
     return LevelFileStatus::Truncated;
-}
-
-LevelFileStatus LevelFileReader::ReadHeaderKind(const std::string& path, int32_t& kind) {
-    std::vector<uint8_t> bytes;
-    if (!FileSystem::ReadPrefix(path, 8, bytes)) return LevelFileStatus::NotOpened;
-    return ParseHeaderKind(AsSpan(bytes), kind);
-}
-
-LevelFileStatus LevelFileReader::ParseHeaderKind(std::span<const uint8_t> bytes, int32_t& kind) {
-    ByteCursor in(bytes);
-    in.Skip(4);
-    const int32_t value = in.I32();
-    if (in.Failed()) return LevelFileStatus::Truncated;
-    kind = value;
-    return LevelFileStatus::Ok;
 }
 
 void LevelFileReader::ActivateFirstObjects(LevelFile& file, LevelFileLayout layout) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "scenes/LevelFile.h"
 
@@ -15,15 +16,18 @@ enum class LevelFileStatus {
 };
 
 // Decodes level files field by field, little-endian, in file order. The file
-// entries read the whole file and hand its bytes to the parse entries.
+// entries read the whole file (as the level manager reads it, bounded in
+// size) and hand its bytes to the parse entries; a file that is there but
+// does not decode is named on stderr, once. The header kind is the level
+// manager's to read (LevelManager::HeaderKind).
 class LevelFileReader {
 public:
     static LevelFileStatus Read(const std::string& path, LevelFileLayout layout, LevelFile& file);
+    // The bytes when given (the file as the scene factory read it), else the
+    // file at the path; path names the file either way.
+    static LevelFileStatus Read(const std::string& path, const std::vector<uint8_t>* bytes, LevelFileLayout layout,
+                                LevelFile& file);
     static LevelFileStatus Parse(std::span<const uint8_t> bytes, LevelFileLayout layout, LevelFile& file);
-
-    // The kind in the second int32, which is all the scene factory reads.
-    static LevelFileStatus ReadHeaderKind(const std::string& path, int32_t& kind);
-    static LevelFileStatus ParseHeaderKind(std::span<const uint8_t> bytes, int32_t& kind);
 
     // What the scenes' readers do after reading: the first twelve objects
     // (and match slots) become active; the place reader leaves them as stored.

@@ -36,7 +36,7 @@ constexpr const char* kSceneLayers[] = {
 
 }  // namespace
 
-LevelMatch::LevelMatch(const std::string&, const std::string& levelFile) {
+LevelMatch::LevelMatch(const std::string&, const std::string& levelFile, const std::vector<uint8_t>* levelBytes) {
     Game* game = Game::Instance();
     layers_ = game->GetLayerManager();
     sounds_ = game->GetSoundManager();
@@ -47,7 +47,7 @@ LevelMatch::LevelMatch(const std::string&, const std::string& levelFile) {
         layers_, {kMatchAnimImage, kWrongClickImage, UICanvas::kFontImage, UICanvas::kLevelSheet,
                   UICanvas::kFontImage, UICanvas::kMessageImage, kWellImage, kDoneImage});
 
-    LoadLevelFile(levelFile);
+    LoadLevelFile(levelFile, levelBytes);
 
     if (layers_) {
         AddSceneLayer("ObjectMatchAnimationLayer", kMatchAnimImage, 1000);
@@ -131,7 +131,7 @@ LevelMatch::~LevelMatch() {
 }
 
 std::unique_ptr<Level> LevelMatch::Create(const SceneRequest& request) {
-    return std::make_unique<LevelMatch>(request.chapter, request.path);
+    return std::make_unique<LevelMatch>(request.chapter, request.path, request.levelFile.get());
 }
 
 Layer* LevelMatch::FindLayer(const char* layerName) const {
@@ -148,10 +148,10 @@ void LevelMatch::AddSceneLayer(const char* layerName, const std::string& image, 
     if (layers_) layers_->ReplaceImageLayer(name, layerName, image, depth);
 }
 
-void LevelMatch::LoadLevelFile(const std::string& path) {
+void LevelMatch::LoadLevelFile(const std::string& path, const std::vector<uint8_t>* levelBytes) {
     LevelFile file;
     // A file that is missing or cut short leaves the scene without objects.
-    if (LevelFileReader::Read(path, LevelFileLayout::Match, file) != LevelFileStatus::Ok) return;
+    if (LevelFileReader::Read(path, levelBytes, LevelFileLayout::Match, file) != LevelFileStatus::Ok) return;
     SetName(file.sceneName);
     story_ = MatchStoryTables::Find(name);
     introKey_ = file.introTextKey;

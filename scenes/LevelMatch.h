@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,7 +47,10 @@ public:
     static constexpr int kNoText = -1;
 
     // The chapter name plays no part.
-    LevelMatch(const std::string& chapter, const std::string& levelFile);
+    // levelBytes: the level file as the factory read it; null reads the
+    // file at the path.
+    LevelMatch(const std::string& chapter, const std::string& levelFile,
+               const std::vector<uint8_t>* levelBytes = nullptr);
     ~LevelMatch() override;
     LevelMatch(const LevelMatch&) = delete;
     LevelMatch& operator=(const LevelMatch&) = delete;
@@ -125,7 +129,7 @@ public:
     Layer* FindLayer(const char* layerName) const;
 
 private:
-    void LoadLevelFile(const std::string& path);
+    void LoadLevelFile(const std::string& path, const std::vector<uint8_t>* levelBytes);
     void AddSceneLayer(const char* layerName, const std::string& image, int depth);
     void LoadBackAnimation(const std::string& image, float speed, int y);
     void UpdateBackAnimation(float dt);

@@ -64,7 +64,7 @@ const char* const LevelPlace::kLayerNames[] = {"LevelBackgroundLayer", "LevelBac
                                                "HintLayer"};
 const int LevelPlace::kLayerCount = static_cast<int>(std::size(LevelPlace::kLayerNames));
 
-LevelPlace::LevelPlace(const std::string&, const std::string& path) {
+LevelPlace::LevelPlace(const std::string&, const std::string& path, const std::vector<uint8_t>* levelBytes) {
     Game* game = Game::Instance();
     layers_ = game->GetLayerManager();
     sounds_ = game->GetSoundManager();
@@ -74,7 +74,7 @@ LevelPlace::LevelPlace(const std::string&, const std::string& path) {
     flags = {};
     exitArrow_ = std::make_unique<SpriteAnim>(448.0f, 618.0f, true, 5, 128, 0, SharedLayer("ArrowLeftLayer"));
     exitArrow_->SetRotation(kArrowRotation);
-    LoadLevelFile(path);
+    LoadLevelFile(path, levelBytes);
     placementOrder_.fill(-1);
     if (sounds_) {
         for (int& id : wrongSounds_) id = sounds_->Load(kWrongClickSound, kEffectsChannel);
@@ -123,7 +123,7 @@ LevelPlace::~LevelPlace() {
 }
 
 std::unique_ptr<Level> LevelPlace::Create(const SceneRequest& request) {
-    return std::make_unique<LevelPlace>(request.chapter, request.path);
+    return std::make_unique<LevelPlace>(request.chapter, request.path, request.levelFile.get());
 }
 
 Layer* LevelPlace::SceneLayer(const char* layerName) const {
@@ -139,11 +139,11 @@ Layer* LevelPlace::AddSceneLayer(const char* layerName, const std::string& image
     return layers_ ? layers_->ReplaceImageLayer(name, layerName, imagePath, depth) : nullptr;
 }
 
-void LevelPlace::LoadLevelFile(const std::string& path) {
+void LevelPlace::LoadLevelFile(const std::string& path, const std::vector<uint8_t>* levelBytes) {
     LevelFile file;
     // A file that does not open or ends early leaves the scene without
     // objects and bar; the skip offer can still complete it.
-    if (LevelFileReader::Read(path, LevelFileLayout::Place, file) != LevelFileStatus::Ok) return;
+    if (LevelFileReader::Read(path, levelBytes, LevelFileLayout::Place, file) != LevelFileStatus::Ok) return;
     SetName(file.sceneName);
     introTextKey_ = file.introTextKey;
     completionTextKey_ = file.completionTextKey;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,7 +36,9 @@ public:
 
     enum class WindowKind { None, Intro, Pause, Skip };
 
-    LevelPlace(const std::string& chapter, const std::string& path);
+    // levelBytes: the level file as the factory read it; null reads the
+    // file at the path.
+    LevelPlace(const std::string& chapter, const std::string& path, const std::vector<uint8_t>* levelBytes = nullptr);
     ~LevelPlace() override;
 
     // The level manager's creator for place scenes.
@@ -111,7 +114,7 @@ public:
     static const int kLayerCount;
 
 private:
-    void LoadLevelFile(const std::string& path);
+    void LoadLevelFile(const std::string& path, const std::vector<uint8_t>* levelBytes);
     Layer* AddSceneLayer(const char* layerName, const std::string& imagePath, int depth);
     void SetUpBackAnimation(const std::string& imagePath, float speed, int y);
     void BuildBar();

@@ -50,7 +50,7 @@ std::string SceneCreators::NameOf(const SceneRequest& request) {
         case SceneClass::Adventure: layout = LevelFileLayout::Adventure; break;
     }
     LevelFile file;
-    if (LevelFileReader::Read(request.path, layout, file) == LevelFileStatus::Ok) {
+    if (LevelFileReader::Read(request.path, request.levelFile.get(), layout, file) == LevelFileStatus::Ok) {
         return file.sceneName.substr(0, Level::kNameCapacity);
     }
     // What the scene is left with when its file does not read.

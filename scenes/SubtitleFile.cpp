@@ -9,7 +9,7 @@ bool SubtitleFile::Load(const std::string& path) {
     subtitles_.clear();
     dueTimes_.clear();
     std::vector<uint8_t> bytes;
-    if (!FileSystem::ReadBinary(path, bytes)) return false;
+    if (!FileSystem::ReadBinary(path, FileKind{"a subtitle file", kMaxFileBytes}, bytes)) return false;
     LoadBytes(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     return true;
 }

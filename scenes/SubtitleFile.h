@@ -14,13 +14,17 @@ public:
     static constexpr size_t kLineCapacity = 2047;
     static constexpr const char* kBlank = "BLANK";
     static constexpr const char* kEnd = "END_OF_SUBTITLES";
+    // A hundred pairs of the longest lines take 400 KiB; longer lines are cut
+    // as they are read, so room is left for them.
+    static constexpr size_t kMaxFileBytes = size_t{4} << 20;
 
     struct Subtitle {
         int32_t delay = 0;
         std::string text;
     };
 
-    // A missing file gives no subtitles (false).
+    // A missing file gives no subtitles (false), and so does one larger than
+    // kMaxFileBytes, which is named on stderr.
     bool Load(const std::string& path);
     // Reading stops at the end of the bytes; a delay line without its text
     // line is ignored; pairs after the first 100 are ignored.

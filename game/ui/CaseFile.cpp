@@ -15,6 +15,7 @@
 #include "game/ui/InventoryHUD.h"
 #include "game/ui/ScreenButton.h"
 #include "platform/FileSystem.h"
+#include "platform/RefusedFiles.h"
 
 namespace {
 
@@ -158,7 +159,10 @@ FontLayer* CaseFile::GetTextFont() const {
 
 Layer* CaseFile::GetStrikeLayer() const { return layers_ ? layers_->FindLayer(kGroup, kStrike) : nullptr; }
 
-std::vector<CaseFileEntry> CaseFile::ReadEntries(const std::string& text) {
+std::vector<CaseFileEntry> CaseFile::ReadEntries(const std::string& text, std::string* why) {
+    auto tell = [why](const std::string& what) {
+        if (why && why->empty()) *why = what;
+    };
     std::vector<CaseFileEntry> entries;
     size_t at = 0;
     // The next whitespace-separated token (as the C runtime's "%s" takes
@@ -178,11 +182,17 @@ std::vector<CaseFileEntry> CaseFile::ReadEntries(const std::string& text) {
     while (entries.size() < kEntryCapacity && next(id) && id != kEndToken) {
         CaseFileEntry entry;
         entry.id = id;
-        if (!next(entry.picture) || !next(entry.tab) || !next(entry.heading) || !next(entry.text)) break;
+        if (!next(entry.picture) || !next(entry.tab) || !next(entry.heading) || !next(entry.text)) {
+            tell("the last entry, " + entry.id.substr(0, kTokenCapacity) + ", is cut short; dropped");
+            break;
+        }
         const bool fits = entry.id.size() <= kTokenCapacity && entry.picture.size() <= kTokenCapacity &&
                           entry.tab.size() <= kTokenCapacity && entry.heading.size() <= kTokenCapacity &&
                           entry.text.size() <= kTextTokenCapacity;
-        if (!fits) continue;
+        if (!fits) {
+            tell("entry " + entry.id.substr(0, kTokenCapacity) + " has a word longer than its field; skipped");
+            continue;
+        }
         std::replace(entry.text.begin(), entry.text.end(), '_', ' ');
         entries.push_back(std::move(entry));
     }
@@ -192,7 +202,10 @@ std::vector<CaseFileEntry> CaseFile::ReadEntries(const std::string& text) {
 void CaseFile::LoadEntries() {
     entries_.clear();
     std::string text;
-    if (FileSystem::ReadText(kEntriesFile, text)) entries_ = ReadEntries(text);
+    if (!FileSystem::ReadText(kEntriesFile, FileKind{"a case-file entries file", kMaxEntriesFileBytes}, text)) return;
+    std::string why;
+    entries_ = ReadEntries(text, &why);
+    if (!why.empty()) RefusedFiles::Report(kEntriesFile, why);
 }
 
 const CaseFileEntry* CaseFile::FindEntry(const std::string& id) const {

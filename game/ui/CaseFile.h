@@ -49,8 +49,13 @@ public:
 
     // The entries of a file's text: five tokens each until "END_OF_ENTRIES"
     // or the end of the text (a partial entry is dropped), at most 1000; an
-    // entry with a token longer than its field is skipped.
-    static std::vector<CaseFileEntry> ReadEntries(const std::string& text);
+    // entry with a token longer than its field is skipped. why (when given)
+    // tells the first entry dropped or skipped.
+    static std::vector<CaseFileEntry> ReadEntries(const std::string& text, std::string* why = nullptr);
+    // A thousand entries of the longest words take about 3 MiB.
+    static constexpr size_t kMaxEntriesFileBytes = size_t{16} << 20;
+    // kEntriesFile; one larger than kMaxEntriesFileBytes is refused unread,
+    // and one with entries dropped or skipped is named on stderr, once.
     void LoadEntries();
     const CaseFileEntry* FindEntry(const std::string& id) const;
 

@@ -13,6 +13,7 @@
 #include "game/Game.h"
 #include "game/LevelManager.h"
 #include "platform/FileSystem.h"
+#include "platform/RefusedFiles.h"
 
 namespace {
 
@@ -69,11 +70,18 @@ bool InventoryItem::ReadTokens(std::istream& in, std::array<std::string, kTokens
 bool InventoryItem::LoadFile(const char* path) {
     if (state != 0 || !path) return false;
     std::string text;
-    if (!FileSystem::ReadText(path, text)) return false;
+    if (!FileSystem::ReadText(path, FileKind{"an item file", kMaxFileBytes}, text)) return false;
     std::istringstream in(std::move(text));
     std::array<std::string, kTokens> tokens;
     int count = 0;
-    if (!ReadTokens(in, tokens, count) || count < 2) return false;
+    if (!ReadTokens(in, tokens, count)) {
+        RefusedFiles::Report(path, "a word over " + std::to_string(kMaxTokenLength) + " characters");
+        return false;
+    }
+    if (count < 2) {
+        RefusedFiles::Report(path, "fewer than two words (a name and a key)");
+        return false;
+    }
     displayName = tokens[0];
     for (char& c : displayName) {
         if (c == '_') c = ' ';

@@ -39,8 +39,14 @@ public:
     InventoryItem(const InventoryItem&) = delete;
     InventoryItem& operator=(const InventoryItem&) = delete;
 
-    // Only in state 0. False when the file cannot be opened, a token is longer
-    // than 255 characters or there is no key; the item then stays in state 0.
+    // Four words of at most 255 characters take 1 KiB; what follows them is
+    // ignored, so a file may hold more, but not more than this.
+    static constexpr std::size_t kMaxFileBytes = std::size_t{64} << 10;
+
+    // Only in state 0. False when the file cannot be opened, is larger than
+    // kMaxFileBytes, a token is longer than 255 characters or there is no key;
+    // the item then stays in state 0 and a file that is there is named on
+    // stderr, once.
     bool LoadFile(const char* path);
     // The first four whitespace-separated tokens of an item file; nothing
     // after them is read. False for a token over 255 characters.

@@ -3,10 +3,12 @@
 #include "engine/SoundManager.h"
 #include "engine/WaveFile.h"
 #include "tests/support/FakeAudioDevice.h"
+#include "tests/support/RefusalLines.h"
 #include "tests/support/ScratchFolder.h"
 #include "tools/demodata/SoundWriter.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <vorbis/vorbisfile.h>
 
 #include <cstring>
@@ -370,6 +372,54 @@ TEST_F(SoundDecodeTest, WaveReaderReadsInPiecesAndRewinds)
     reader.Close();
     EXPECT_EQ(reader.GetSize(), 0u);
     EXPECT_EQ(reader.Read(buffer, 4, &read), WaveFile::kNotOpen);
+}
+
+// Each sound file refused, loaded twice as a scene loads it at each visit,
+// is named once with what is wrong; one larger than any sound can be is
+// refused by its size. A missing file and a good one say nothing.
+TEST_F(SoundDecodeTest, ARefusedSoundFileIsNamedOnceWithWhatIsWrong)
+{
+    const SoundWriter::Pcm tone = SoundWriter::Tone(440, 0.1, 22050, 1);
+    SoundWriter::WaveOptions shortFormat;
+    shortFormat.fmtSize = 14;
+    auto sparse = [this](const std::string& name, size_t size) {
+        const std::string path = Write(name, {});
+        EXPECT_EQ(::truncate(path.c_str(), static_cast<off_t>(size)), 0);
+        return path;
+    };
+    struct Case {
+        std::string path;
+        const char* said;  // null: nothing
+    };
+    const Case cases[] = {
+        {Write("Good.ogg", SoundWriter::EncodeOgg(tone)), nullptr},
+        {Write("Good.wav", SoundWriter::EncodeWave(tone)), nullptr},
+        {dir_ / "Absent.ogg", nullptr},
+        {dir_ / "Absent.wav", nullptr},
+        {Write("Noise.ogg", std::vector<uint8_t>(300, 0x41)), "not an Ogg Vorbis stream, or nothing in it decodes"},
+        {Write("Noise.wav", std::vector<uint8_t>(300, 0x41)), "not a RIFF WAVE sound"},
+        // Only a name ending in "ogg" exactly is read as Ogg Vorbis.
+        {Write("Loud.OGG", SoundWriter::EncodeOgg(tone)), "not a RIFF WAVE sound"},
+        {Write("Short.wav", SoundWriter::EncodeWave(tone, shortFormat)), "not a RIFF WAVE sound"},
+        {sparse("Huge.ogg", Sound::kMaxOggFileBytes + 1),
+         "134217729 bytes, more than an Ogg Vorbis sound can be (134217728 bytes at most); not read"},
+        {sparse("Huge.wav", WaveFile::kMaxFileBytes + 1),
+         "268435457 bytes, more than a WAVE sound can be (268435456 bytes at most); not read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string said = RefusalLines::During([&] {
+            Load(c.path);
+            Load(c.path);
+        });
+        const std::vector<std::string> lines = RefusalLines::All(said);
+        if (!c.said) {
+            EXPECT_TRUE(lines.empty()) << said;
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1u) << said;
+        EXPECT_EQ(lines[0].rfind("morvalene: refused " + c.path + ": " + c.said, 0), 0u) << lines[0];
+    }
 }
 
 }  // namespace

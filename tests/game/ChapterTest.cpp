@@ -23,6 +23,7 @@
 #include "game/ui/UICanvas.h"
 #include "platform/Clock.h"
 #include "tests/support/ProbeLevel.h"
+#include "tests/support/RefusalLines.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/SoundEventLog.h"
 #include "tests/support/WorkingFolder.h"
@@ -310,6 +311,19 @@ TEST_F(ChapterTest, ASavedSceneResumesWithoutTheVideoEvenInTheGarden) {
     EXPECT_EQ(sounds_.Count("load " + kVideo + ".ogg 4"), 0);
     EXPECT_EQ(Quads(LevelManager::kTransitionLayer), 0);
     EXPECT_EQ(levels_->GetSkipCanvas()->GetCount(), 0);
+}
+
+// A saved scene that can no longer be made resumes in the scene she entered
+// it from, and stays her saved scene: once its file is whole again, the next
+// start resumes there, not in the scene she was sent back to.
+TEST_F(ChapterTest, ASavedSceneThatCannotBeMadeResumesWhereSheCameFromAndStaysSaved) {
+    CurrentProfile()->SetSavedScene("17_NowhereV1", "01_HouseV1");
+    ASSERT_TRUE(levels_->LoadChapter("./data/Chapters/Garden.chp"));
+    const std::string said = RefusalLines::During([&] { LoadToTheEnd(); });
+    EXPECT_NE(said.find("cannot make the saved scene 17_NowhereV1; resuming in 01_HouseV1"), std::string::npos) << said;
+    EXPECT_EQ(CurrentName(), "01_HouseV1");
+    EXPECT_EQ(CurrentProfile()->GetSavedScene(), "17_NowhereV1");
+    EXPECT_EQ(CurrentProfile()->GetSavedEntry(), "01_HouseV1");
 }
 
 TEST_F(ChapterTest, AFreshGardenTurnsTheTutorialOnAndPlaysTheStoryWithItsTrackAndSkipButton) {

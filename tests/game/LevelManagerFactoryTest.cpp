@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,12 +11,15 @@
 #include "game/Level.h"
 #include "game/Profile.h"
 #include "platform/FileSystem.h"
+#include "tests/support/FileOpenCount.h"
+#include "tests/support/RefusalLines.h"
 #include "tools/demodata/DemoBoxesSection.h"
 #include "tools/demodata/DemoCollectSection.h"
 #include "tools/demodata/DemoDataWriter.h"
 #include "tools/demodata/DemoLevelsSection.h"
 #include "tools/demodata/DemoMatchSection.h"
 #include "tools/demodata/DemoPlaceSection.h"
+#include "tools/demodata/LevelFileWriter.h"
 
 // The scene factory: the class a name makes, the level file it reads and
 // the creators it makes scenes through.
@@ -275,6 +279,114 @@ TEST_F(LevelManagerTest, WithoutInstalledScenesNoSceneIsMadeAndStderrSaysSoOnce)
     const size_t first = said.find("no scene classes are installed");
     ASSERT_NE(first, std::string::npos) << said;
     EXPECT_EQ(said.find("no scene classes", first + 1), std::string::npos) << said;
+}
+
+// A file of no scene kind is named once, however often it is asked for; a
+// name with no file, or one made by its name alone, says nothing of a file.
+TEST_F(LevelManagerTest, ALevelFileOfNoSceneKindIsNamedOnce) {
+    WriteScene("07_Shop", 7);
+    folder_->Write("data/levels/03_MayorLounge/03_MayorLoungeV1/03_MayorLoungeV1.lvl", std::string(7, '\4'));
+    const std::string said = RefusalLines::During([&] {
+        for (int i = 0; i < 2; ++i) {
+            for (const char* name : {"07_Shop", "03_MayorLounge", "Nowhere", "EvilEye"}) {
+                manager_->GoToLevel(name, "start", 1);
+            }
+        }
+    });
+    const std::vector<std::string> expected = {
+        "morvalene: refused ./data/levels/07_Shop/07_ShopV1/07_ShopV1.lvl: kind 7 names no scene (1 to 4)",
+        "morvalene: refused ./data/levels/03_MayorLounge/03_MayorLoungeV1/03_MayorLoungeV1.lvl: too short to hold "
+        "its kind",
+    };
+    EXPECT_EQ(RefusalLines::All(said), expected) << said;
+}
+
+// A switch reads the new scene's level file once, whichever way it comes:
+// the check that the scene can be made reads it, and the scene made decodes
+// those bytes. Each used to read it again: the check, the switch learning
+// the new scene's name, the factory's header and the scene's own read.
+TEST_F(LevelManagerTest, ASwitchReadsItsLevelFileOnce) {
+    ProbeLevel::RegisterAll(*manager_, &log_, true);
+    auto write = [this](const std::string& base, int stage) {
+        std::string path;
+        EXPECT_TRUE(LevelManager::MakeLevelPath(base, stage, path));
+        LevelFile file = LevelFileWriter::Sample(LevelFileLayout::Adventure, 2, 0, 3, 1);
+        file.kind = 4;
+        file.sceneName = base + "V" + std::to_string(stage);
+        EXPECT_TRUE(LevelFileWriter::Write(*folder_ / path.substr(2), file, LevelFileLayout::Adventure));
+        return *folder_ / path.substr(2);
+    };
+    auto settle = [this](const std::string& name) {
+        for (int i = 0; i < 40 && (!manager_->GetCurrentLevel() || manager_->GetCurrentLevel()->GetName() != name ||
+                                   manager_->IsTransitionRunning());
+             ++i) {
+            manager_->Update(1.0f);
+        }
+    };
+    struct Case {
+        const char* scene;
+        std::function<void(const char* name)> switchTo;
+    };
+    const Case cases[] = {
+        {"01_House", [this](const char* name) { manager_->GoToLevel(name, "start", 1); }},
+        {"06_TownSquare", [this](const char* name) { manager_->GoToLevel(name, "start", 2); }},
+        // As a chapter resumes its saved scene: asked whether it can be made first.
+        {"03_MayorLounge",
+         [this](const char* name) {
+             ASSERT_TRUE(manager_->CanCreateLevel(name));
+             manager_->GoToLevel(name, "start", 1);
+         }},
+        // The scene asked for takes the current one's name: it is made in the
+        // next update, once the old one went.
+        {"05_MagicRoom",
+         [this](const char* name) {
+             manager_->SetSceneNamer([](const SceneRequest& request) { return request.name; });
+             manager_->GoToLevel(name, "start", 1);
+             ASSERT_TRUE(manager_->IsSwitchWaiting());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        const std::string file = write(c.scene, 1);
+        if (std::string(c.scene) == "05_MagicRoom") Enter(c.scene);
+        FileOpenCount opens(file);
+        ASSERT_TRUE(opens.Watching());
+        c.switchTo(c.scene);
+        settle(c.scene);
+        ASSERT_NE(manager_->GetCurrentLevel(), nullptr);
+        EXPECT_EQ(manager_->GetCurrentLevel()->GetName(), c.scene);
+        EXPECT_EQ(opens.Opens(), 1);
+        // The scene decoded the file from the bytes the check read.
+        const auto* probe = dynamic_cast<const ProbeLevel*>(manager_->GetCurrentLevel());
+        ASSERT_NE(probe, nullptr);
+        EXPECT_EQ(probe->fileStatus, LevelFileStatus::Ok);
+        EXPECT_EQ(probe->file.sceneName, std::string(c.scene) + "V1");
+        EXPECT_EQ(probe->file.hotspots.size(), 3u);
+    }
+}
+
+// What a check read serves its switch only while the name's stage still
+// gives that file: a stage raised during the fade makes the scene of the new
+// stage, from its own file.
+TEST_F(LevelManagerTest, AStageRaisedDuringTheFadeMakesTheSceneOfTheNewStage) {
+    ProbeLevel::RegisterAll(*manager_, &log_, true);
+    for (int stage : {1, 2}) {
+        std::string path;
+        ASSERT_TRUE(LevelManager::MakeLevelPath("06_TownSquare", stage, path));
+        LevelFile file = LevelFileWriter::Sample(LevelFileLayout::Adventure, 1, 0, stage, 0);
+        file.kind = 4;
+        file.sceneName = "06_TownSquareV" + std::to_string(stage);
+        ASSERT_TRUE(LevelFileWriter::Write(*folder_ / path.substr(2), file, LevelFileLayout::Adventure));
+    }
+    manager_->GoToLevel("06_TownSquare", "start", 2);
+    manager_->Update(1.0f);
+    CurrentProfile()->SetLevelStage("06_TownSquare", 2);
+    for (int i = 0; i < 30 && !manager_->GetCurrentLevel(); ++i) manager_->Update(1.0f);
+    const auto* probe = dynamic_cast<const ProbeLevel*>(manager_->GetCurrentLevel());
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(log_.front(), "06_TownSquare:new ./data/levels/06_TownSquare/06_TownSquareV2/06_TownSquareV2.lvl");
+    EXPECT_EQ(probe->file.sceneName, "06_TownSquareV2");
+    EXPECT_EQ(probe->file.hotspots.size(), 2u);
 }
 
 }  // namespace

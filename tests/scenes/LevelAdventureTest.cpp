@@ -363,6 +363,31 @@ TEST_F(LevelAdventureTest, TheChapterEndingRefusesTheMapTheHintAndTheCaseFile) {
     EXPECT_TRUE(scene->IsFinished());
 }
 
+// So is the bar's travel item: it would switch the scene away before its
+// finished flag is seen, and the chapter would never end.
+TEST_F(LevelAdventureTest, TheChapterEndingRefusesTheBarsTravelItems) {
+    game_.WriteLevel("03_MayorLounge", 1, {});
+    InventoryItem* map = game_.AddItem("Map");
+    ASSERT_NE(map, nullptr);
+    map->targetScene = "03_MayorLounge";
+    map->hasTargetScene = true;
+    map->Show();
+    map->SetState(4);
+    LevelAdventure* scene = EnterHouse({Spot(HotspotType::Travel, 1, 100, 100, 100, 100, "ChapterEnd")});
+    ASSERT_NE(scene, nullptr);
+    game_.Click(150, 150);
+    ASSERT_TRUE(scene->IsChapterEnding());
+    InventoryHUD& bar = *game_.Levels().GetInventoryHUD();
+    game_.PointerAt(300, 740);
+    for (int i = 0; i < 60 && bar.GetBarState() != InventoryHUD::kOpen; ++i) game_.Update();
+    ASSERT_EQ(bar.GetBarState(), InventoryHUD::kOpen);
+    ASSERT_FALSE(scene->IsFinished());
+    game_.Click(200, 700);
+    game_.Update();
+    EXPECT_EQ(game_.Current(), scene);
+    EXPECT_FALSE(game_.Levels().IsTransitionRunning());
+}
+
 TEST_F(LevelAdventureTest, PauseWindowOpensResumesAndQuits) {
     LevelAdventure* scene = EnterHouse({Spot(HotspotType::Examine, 0, 100, 100, 100, 100, "Text")});
     ASSERT_NE(scene, nullptr);

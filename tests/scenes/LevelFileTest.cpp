@@ -1,13 +1,18 @@
 #include "scenes/LevelFile.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "game/LevelManager.h"
 #include "scenes/LevelFileReader.h"
+#include "scenes/SubtitleFile.h"
+#include "tests/support/RefusalLines.h"
 #include "tools/demodata/LevelFileWriter.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -284,17 +289,69 @@ TEST(LevelFileFolder, FileEntriesReadWhatTheWriterWrote) {
         LevelFile decoded;
         ASSERT_EQ(LevelFileReader::Read(path, layout, decoded), LevelFileStatus::Ok);
         EXPECT_EQ(decoded, original);
-        int32_t kind = -7;
-        ASSERT_EQ(LevelFileReader::ReadHeaderKind(path, kind), LevelFileStatus::Ok);
-        EXPECT_EQ(kind, original.kind);
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(LevelManager::ReadLevelFile(path, bytes));
+        EXPECT_EQ(LevelManager::HeaderKind(bytes), original.kind);
     }
     LevelFile decoded = SmallFile(LevelFileLayout::Collect);
-    int32_t kind = -7;
     EXPECT_EQ(LevelFileReader::Read(dir / "absent.lvl", LevelFileLayout::Collect, decoded),
               LevelFileStatus::NotOpened);
     EXPECT_EQ(decoded, LevelFile{});
-    EXPECT_EQ(LevelFileReader::ReadHeaderKind(dir / "absent.lvl", kind), LevelFileStatus::NotOpened);
-    EXPECT_EQ(kind, -7);
+}
+
+// A level or subtitle file the scenes refuse, read twice as every visit of
+// the scene reads it, is named once with what is wrong; one larger than its
+// kind can be is refused by its size. A missing file says nothing.
+TEST(LevelFileFolder, ARefusedFileIsNamedOnceWithWhatIsWrong) {
+    const Bytes whole = LevelFileWriter::Encode(SmallFile(LevelFileLayout::Adventure), LevelFileLayout::Adventure);
+    auto level = [](const std::string& path) {
+        LevelFile file;
+        return LevelFileReader::Read(path, LevelFileLayout::Adventure, file);
+    };
+    auto subtitles = [](const std::string& path) {
+        SubtitleFile file;
+        return file.Load(path) ? LevelFileStatus::Ok : LevelFileStatus::NotOpened;
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;  // empty: a sparse file of size bytes
+        size_t size;
+        std::function<LevelFileStatus(const std::string&)> read;
+        LevelFileStatus status;
+        const char* said;  // null: nothing
+    };
+    const Case cases[] = {
+        {"whole", std::string(whole.begin(), whole.end()), 0, level, LevelFileStatus::Ok, nullptr},
+        {"cut short", std::string(whole.begin(), whole.begin() + 3000), 0, level, LevelFileStatus::Truncated,
+         "ends inside its head or a record, or a count asks for more records than it holds"},
+        {"huge", "", LevelManager::kMaxLevelFileBytes + 1, level, LevelFileStatus::NotOpened,
+         "16777217 bytes, more than a level file can be (16777216 bytes at most); not read"},
+        {"absent", "", 0, level, LevelFileStatus::NotOpened, nullptr},
+        {"huge subtitles", "", SubtitleFile::kMaxFileBytes + 1, subtitles, LevelFileStatus::NotOpened,
+         "4194305 bytes, more than a subtitle file can be (4194304 bytes at most); not read"},
+    };
+    ScratchFolder dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir / (std::string(c.name) + ".lvl");
+        if (!c.bytes.empty()) {
+            ASSERT_TRUE(dir.Write(std::string(c.name) + ".lvl", c.bytes));
+        } else if (c.size > 0) {
+            ASSERT_TRUE(dir.Write(std::string(c.name) + ".lvl", ""));
+            ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(c.size)), 0);
+        }
+        const std::string said = RefusalLines::During([&] {
+            EXPECT_EQ(c.read(path), c.status);
+            EXPECT_EQ(c.read(path), c.status);
+        });
+        const std::vector<std::string> lines = RefusalLines::All(said);
+        if (!c.said) {
+            EXPECT_TRUE(lines.empty()) << said;
+            continue;
+        }
+        const std::vector<std::string> expected = {"morvalene: refused " + path + ": " + c.said};
+        EXPECT_EQ(lines, expected) << said;
+    }
 }
 
 TEST(LevelFileTruncation, EveryShorterPrefixFailsCleanly) {
@@ -315,13 +372,9 @@ TEST(LevelFileTruncation, EveryShorterPrefixFailsCleanly) {
 TEST(LevelFileTruncation, HeaderKindNeedsEightBytes) {
     const Bytes bytes = LevelFileWriter::Encode(SmallFile(LevelFileLayout::Match), LevelFileLayout::Match);
     for (size_t size = 0; size < 8; ++size) {
-        int32_t kind = -7;
-        EXPECT_EQ(LevelFileReader::ParseHeaderKind({bytes.data(), size}, kind), LevelFileStatus::Truncated);
-        EXPECT_EQ(kind, -7);
+        EXPECT_EQ(LevelManager::HeaderKind({bytes.data(), size}), 0) << size;
     }
-    int32_t kind = 0;
-    EXPECT_EQ(LevelFileReader::ParseHeaderKind({bytes.data(), 8}, kind), LevelFileStatus::Ok);
-    EXPECT_EQ(kind, 3);
+    EXPECT_EQ(LevelManager::HeaderKind({bytes.data(), 8}), 3);
 }
 
 struct CountCase {

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "game/Level.h"
 #include "game/LevelManager.h"
 #include "game/ui/CaseFile.h"
 #include "game/ui/GameHUD.h"
+#include "game/ui/InventoryHUD.h"
+#include "game/ui/InventoryItem.h"
 #include "game/ui/Map.h"
 #include "scenes/LevelCollect.h"
 #include "scenes/LevelPlace.h"
@@ -208,6 +212,42 @@ TEST(PuzzleScreens, TheSolvedSequenceRefusesTheScreensAndCompletesOnce) {
     scene.Update(11);
     EXPECT_EQ(CurrentName(levels), "03_MayorLounge");
     EXPECT_EQ(scene.Stage("03_MayorLounge"), stage + 1);
+}
+
+// The bar's travel items wait for a solved puzzle's sequence too. The bar,
+// open as a travel item led into the puzzle, takes the player nowhere with
+// another one until the sequence has run and the puzzle completed.
+TEST(PuzzleScreens, TheSolvedSequenceRefusesTheBarsTravelItems) {
+    PuzzleScene scene;
+    ASSERT_TRUE(scene.Ready());
+    LevelManager& levels = scene.Levels();
+    InventoryHUD& bar = *levels.GetInventoryHUD();
+    for (const auto& [key, target] : {std::pair{"Compass", "ChestRingClickRotate"}, std::pair{"Map", "04_MayorHallway"}}) {
+        const std::string file = std::string("data/inventory/") + key + ".ivn";
+        ASSERT_TRUE(scene.Folder().Write(file, std::string(key) + " " + key + " ./data/gfx/Inventory/Key.png " + target));
+        std::unique_ptr<InventoryItem> item = bar.LoadItem(("./" + file).c_str(), 1);
+        ASSERT_NE(item, nullptr);
+        item->Show();
+        item->SetState(4);
+        ASSERT_TRUE(bar.AddItem(std::move(item)));
+    }
+    scene.Enter("03_MayorLounge", "01_HouseV1");
+    ASSERT_EQ(CurrentName(levels), "03_MayorLounge");
+    scene.PointerAt(300, 740);
+    for (int i = 0; i < 60 && bar.GetBarState() != InventoryHUD::kOpen; ++i) scene.Update();
+    ASSERT_EQ(bar.GetBarState(), InventoryHUD::kOpen);
+    scene.Click(200, 700);  // the compass: into the puzzle, at once
+    scene.Update();
+    Puzzle* puzzle = scene.Current();
+    ASSERT_NE(puzzle, nullptr);
+    ASSERT_EQ(bar.GetBarState(), InventoryHUD::kOpen);
+
+    puzzle->Solved();
+    scene.Click(300, 700);  // the map
+    scene.Update();
+    EXPECT_EQ(levels.GetCurrentLevel(), puzzle);
+    EXPECT_FALSE(levels.IsTransitionRunning());
+    EXPECT_EQ(levels.GetPendingName(), "ChestRingClickRotate");
 }
 
 }  // namespace

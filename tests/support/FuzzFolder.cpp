@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "game/LevelManager.h"
 #include "game/ui/InventoryItem.h"
 #include "platform/FileSystem.h"
 #include "platform/ImageDecoder.h"
@@ -136,10 +137,11 @@ std::set<std::string> TexelTested(const std::string& from) {
         const std::string path = it->path().string();
         const std::string extension = FileName(it->path().extension().string());
         if (extension == ".lvl") {
-            int32_t kind = 0;
+            std::vector<uint8_t> bytes;
             LevelFile file;
-            if (LevelFileReader::ReadHeaderKind(path, kind) == LevelFileStatus::Ok && kind >= 1 && kind <= 5 &&
-                LevelFileReader::Read(path, static_cast<LevelFileLayout>(kind), file) == LevelFileStatus::Ok &&
+            const int32_t kind = LevelManager::ReadLevelFile(path, bytes) ? LevelManager::HeaderKind(bytes) : 0;
+            if (kind >= 1 && kind <= 5 &&
+                LevelFileReader::Read(path, &bytes, static_cast<LevelFileLayout>(kind), file) == LevelFileStatus::Ok &&
                 !file.objectsImage.empty()) {
                 names.insert(FileName(file.objectsImage));
             }

@@ -76,7 +76,7 @@ SceneCreator ProbeLevel::Creator(Log* log, bool readFile, Hook setup) {
         auto probe = std::make_unique<ProbeLevel>(request.name, log);
         LevelFileLayout layout;
         if (readFile && LayoutOf(request.sceneClass, layout)) {
-            probe->fileStatus = LevelFileReader::Read(request.path, layout, probe->file);
+            probe->fileStatus = LevelFileReader::Read(request.path, request.levelFile.get(), layout, probe->file);
             if (probe->fileStatus == LevelFileStatus::Ok) LevelFileReader::ActivateFirstObjects(probe->file, layout);
         }
         if (setup) setup(*probe);

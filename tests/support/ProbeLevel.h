@@ -48,7 +48,8 @@ public:
     LevelFileStatus fileStatus = LevelFileStatus::NotOpened;
 
     // A creator for every scene class: logs the request as "<name>:new <path>",
-    // reads the level file of the four file-made classes when readFile is set,
+    // decodes the level file of the file-made classes when readFile is set (as
+    // a scene does: the bytes the request holds),
     // then lets setup adjust the new probe.
     static SceneCreator Creator(Log* log, bool readFile = false, Hook setup = nullptr);
     // The creator stands in for these classes of the manager, and so does a

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/LevelManager.h"
 #include "game/SceneTitles.h"
 #include "game/ui/CaseFile.h"
 #include "game/ui/ObjectiveStoryRules.h"
@@ -149,10 +150,8 @@ TEST_F(DemoDataTest, EveryWrittenFileDecodes) {
                 ASSERT_EQ(LevelFileReader::Parse(bytes, level->layout, read), LevelFileStatus::Ok);
                 EXPECT_TRUE(read == DemoLevelsSection::File(*level));
                 if (level->layout != LevelFileLayout::BoxAndKeys) {
-                    int32_t kind = 0;
-                    ASSERT_EQ(LevelFileReader::ParseHeaderKind(bytes, kind), LevelFileStatus::Ok);
                     LevelFileLayout chosen{};
-                    ASSERT_TRUE(LevelFile::LayoutForKind(kind, chosen));
+                    ASSERT_TRUE(LevelFile::LayoutForKind(LevelManager::HeaderKind(bytes), chosen));
                     EXPECT_EQ(chosen, level->layout);
                 }
                 break;
