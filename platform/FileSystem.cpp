@@ -245,10 +245,9 @@ bool FileSystem::ReadBinary(const std::string& path, std::vector<uint8_t>& out) 
 bool FileSystem::ReadPrefix(const std::string& path, size_t limit, std::vector<uint8_t>& out) {
     const std::string p = ResolveAsked(path);
     if (p.empty()) return false;
-    errno = 0;  // a file that is there but is no regular file leaves it so
     RegularFile file = RegularFile::OpenForReading(p);
     if (!file.IsOpen()) {
-        NoteIfMissing(path, errno);
+        NoteIfMissing(path, file.Error());
         return false;
     }
     return file.Read(out, limit);

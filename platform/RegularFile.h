@@ -27,6 +27,10 @@ public:
 
     bool IsOpen() const { return fd_ >= 0; }
     int Descriptor() const { return fd_; }
+    // Why the open refused, as an errno value: that of the failing call,
+    // EISDIR for a folder and EINVAL for any other kind that is not a
+    // regular file. 0 while open.
+    int Error() const { return error_; }
 
     // Up to limit bytes from the current position to the end; false on a
     // read error.
@@ -36,7 +40,9 @@ public:
 
 private:
     static RegularFile Open(const std::string& path, int flags);
+    static RegularFile Refused(int error);
     explicit RegularFile(int fd) : fd_(fd) {}
 
     int fd_ = -1;
+    int error_ = 0;
 };

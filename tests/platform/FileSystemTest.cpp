@@ -154,20 +154,26 @@ TEST_F(FileSystemTest, OpensOnlyRegularFilesAndNeverWaits) {
     const int held = ::open((dir_ / "held.fifo").c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(held, 0);
 
+    // The refusal says why: the observer of missing files reads it from
+    // there, not from errno after the fact.
     struct Case {
         const char* name;
         bool regular;
+        int readError;
     };
     const Case cases[] = {
-        {"plain.bin", true},  {"lonely.fifo", false}, {"held.fifo", false}, {"link.fifo", false},
-        {"null.dev", false},  {"folder", false},      {"missing", false},
+        {"plain.bin", true, 0},         {"lonely.fifo", false, EINVAL}, {"held.fifo", false, EINVAL},
+        {"link.fifo", false, EINVAL},   {"null.dev", false, EINVAL},    {"folder", false, EISDIR},
+        {"plain.bin/x", false, ENOTDIR}, {"missing", false, ENOENT},
     };
     std::vector<std::string> fifos = {dir_ / "lonely.fifo", dir_ / "held.fifo"};
     FifoWatch watch(fifos, std::chrono::seconds(10));
     for (const Case& c : cases) {
         const std::string path = dir_ / c.name;
         std::vector<uint8_t> bytes = {1, 2, 3};
-        EXPECT_EQ(RegularFile::OpenForReading(path).IsOpen(), c.regular) << c.name;
+        const RegularFile read = RegularFile::OpenForReading(path);
+        EXPECT_EQ(read.IsOpen(), c.regular) << c.name;
+        EXPECT_EQ(read.Error(), c.readError) << c.name;
         EXPECT_EQ(FileSystem::ReadBinary(path, bytes), c.regular) << c.name;
         if (c.regular) {
             EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "regular bytes");
@@ -177,7 +183,9 @@ TEST_F(FileSystemTest, OpensOnlyRegularFilesAndNeverWaits) {
             EXPECT_EQ(bytes, (std::vector<uint8_t>{1, 2, 3})) << c.name << ": a refusal changes nothing";
             EXPECT_FALSE(FileSystem::ReadPrefix(path, 7, bytes)) << c.name;
         }
-        EXPECT_EQ(RegularFile::Create(path).IsOpen(), c.regular || std::string(c.name) == "missing") << c.name;
+        if (std::string(c.name) != "plain.bin/x") {
+            EXPECT_EQ(RegularFile::Create(path).IsOpen(), c.regular || std::string(c.name) == "missing") << c.name;
+        }
     }
     EXPECT_TRUE(watch.Finish()) << "an open waited for a FIFO's other end";
     ::close(held);
