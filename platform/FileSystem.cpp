@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -145,22 +146,52 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
     return true;
 }
 
+void Tell(std::string* why, const std::string& text) {
+    if (why) *why = text;
+}
+
+std::string Reason(const std::string& path, int error) { return path + ": " + std::strerror(error); }
+
 // Writes data to temp and puts it at final; on any failure the temporary
-// file goes and final is as it was.
+// file goes, final is as it was and why says what failed.
 bool WriteAndRename(const std::string& finalPath, const std::string& tempPath, const std::string& data,
-                    bool replace) {
+                    bool replace, std::string* why) {
     std::string final = FileSystem::Resolve(finalPath);
     std::string temp = FileSystem::Resolve(tempPath);
-    if (final.empty() || temp.empty() || HasNul(final) || HasNul(temp) || final == temp) return false;
+    if (final.empty() || temp.empty() || HasNul(final) || HasNul(temp) || final == temp) {
+        Tell(why, "no file can be made at " + final);
+        return false;
+    }
 
-    // Something other than a regular file under the temporary name is not
-    // ours: the save is refused and it stays.
-    RegularFile file = RegularFile::Create(temp);
-    if (!file.IsOpen()) return false;
-    bool ok = WriteAll(file.Descriptor(), data);
-    ok = ok && ::fsync(file.Descriptor()) == 0;
-    ok = file.Close() && ok;
-    ok = ok && (replace ? ::rename(temp.c_str(), final.c_str()) == 0 : RenameNoReplace(temp, final));
+    // The temporary file is always one made here: whatever stands at its
+    // name goes first (a link goes, never what it names), except a folder,
+    // which is not ours to take.
+    struct stat st;
+    if (::lstat(temp.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            Tell(why, temp + " is a folder");
+            return false;
+        }
+        if (::unlink(temp.c_str()) != 0 && errno != ENOENT) {
+            Tell(why, Reason(temp, errno));
+            return false;
+        }
+    }
+    RegularFile file = RegularFile::CreateNew(temp);
+    if (!file.IsOpen()) {
+        Tell(why, Reason(temp, file.Error()));
+        return false;
+    }
+    bool ok = WriteAll(file.Descriptor(), data) && ::fsync(file.Descriptor()) == 0;
+    if (!ok) Tell(why, Reason(temp, errno));
+    if (!file.Close() && ok) {
+        Tell(why, Reason(temp, errno));
+        ok = false;
+    }
+    if (ok && !(replace ? ::rename(temp.c_str(), final.c_str()) == 0 : RenameNoReplace(temp, final))) {
+        Tell(why, Reason(final, errno));
+        ok = false;
+    }
     if (!ok) {
         ::unlink(temp.c_str());
         return false;
@@ -315,14 +346,14 @@ bool FileSystem::Remove(const std::string& path) {
     return std::remove(p.c_str()) == 0;
 }
 
-bool FileSystem::ReplaceFile(const std::string& finalPath, const std::string& tempPath,
-                             const std::string& data) {
-    return WriteAndRename(finalPath, tempPath, data, true);
+bool FileSystem::ReplaceFile(const std::string& finalPath, const std::string& tempPath, const std::string& data,
+                             std::string* why) {
+    return WriteAndRename(finalPath, tempPath, data, true, why);
 }
 
-bool FileSystem::WriteNewFile(const std::string& finalPath, const std::string& tempPath,
-                              const std::string& data) {
-    return WriteAndRename(finalPath, tempPath, data, false);
+bool FileSystem::WriteNewFile(const std::string& finalPath, const std::string& tempPath, const std::string& data,
+                              std::string* why) {
+    return WriteAndRename(finalPath, tempPath, data, false, why);
 }
 
 std::string FileSystem::MoveAside(const std::string& path, const std::string& stem, const std::string& ending) {

@@ -44,16 +44,18 @@ public:
 
     // Writes data to tempPath, checks every write, flushes and fsyncs it, then
     // renames it over finalPath. The old file is never removed first: on any
-    // failure it is left byte-identical, the temporary file is removed and the
-    // result is false. Anything but a regular file under the temporary name
-    // refuses the replace at once and is left alone.
-    static bool ReplaceFile(const std::string& finalPath, const std::string& tempPath,
-                            const std::string& data);
+    // failure it is left byte-identical, the temporary file is removed, the
+    // result is false and why (when given) says what failed. The temporary
+    // file is always a new one: whatever stands at its name is removed first
+    // (a link itself, never what it names), except a folder, which refuses
+    // the save and stays.
+    static bool ReplaceFile(const std::string& finalPath, const std::string& tempPath, const std::string& data,
+                            std::string* why = nullptr);
     // As ReplaceFile, but only where finalPath names nothing yet: an entry
     // there (also one made meanwhile) is never replaced, and the result is
     // false.
-    static bool WriteNewFile(const std::string& finalPath, const std::string& tempPath,
-                             const std::string& data);
+    static bool WriteNewFile(const std::string& finalPath, const std::string& tempPath, const std::string& data,
+                             std::string* why = nullptr);
     // Renames path to "<stem><n><ending>" with the lowest n from 1 up that
     // names nothing, never replacing an entry. The new path, or empty when
     // it could not be moved.

@@ -24,14 +24,10 @@ RegularFile& RegularFile::operator=(RegularFile&& other) noexcept {
 
 RegularFile RegularFile::OpenForReading(const std::string& path) { return Open(path, O_RDONLY); }
 
-RegularFile RegularFile::Create(const std::string& path) {
-    // No O_TRUNC: nothing is emptied before it is known to be a regular file.
-    RegularFile file = Open(path, O_WRONLY | O_CREAT);
-    if (file.IsOpen() && ::ftruncate(file.fd_, 0) != 0) {
-        const int error = errno;
-        file = Refused(error);
-    }
-    return file;
+RegularFile RegularFile::CreateNew(const std::string& path) {
+    // O_EXCL refuses every entry, a link included, so nothing is emptied or
+    // written but the file made here.
+    return Open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
 }
 
 RegularFile RegularFile::Refused(int error) {

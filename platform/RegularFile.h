@@ -21,9 +21,10 @@ public:
 
     // Not open when the path is missing or is not a regular file.
     static RegularFile OpenForReading(const std::string& path);
-    // Created when missing (mode 0644), emptied when it is a regular file;
-    // anything else at the path is refused and left as it is.
-    static RegularFile Create(const std::string& path);
+    // A new regular file (mode 0644) made at the path, never reached through
+    // a link: anything standing there already, also a link that leads
+    // nowhere, refuses it and stays as it is.
+    static RegularFile CreateNew(const std::string& path);
 
     bool IsOpen() const { return fd_ >= 0; }
     int Descriptor() const { return fd_; }
