@@ -21,6 +21,8 @@ struct WriteFault {
     int failAt = 0;
     int writes = 0;
     size_t maxChunk = 0;
+    bool linkFallback = false;
+    int unlinkError = 0;
 };
 
 WriteFault& Fault() {
@@ -137,13 +139,22 @@ bool WriteAll(int fd, const std::string& data) {
 }
 
 // Renames from to to unless to names an entry already (also a dangling link).
-// Where the file system lacks the no-replace rename, a hard link does the same.
+// Where the file system lacks the no-replace rename, a hard link does the
+// same; when the old name then cannot go, the new one goes again, so the
+// file is never left under both. errno says why it failed.
 bool RenameNoReplace(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+    const WriteFault& fault = Fault();
+    if (!fault.linkFallback) {
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+        if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+    }
     if (::link(from.c_str(), to.c_str()) != 0) return false;
-    ::unlink(from.c_str());
-    return true;
+    const int removed = fault.unlinkError != 0 ? (errno = fault.unlinkError, -1) : ::unlink(from.c_str());
+    if (removed == 0) return true;
+    const int error = errno;
+    ::unlink(to.c_str());
+    errno = error;
+    return false;
 }
 
 void Tell(std::string* why, const std::string& text) {
@@ -407,4 +418,10 @@ void FileSystem::SetWriteFaultForTest(int failAtWrite, size_t maxChunk) {
     fault.failAt = failAtWrite;
     fault.writes = 0;
     fault.maxChunk = maxChunk;
+}
+
+void FileSystem::SetLinkFallbackForTest(bool on, int unlinkError) {
+    WriteFault& fault = Fault();
+    fault.linkFallback = on;
+    fault.unlinkError = on ? unlinkError : 0;
 }

@@ -76,6 +76,11 @@ public:
     // calls) fails as on a full disk; 0 turns it off. maxChunk > 0 hands at most
     // that many bytes to one write, so that short writes are exercised.
     static void SetWriteFaultForTest(int failAtWrite, size_t maxChunk = 0);
+    // Test seam for the no-replace renames (WriteNewFile, MoveAside): on
+    // takes the hard-link way of a file system without RENAME_NOREPLACE, and
+    // a nonzero unlinkError fails its removal of the old name with that
+    // errno value.
+    static void SetLinkFallbackForTest(bool on, int unlinkError = 0);
 
     // Told the path as asked for whenever a read, Exists or IsRegularFile
     // finds nothing there (not: a folder where a file was wanted), so a tool

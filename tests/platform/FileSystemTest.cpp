@@ -298,6 +298,31 @@ TEST_F(FileSystemTest, WhateverStandsAtTheTemporaryNameIsNeverWrittenThrough) {
     }
 }
 
+// Where the file system lacks the no-replace rename, a hard link and the old
+// name's removal stand in for it. When that removal fails, the new name goes
+// again: the file is never left under two names, the move or the save is
+// refused, and every entry is as before.
+TEST_F(FileSystemTest, TheLinkFallbackNeverLeavesAFileUnderTwoNames) {
+    struct Restore {
+        ~Restore() { FileSystem::SetLinkFallbackForTest(false); }
+    } restore;
+    ASSERT_TRUE(dir_.Write("p/a.upf", "a save"));
+    FileSystem::SetLinkFallbackForTest(true);
+    EXPECT_EQ(FileSystem::MoveAside("./p/a.upf", "./p/a_kept", ".upf"), "./p/a_kept1.upf");
+    ASSERT_TRUE(FileSystem::WriteNewFile("./p/b.upf", "./p/b_tmp.upf", "new save"));
+    EXPECT_FALSE(FileSystem::WriteNewFile("./p/b.upf", "./p/b_tmp.upf", "newer save"));
+    EXPECT_EQ(dir_.Entries("p"), (std::map<std::string, std::string>{{"a_kept1.upf", "a save"}, {"b.upf", "new save"}}));
+
+    FileSystem::SetLinkFallbackForTest(true, EBUSY);
+    const std::map<std::string, std::string> before = dir_.Entries();
+    EXPECT_EQ(FileSystem::MoveAside("./p/b.upf", "./p/b_kept", ".upf"), "");
+    EXPECT_EQ(dir_.Entries(), before);
+    std::string why;
+    EXPECT_FALSE(FileSystem::WriteNewFile("./p/c.upf", "./p/c_tmp.upf", "new save", &why));
+    EXPECT_EQ(dir_.Entries(), before);
+    EXPECT_NE(why.find(std::strerror(EBUSY)), std::string::npos) << why;
+}
+
 TEST_F(FileSystemTest, ListsFoldersInCaseInsensitiveOrder) {
     for (const char* name : {"b.txt", "aB", "a_b", "A.txt", "C", "x", "X", "[1]"}) {
         ASSERT_TRUE(dir_.Write(std::string("items/") + name, "."));
