@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -45,15 +46,26 @@ bool EntryExists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-std::function<void(const std::string&)>& MissingObserver() {
-    static std::function<void(const std::string&)> observer;
-    return observer;
+// The picture decoders read files on threads of their own, so the observer
+// is swapped and called under one lock: once a swap returns, the old
+// observer is neither running nor called again. Recursive, so that an
+// observer may itself ask the file system.
+struct MissingWatch {
+    std::recursive_mutex lock;
+    std::function<void(const std::string&)> observer;
+};
+
+MissingWatch& Missing() {
+    static MissingWatch watch;
+    return watch;
 }
 
 // Only a name that leads nowhere counts, not one that is there but unreadable.
 void NoteIfMissing(const std::string& asked, int error) {
-    const auto& observer = MissingObserver();
-    if (observer && (error == ENOENT || error == ENOTDIR)) observer(asked);
+    if (error != ENOENT && error != ENOTDIR) return;
+    MissingWatch& watch = Missing();
+    std::lock_guard<std::recursive_mutex> hold(watch.lock);
+    if (watch.observer) watch.observer(asked);
 }
 
 // The resolved path, or empty when it cannot name a file (the asked one told
@@ -410,7 +422,12 @@ bool FileSystem::IsSafeRelativeName(const std::string& name) {
 }
 
 void FileSystem::SetMissingObserver(std::function<void(const std::string&)> observer) {
-    MissingObserver() = std::move(observer);
+    MissingWatch& watch = Missing();
+    std::function<void(const std::string&)> old;
+    {
+        std::lock_guard<std::recursive_mutex> hold(watch.lock);
+        old = std::exchange(watch.observer, std::move(observer));
+    }
 }
 
 void FileSystem::SetWriteFaultForTest(int failAtWrite, size_t maxChunk) {

@@ -84,7 +84,8 @@ public:
 
     // Told the path as asked for whenever a read, Exists or IsRegularFile
     // finds nothing there (not: a folder where a file was wanted), so a tool
-    // can list what a game folder lacks. It may be called from the picture
-    // decoders' threads. Empty turns it off; set it before the game starts.
+    // can list what a game folder lacks. It is called from the picture
+    // decoders' threads too, one call at a time; once this returns, the
+    // observer it replaced is no longer running. Empty turns it off.
     static void SetMissingObserver(std::function<void(const std::string& path)> observer);
 };

@@ -5,14 +5,17 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/FileSystem.h"
@@ -586,6 +589,64 @@ TEST_F(FileSystemMissing, TellsEveryPathThatLeadsNowhereAndNothingElse) {
     told_.clear();
     EXPECT_FALSE(FileSystem::Exists("./data/sfx/Loop.ogg"));
     EXPECT_TRUE(told_.empty());
+}
+
+// The picture decoders ask for files on threads of their own while the
+// observer may be swapped: a swap waits for a call under way, and the
+// observer it replaced is never called after it returns.
+TEST_F(FileSystemMissing, AnObserverSwappedOutIsNeverCalledAgain) {
+    struct Watched {
+        std::atomic<int> inside{0};
+        std::atomic<bool> retired{false};
+        std::atomic<int> late{0};
+        std::atomic<int> calls{0};
+    };
+    const auto make = [](const std::shared_ptr<Watched>& watched) {
+        // The string makes the observer too large to be stored in place:
+        // one destroyed under a call would be read after it was freed.
+        return [watched, padding = std::string(64, 'x')](const std::string& path) {
+            ++watched->inside;
+            if (watched->retired) ++watched->late;
+            ++watched->calls;
+            if (path.empty() || padding.empty()) ++watched->late;
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+            --watched->inside;
+        };
+    };
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t) {
+        readers.emplace_back([&stop, t] {
+            std::vector<uint8_t> bytes;
+            const std::string path = "./data/gfx/Missing" + std::to_string(t) + ".png";
+            while (!stop) FileSystem::ReadBinary(path, bytes);
+        });
+    }
+    std::vector<std::shared_ptr<Watched>> all;
+    int late = 0;
+    for (int swap = 0; swap < 300; ++swap) {
+        auto watched = std::make_shared<Watched>();
+        all.push_back(watched);
+        FileSystem::SetMissingObserver(make(watched));
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        if (all.size() > 1) {
+            Watched& old = *all[all.size() - 2];
+            old.retired = true;
+            if (old.inside > 0) ++late;
+        }
+    }
+    FileSystem::SetMissingObserver({});
+    all.back()->retired = true;
+    if (all.back()->inside > 0) ++late;
+    stop = true;
+    for (std::thread& reader : readers) reader.join();
+    int calls = 0;
+    for (const auto& watched : all) {
+        late += watched->late;
+        calls += watched->calls;
+    }
+    EXPECT_EQ(late, 0);
+    EXPECT_GT(calls, 0);
 }
 
 }  // namespace
