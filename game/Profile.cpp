@@ -317,8 +317,10 @@ bool Profile::Parse(const std::string& bytes) {
         return false;
     }
 
-    // The options step volumes within 0..100 and add to them.
+    // The options step volumes within 0..100 and add to them; the counters
+    // only ever count up from 0.
     for (int32_t* volume : {&p.musicVolume_, &p.effectsVolume_, &p.voiceVolume_}) *volume = std::clamp(*volume, 0, 100);
+    for (int32_t* counter : {&p.fingerprints_, &p.jewelryPieces_}) *counter = std::max(*counter, 0);
 
     size_t count = 0;
     if (!r.Count(2, count)) return false;

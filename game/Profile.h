@@ -111,7 +111,7 @@ public:
     // As Save, but only where the file does not exist yet.
     bool SaveNew(const std::string& folder, const std::string& fileName) const;
     // Taken only when the whole file reads; otherwise false and nothing changes.
-    // Volumes read are held to 0..100.
+    // Volumes read are held to 0..100, the two counters to 0 and up.
     bool Load(const std::string& folder, const std::string& fileName);
     // The template every new profile starts from: "Blank" in ".\data".
     bool LoadTemplate();

@@ -206,6 +206,29 @@ TEST(Profile, VolumesReadAreHeldToZeroToOneHundred) {
     }
 }
 
+// The counters only ever count up from 0: one read below it is held there
+// and written back so.
+TEST(Profile, CountersReadAreHeldAtZeroAndUp) {
+    struct Case {
+        const char* stored;
+        int read;
+    } cases[] = {{"0", 0}, {"3", 3}, {"2147483647", 2147483647}, {"-1", 0}, {"-2147483648", 0}};
+    for (int counter = 0; counter < 2; ++counter) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(counter == 0 ? "fingerprints" : "jewelry pieces") + " stored as " + c.stored);
+            std::vector<std::string> lines = {"Bob", "60", "70", "80", "1", "1", "1", "0", "4", "5",
+                                              "(empty)", "(empty)", "0", "0", "0", "0", "0"};
+            lines[8 + counter] = c.stored;
+            Profile p("x");
+            ASSERT_TRUE(p.Parse(Lines(lines)));
+            EXPECT_EQ(p.GetFingerprints(), counter == 0 ? c.read : 4);
+            EXPECT_EQ(p.GetJewelryPieces(), counter == 1 ? c.read : 5);
+            lines[8 + counter] = std::to_string(c.read);
+            EXPECT_EQ(p.Format(), Lines(lines));
+        }
+    }
+}
+
 // Found once more at the largest value, a counter stays there (it would
 // otherwise overflow) and is written back as it is.
 TEST(Profile, CountersStopAtTheirLargestValue) {
