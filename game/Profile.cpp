@@ -72,15 +72,9 @@ private:
 
 class ProfileReader {
 public:
-    explicit ProfileReader(const std::string& bytes) {
-        size_t i = 0;
-        while (i < bytes.size()) {
-            while (i < bytes.size() && IsSpace(bytes[i])) ++i;
-            size_t start = i;
-            while (i < bytes.size() && !IsSpace(bytes[i])) ++i;
-            if (i > start) tokens_.emplace_back(bytes.data() + start, i - start);
-        }
-    }
+    // Tokens are taken as they are asked for: what lies past the last value
+    // read costs nothing.
+    explicit ProfileReader(std::string_view bytes) : bytes_(bytes) {}
 
     bool Number(int32_t& out) {
         std::string_view token;
@@ -111,26 +105,34 @@ public:
         out.assign(token);
         return true;
     }
-    // A count no larger than the tokens left can hold.
-    bool Count(size_t tokensPerRecord, size_t& out) {
+    // A count no larger than the game holds; a file that ends before its
+    // records fails on the first one missing.
+    bool Count(size_t most, size_t& out) {
         int32_t value = 0;
-        if (!Number(value) || value < 0) return false;
-        if (static_cast<size_t>(value) > (tokens_.size() - next_) / tokensPerRecord) return false;
+        if (!Number(value) || value < 0 || static_cast<size_t>(value) > most) return false;
         out = static_cast<size_t>(value);
         return true;
     }
 
 private:
     bool Next(std::string_view& out) {
-        if (next_ >= tokens_.size()) return false;
-        out = tokens_[next_++];
+        while (at_ < bytes_.size() && IsSpace(bytes_[at_])) ++at_;
+        const size_t start = at_;
+        while (at_ < bytes_.size() && !IsSpace(bytes_[at_])) ++at_;
+        if (at_ == start) return false;
+        out = bytes_.substr(start, at_ - start);
         return true;
     }
-    std::vector<std::string_view> tokens_;
-    size_t next_ = 0;
+    std::string_view bytes_;
+    size_t at_ = 0;
 };
 
 }  // namespace
+
+static_assert(Profile::kMaxItemRecords == static_cast<size_t>(InventoryHUD::kMaxItems));
+static_assert(Profile::kMaxObjectiveRecords == static_cast<size_t>(InventoryHUD::kObjectiveCapacity));
+static_assert(Profile::kMaxTaskRecords == CaseFile::kTaskCapacity);
+static_assert(Profile::kMaxEntryRecords == CaseFile::kEntryCapacity);
 
 Profile::Profile(const std::string& name) : name_(Fit(name, kNameCapacity)) {}
 
@@ -222,15 +224,20 @@ void Profile::UnlockLevel(const std::string& name) {
     }
 }
 
+// The lists stop where a profile stops being read back.
 void Profile::AddObjective(const std::string& key, const std::string& text) {
-    objectives_.push_back({false, Fit(key, kTextCapacity), Fit(text, kTextCapacity)});
+    if (objectives_.size() < kMaxObjectiveRecords) {
+        objectives_.push_back({false, Fit(key, kTextCapacity), Fit(text, kTextCapacity)});
+    }
 }
 
 void Profile::AddTask(const std::string& id, const std::string& text) {
-    tasks_.push_back({false, Fit(id, kTextCapacity), Fit(text, kTaskTextCapacity)});
+    if (tasks_.size() < kMaxTaskRecords) tasks_.push_back({false, Fit(id, kTextCapacity), Fit(text, kTaskTextCapacity)});
 }
 
-void Profile::AddCaseEntry(const std::string& id) { entries_.push_back({false, false, Fit(id, kTextCapacity)}); }
+void Profile::AddCaseEntry(const std::string& id) {
+    if (entries_.size() < kMaxEntryRecords) entries_.push_back({false, false, Fit(id, kTextCapacity)});
+}
 
 void Profile::SetObjectiveDone(const std::string& key) {
     for (ObjectiveRecord& objective : objectives_) {
@@ -305,7 +312,7 @@ std::string Profile::Format() const {
     return w.Take();
 }
 
-bool Profile::Parse(const std::string& bytes) {
+bool Profile::Parse(std::string_view bytes) {
     ProfileReader r(bytes);
     Profile p("");
     if (!r.Text(p.name_, kNameCapacity) || !r.Number(p.musicVolume_) || !r.Number(p.effectsVolume_) ||
@@ -323,12 +330,12 @@ bool Profile::Parse(const std::string& bytes) {
     for (int32_t* counter : {&p.fingerprints_, &p.jewelryPieces_}) *counter = std::max(*counter, 0);
 
     size_t count = 0;
-    if (!r.Count(2, count)) return false;
+    if (!r.Count(kMaxItemRecords, count)) return false;
     p.items_.resize(count);
     for (ItemRecord& item : p.items_) {
         if (!r.Text(item.name, kTextCapacity) || !r.Number(item.state)) return false;
     }
-    if (!r.Count(4, count)) return false;
+    if (!r.Count(kMaxSceneRecords, count)) return false;
     p.scenes_.resize(count);
     for (SceneRecord& scene : p.scenes_) {
         if (!r.Text(scene.name, kTextCapacity) || !IsSceneName(scene.name) || !r.Number(scene.extra) ||
@@ -336,7 +343,7 @@ bool Profile::Parse(const std::string& bytes) {
             return false;
         }
     }
-    if (!r.Count(3, count)) return false;
+    if (!r.Count(kMaxObjectiveRecords, count)) return false;
     p.objectives_.resize(count);
     for (ObjectiveRecord& objective : p.objectives_) {
         if (!r.Text(objective.key, kTextCapacity) || !r.Text(objective.text, kTextCapacity) ||
@@ -346,7 +353,7 @@ bool Profile::Parse(const std::string& bytes) {
         objective.key = SpacesFromUnderscores(objective.key);
         objective.text = SpacesFromUnderscores(objective.text);
     }
-    if (!r.Count(3, count)) return false;
+    if (!r.Count(kMaxTaskRecords, count)) return false;
     p.tasks_.resize(count);
     for (TaskRecord& task : p.tasks_) {
         if (!r.Text(task.id, kTextCapacity) || !r.Text(task.text, kTaskTextCapacity) || !r.Flag(task.done)) {
@@ -355,7 +362,7 @@ bool Profile::Parse(const std::string& bytes) {
         task.id = SpacesFromUnderscores(task.id);
         task.text = SpacesFromUnderscores(task.text);
     }
-    if (!r.Count(3, count)) return false;
+    if (!r.Count(kMaxEntryRecords, count)) return false;
     p.entries_.resize(count);
     for (EntryRecord& entry : p.entries_) {
         if (!r.Text(entry.id, kTextCapacity) || !r.Flag(entry.flagged) || !r.Flag(entry.skip)) return false;
@@ -386,7 +393,7 @@ bool Profile::SaveNew(const std::string& folder, const std::string& fileName) co
 bool Profile::Load(const std::string& folder, const std::string& fileName) {
     std::vector<uint8_t> bytes;
     if (!FileSystem::ReadBinary(PathOf(folder, fileName, ".upf"), bytes)) return false;
-    return Parse(std::string(bytes.begin(), bytes.end()));
+    return Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 bool Profile::LoadTemplate() { return Load(".\\data", "Blank"); }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CaseFile;
@@ -49,6 +50,15 @@ public:
     static constexpr size_t kTaskTextCapacity = 1023;
     // Stands in for an empty text in the file, so that it still takes a token.
     static constexpr const char* kEmptyText = "(empty)";
+    // The most records of each list a profile holds: as many as the game
+    // can (the bar's items, the bar's objectives, the case file's tasks and
+    // entries; scenes as a level file's record lists). A file with more is
+    // refused; the lists that grow in play stop there.
+    static constexpr size_t kMaxItemRecords = 199;
+    static constexpr size_t kMaxSceneRecords = 1000;
+    static constexpr size_t kMaxObjectiveRecords = 1000;
+    static constexpr size_t kMaxTaskRecords = 249;
+    static constexpr size_t kMaxEntryRecords = 1000;
 
     explicit Profile(const std::string& name);
 
@@ -121,7 +131,7 @@ public:
 
     // The file's bytes, and reading them back (as Save and Load do).
     std::string Format() const;
-    bool Parse(const std::string& bytes);
+    bool Parse(std::string_view bytes);
 
     // A name whose next-to-last character is 'V' loses its last two ("15_BlacksmithV6"
     // -> "15_Blacksmith"); shorter names stay as they are.

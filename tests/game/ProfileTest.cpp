@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -229,6 +230,80 @@ TEST(Profile, CountersReadAreHeldAtZeroAndUp) {
     }
 }
 
+// Each record list holds what the game can: a file with one more is
+// refused before anything is made of it, and the lists that grow in play
+// stop there, so that what the game saves always reads back.
+TEST(Profile, EachListHoldsWhatTheGameCan) {
+    struct ListCase {
+        const char* what;
+        size_t count;  // the position of the list's count among the tokens
+        size_t most;
+        std::string record;  // one record's lines
+    };
+    const ListCase lists[] = {
+        {"item", 12, Profile::kMaxItemRecords, Lines({"Key", "4"})},
+        {"scene", 13, Profile::kMaxSceneRecords, Lines({"02_Street", "-1", "1", kZeros})},
+        {"objective", 14, Profile::kMaxObjectiveRecords, Lines({"Key", "Text", "0"})},
+        {"task", 15, Profile::kMaxTaskRecords, Lines({"Id", "Text", "1"})},
+        {"case-file entry", 16, Profile::kMaxEntryRecords, Lines({"E", "0", "0"})},
+    };
+    EXPECT_EQ(Profile::kMaxItemRecords, 199u);
+    EXPECT_EQ(Profile::kMaxTaskRecords, 249u);
+    for (const ListCase& list : lists) {
+        for (const size_t count : {list.most, list.most + 1}) {
+            SCOPED_TRACE(std::to_string(count) + " " + list.what + " records");
+            std::vector<std::string> head = {"Bob", "60", "70", "80", "1", "1", "1", "0", "0", "0",
+                                             "(empty)", "(empty)", "0", "0", "0", "0", "0"};
+            std::string text;
+            for (size_t i = 0; i < head.size(); ++i) {
+                if (i != list.count) {
+                    text += head[i] + "\r\n";
+                    continue;
+                }
+                text += std::to_string(count) + "\r\n";
+                for (size_t r = 0; r < count; ++r) text += list.record;
+            }
+            Profile p("x");
+            EXPECT_EQ(p.Parse(text), count == list.most);
+            if (count == list.most) {
+                EXPECT_EQ(p.Format(), text);
+            }
+        }
+    }
+
+    Profile played("Bob");
+    for (size_t i = 0; i < Profile::kMaxObjectiveRecords + 5; ++i) {
+        played.AddObjective("Key" + std::to_string(i), "Text");
+        played.AddCaseEntry("Entry" + std::to_string(i));
+        played.AddTask("Task" + std::to_string(i), "Text");
+    }
+    EXPECT_EQ(played.GetObjectives().size(), Profile::kMaxObjectiveRecords);
+    EXPECT_EQ(played.GetEntries().size(), Profile::kMaxEntryRecords);
+    EXPECT_EQ(played.GetTasks().size(), Profile::kMaxTaskRecords);
+    EXPECT_EQ(played.GetTasks().back().id, "Task" + std::to_string(Profile::kMaxTaskRecords - 1));
+    Profile again("x");
+    ASSERT_TRUE(again.Parse(played.Format()));
+    EXPECT_EQ(again.Format(), played.Format());
+}
+
+// A profile of 20 MB of well-formed item records is refused by its count,
+// read no further than that.
+TEST(Profile, AHugeListIsRefusedByItsCount) {
+    const size_t records = 2000000;
+    std::string text = Lines({"Bob", "60", "70", "80", "1", "1", "1", "0", "0", "0", "(empty)", "(empty)"});
+    text += std::to_string(records) + "\r\n";
+    text.reserve(text.size() + records * 10);
+    for (size_t i = 0; i < records; ++i) text += "ItemKey\r\n4\r\n";
+    text += Lines({"0", "0", "0", "0"});
+    ASSERT_GT(text.size(), 20u * 1000 * 1000);
+    Profile p("x");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(p.Parse(text));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::milliseconds(100)) << "the records past the count were read";
+    EXPECT_TRUE(p.GetItems().empty());
+}
+
 // Found once more at the largest value, a counter stays there (it would
 // otherwise overflow) and is written back as it is.
 TEST(Profile, CountersStopAtTheirLargestValue) {
@@ -318,7 +393,8 @@ TEST(Profile, RefusesFilesThatDoNotReadWholeAndChangesNothing) {
         {"saved entry with a drive", 11, "C:02_Street"},
         {"saved scene that climbs once cut", 10, "..V1"},
         {"negative count", 12, "-1"},
-        {"count beyond the file", 12, "1000000"},
+        {"count beyond what the game holds", 12, "1000000"},
+        {"count beyond the file", 12, "5"},
         {"item name too long", 13, std::string(256, 'k')},
         {"scene name climbs", 16, "../02_Street"},
         {"state text too long", 19, std::string(32, '0')},
