@@ -281,6 +281,11 @@ bool FileSystem::Exists(const std::string& path) {
     return StatAsked(path, st);
 }
 
+bool FileSystem::HasEntry(const std::string& path) {
+    const std::string p = Resolve(path);
+    return !p.empty() && !HasNul(p) && EntryExists(p);
+}
+
 bool FileSystem::IsDirectory(const std::string& path) {
     std::string p = Resolve(path);
     struct stat st;

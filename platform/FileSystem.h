@@ -17,6 +17,8 @@ public:
     static std::string Resolve(const std::string& path);
 
     static bool Exists(const std::string& path);
+    // Anything stands at the path, also a link that leads nowhere.
+    static bool HasEntry(const std::string& path);
     static bool IsDirectory(const std::string& path);
 
     // A regular file: not a folder, a FIFO (whose open would wait for a

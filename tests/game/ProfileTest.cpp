@@ -264,8 +264,12 @@ TEST(Profile, EachListHoldsWhatTheGameCan) {
                 for (size_t r = 0; r < count; ++r) text += list.record;
             }
             Profile p("x");
-            EXPECT_EQ(p.Parse(text), count == list.most);
-            if (count == list.most) {
+            std::string problem;
+            EXPECT_EQ(p.Parse(text, &problem), count == list.most);
+            if (count > list.most) {
+                EXPECT_EQ(problem, std::to_string(count) + " " + list.what + " records, more than the game holds (" +
+                                       std::to_string(list.most) + ")");
+            } else {
                 EXPECT_EQ(p.Format(), text);
             }
         }
@@ -297,9 +301,11 @@ TEST(Profile, AHugeListIsRefusedByItsCount) {
     text += Lines({"0", "0", "0", "0"});
     ASSERT_GT(text.size(), 20u * 1000 * 1000);
     Profile p("x");
+    std::string problem;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(p.Parse(text));
+    EXPECT_FALSE(p.Parse(text, &problem));
     const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(problem, "2000000 item records, more than the game holds (199)");
     EXPECT_LT(took, std::chrono::milliseconds(100)) << "the records past the count were read";
     EXPECT_TRUE(p.GetItems().empty());
 }
@@ -376,45 +382,60 @@ TEST(Profile, RefusesFilesThatDoNotReadWholeAndChangesNothing) {
         Profile p("x");
         ASSERT_TRUE(p.Parse(Lines(good)));
     }
+    // Each is refused with what is wrong, for the line on stderr.
     struct BadCase {
         const char* what;
         size_t token;
         std::string value;
+        std::string problem;
     };
     const BadCase cases[] = {
-        {"name longer than its field", 0, "TwelveChars_"},
-        {"volume not a number", 1, "sixty"},
-        {"number with trailing junk", 2, "70x"},
-        {"number beyond 32 bits", 3, "4294967296"},
-        {"option not a number", 5, "yes"},
-        {"saved scene absolute", 10, "/etc/passwd"},
-        {"saved scene climbs", 10, ".."},
-        {"saved entry with a separator", 11, "levels\\02_Street"},
-        {"saved entry with a drive", 11, "C:02_Street"},
-        {"saved scene that climbs once cut", 10, "..V1"},
-        {"negative count", 12, "-1"},
-        {"count beyond what the game holds", 12, "1000000"},
-        {"count beyond the file", 12, "5"},
-        {"item name too long", 13, std::string(256, 'k')},
-        {"scene name climbs", 16, "../02_Street"},
-        {"state text too long", 19, std::string(32, '0')},
-        {"task text too long", 26, std::string(1024, 't')},
-        {"empty number", 20, "+"},
+        {"name longer than its field", 0, "TwelveChars_", "the name is 12 characters long, more than 11"},
+        {"volume not a number", 1, "sixty", "the music volume: \"sixty\" is not a 32-bit number"},
+        {"number with trailing junk", 2, "70x", "the effects volume: \"70x\" is not a 32-bit number"},
+        {"number beyond 32 bits", 3, "4294967296", "the voice volume: \"4294967296\" is not a 32-bit number"},
+        {"option not a number", 5, "yes", "the widescreen option: \"yes\" is not a 32-bit number"},
+        {"saved scene absolute", 10, "/etc/passwd", "the saved scene \"/etc/passwd\" is no scene name"},
+        {"saved scene climbs", 10, "..", "the saved scene \"..\" is no scene name"},
+        {"saved entry with a separator", 11, "levels\\02_Street",
+         "the saved entry \"levels\\02_Street\" is no scene name"},
+        {"saved entry with a drive", 11, "C:02_Street", "the saved entry \"C:02_Street\" is no scene name"},
+        {"saved scene that climbs once cut", 10, "..V1", "the saved scene \"..V1\" is no scene name"},
+        {"negative count", 12, "-1", "the item count -1 is negative"},
+        {"count beyond what the game holds", 12, "1000000", "1000000 item records, more than the game holds (199)"},
+        {"count beyond the file", 12, "5", "item 2's state: \"02_Street\" is not a 32-bit number"},
+        {"item name too long", 13, std::string(256, 'k'), "item 1's key is 256 characters long, more than 255"},
+        {"scene name climbs", 16, "../02_Street", "scene 1's name \"../02_Street\" is no scene name"},
+        {"state text too long", 19, std::string(32, '0'), "scene 1's state text is 32 characters long, more than 31"},
+        {"task text too long", 26, std::string(1024, 't'), "task 1's text is 1024 characters long, more than 1023"},
+        {"empty number", 20, "+", "the objective count: \"+\" is not a 32-bit number"},
+        {"a long token shown cut", 20, std::string(50, '9'),
+         "the objective count: \"" + std::string(40, '9') + "...\" is not a 32-bit number"},
     };
     for (const BadCase& c : cases) {
         std::vector<std::string> tokens = good;
         tokens[c.token] = c.value;
         Profile p = ProfileFixtures::FullProfile("Bob");
         const std::string before = p.Format();
-        EXPECT_FALSE(p.Parse(Lines(tokens))) << c.what;
+        std::string problem;
+        EXPECT_FALSE(p.Parse(Lines(tokens), &problem)) << c.what;
+        EXPECT_EQ(problem, c.problem) << c.what;
         EXPECT_EQ(p.Format(), before) << c.what;
     }
     // Every cut before the last token.
     for (size_t n = 0; n < good.size(); ++n) {
         Profile p = ProfileFixtures::FullProfile("Bob");
         const std::string before = p.Format();
-        EXPECT_FALSE(p.Parse(Lines(std::vector<std::string>(good.begin(), good.begin() + n)))) << n;
+        std::string problem;
+        EXPECT_FALSE(p.Parse(Lines(std::vector<std::string>(good.begin(), good.begin() + n)), &problem)) << n;
+        EXPECT_EQ(problem.rfind("the file ends before ", 0), 0u) << problem;
         EXPECT_EQ(p.Format(), before) << n;
+    }
+    {
+        std::string problem;
+        Profile p("x");
+        EXPECT_FALSE(p.Parse(Lines(std::vector<std::string>(good.begin(), good.begin() + 21)), &problem));
+        EXPECT_EQ(problem, "the file ends before objective 1's key");
     }
     // Fields at their full size are fine.
     std::vector<std::string> full = good;
@@ -443,8 +464,13 @@ TEST(Profile, LoadsTheTemplateFromTheGameFolder) {
     EXPECT_EQ(p.GetSavedEntry(), "(null)");
 
     Profile missing("Bob");
-    EXPECT_FALSE(missing.Load(game.Path(), "nothing"));
+    std::string problem;
+    EXPECT_FALSE(missing.Load(game.Path(), "nothing", &problem));
+    EXPECT_EQ(problem, "it is missing");
     EXPECT_EQ(missing.Format(), Profile("Bob").Format());
+    ASSERT_TRUE(game.Write("folder.upf/inside", "x"));
+    EXPECT_FALSE(missing.Load(game.Path(), "folder", &problem));
+    EXPECT_EQ(problem, "it cannot be read as a file");
 }
 
 TEST(Profile, FailedSaveLeavesTheOldFile) {
