@@ -266,11 +266,18 @@ bool ProfileManager::ParseList(const std::vector<uint8_t>& bytes, int32_t& index
     for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(bytes[i]) << (8 * i);
     index = static_cast<int32_t>(u);
     names.clear();
-    for (size_t at = 4; at + kSlotSize <= bytes.size(); at += kSlotSize) {
-        const uint8_t* slot = bytes.data() + at;
-        const void* zero = std::memchr(slot, 0, kSlotSize);
-        if (!zero || zero == slot) continue;
-        names.emplace_back(reinterpret_cast<const char*>(slot), static_cast<const uint8_t*>(zero) - slot);
+    int32_t slot = 0, droppedBefore = 0;
+    for (size_t at = 4; at + kSlotSize <= bytes.size(); at += kSlotSize, ++slot) {
+        const uint8_t* bytesOfSlot = bytes.data() + at;
+        const void* zero = std::memchr(bytesOfSlot, 0, kSlotSize);
+        if (!zero || zero == bytesOfSlot) {
+            // The index counts stored slots; it follows the ones kept.
+            if (slot < index) ++droppedBefore;
+            continue;
+        }
+        names.emplace_back(reinterpret_cast<const char*>(bytesOfSlot),
+                           static_cast<const uint8_t*>(zero) - bytesOfSlot);
     }
+    index -= droppedBefore;
     return true;
 }

@@ -63,6 +63,8 @@ public:
     // first zero; an empty slot, one without a zero, and a partial last slot
     // are dropped.
     static std::string FormatList(int32_t index, const std::vector<std::string>& names);
+    // The index counts the slots kept: one stored past a dropped slot moves
+    // back with it.
     static bool ParseList(const std::vector<uint8_t>& bytes, int32_t& index, std::vector<std::string>& names);
 
 private:

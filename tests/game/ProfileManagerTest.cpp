@@ -71,10 +71,20 @@ TEST(ProfileManagerList, ReadsSlotsUpToTheirFirstZero) {
         {"negative index", Bytes({0xff, 0xff, 0xff, 0xff}) + Slot("A") + Slot("B"), true, -1, {"A", "B"}},
         {"little-endian index", Bytes({0x02, 0x01, 0, 0}), true, 258, {}},
         {"partial last slot dropped", Bytes({0, 0, 0, 0}) + Slot("Ann") + std::string("Bob\0\0", 5), true, 0, {"Ann"}},
-        {"slot without a zero dropped", Bytes({1, 0, 0, 0}) + "ElevenBytes" + Slot("Ann"), true, 1, {"Ann"}},
+        {"slot without a zero dropped", Bytes({1, 0, 0, 0}) + "ElevenBytes" + Slot("Ann"), true, 0, {"Ann"}},
         {"ten characters fit", Bytes({0, 0, 0, 0}) + std::string("TenLetters") + '\0', true, 0, {"TenLetters"}},
         {"bytes after the zero ignored", Bytes({0, 0, 0, 0}) + std::string("Al\0junkjunk", 11), true, 0, {"Al"}},
         {"empty slot dropped", Bytes({0, 0, 0, 0}) + Slot("") + Slot("Ann"), true, 0, {"Ann"}},
+        // The index counts stored slots: it follows the ones kept.
+        {"index past a dropped slot", Bytes({2, 0, 0, 0}) + Slot("Ann") + Slot("") + Slot("Cid") + Slot("Dan"), true,
+         1, {"Ann", "Cid", "Dan"}},
+        {"index at a dropped slot", Bytes({1, 0, 0, 0}) + Slot("Ann") + Slot("") + Slot("Cid"), true, 1,
+         {"Ann", "Cid"}},
+        {"index before a dropped slot", Bytes({0, 0, 0, 0}) + Slot("Ann") + Slot("") + Slot("Cid"), true, 0,
+         {"Ann", "Cid"}},
+        {"index past the end", Bytes({5, 0, 0, 0}) + Slot("") + Slot("Ann") + Slot("Cid"), true, 4, {"Ann", "Cid"}},
+        {"negative index beside a dropped slot", Bytes({0xfe, 0xff, 0xff, 0xff}) + Slot("") + Slot("Ann"), true, -2,
+         {"Ann"}},
         {"shorter than the index", Bytes({0, 0, 0}), false, 0, {}},
         {"empty file", "", false, 0, {}},
     };
@@ -362,6 +372,8 @@ TEST_F(ProfileManagerTest, AListWithSomeWholeSlotsIsKeptAsItStands) {
          {"Bob", "Ann"}, "Ann"},
         {"a last slot cut to one byte", Bytes({0, 0, 0, 0}) + Slot("Bob") + "C", {"Bob"}, "Bob"},
         {"an empty slot between", Bytes({1, 0, 0, 0}) + Slot("Ann") + Slot("") + Slot("Bob"), {"Ann", "Bob"}, "Bob"},
+        {"an empty slot before the current player", Bytes({2, 0, 0, 0}) + Slot("Ann") + Slot("") + Slot("Bob") + Slot("Cid"),
+         {"Ann", "Bob", "Cid"}, "Bob"},
         {"a slot without a zero", Bytes({0, 0, 0, 0}) + Slot("Bob") + "ElevenBytes", {"Bob"}, "Bob"},
     };
     // A rebuild would list Cid first and make her current.
