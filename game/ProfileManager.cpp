@@ -36,6 +36,11 @@ bool IsProfileFileName(const std::string& file) {
     return true;
 }
 
+// One line on stderr about a file of the profile folder or the template.
+void Say(const std::string& path, const std::string& what) {
+    std::fprintf(stderr, "morvalene: %s: %s\n", FileSystem::Resolve(path).c_str(), what.c_str());
+}
+
 // A profile starting over: the template under the player's name.
 std::unique_ptr<Profile> FromTemplate(const std::string& name) {
     auto profile = std::make_unique<Profile>(name);
@@ -69,12 +74,21 @@ bool ProfileManager::Init() {
 
     if (!LoadList() || names_.empty()) return false;
     if (static_cast<uint32_t>(currentIndex_) >= names_.size()) currentIndex_ = static_cast<int32_t>(names_.size()) - 1;
-    current_ = std::make_unique<Profile>(names_[currentIndex_]);
-    if (!current_->Load(folder_, ProfileFileName(names_[currentIndex_]))) {
-        current_.reset();
-        currentIndex_ = 0;
-    }
+    current_ = LoadListed(names_[currentIndex_]);
+    if (!current_) currentIndex_ = 0;
     return current_ != nullptr;
+}
+
+std::string ProfileManager::ProfilePath(const std::string& name) const {
+    return folder_ + "\\" + ProfileFileName(name) + ".upf";
+}
+
+std::unique_ptr<Profile> ProfileManager::LoadListed(const std::string& name) const {
+    auto profile = std::make_unique<Profile>(name);
+    std::string problem;
+    if (profile->Load(folder_, ProfileFileName(name), &problem)) return profile;
+    Say(ProfilePath(name), name + "'s profile is not read (" + problem + "); she cannot be played");
+    return nullptr;
 }
 
 int ProfileManager::FindName(const std::string& name) const {
@@ -88,9 +102,8 @@ bool ProfileManager::Select(const std::string& name) {
     current_.reset();
     int found = FindName(name);
     if (found < 0) return false;
-    auto profile = std::make_unique<Profile>(name);
-    if (!profile->Load(folder_, ProfileFileName(name))) return false;
-    current_ = std::move(profile);
+    current_ = LoadListed(name);
+    if (!current_) return false;
     Game::Instance()->SelectFirstChapter();
     currentIndex_ = found;
     return true;
@@ -170,20 +183,31 @@ bool ProfileManager::SaveCurrent() {
     return current_->Save(folder_, ProfileFileName(current_->GetName()));
 }
 
-bool ProfileManager::ReadListFile(std::vector<uint8_t>& bytes) const {
-    return FileSystem::ReadBinary(folder_ + "\\" + kListName, bytes) ||
-           FileSystem::ReadBinary(folder_ + "\\" + kListTempName, bytes);
+bool ProfileManager::ReadListFile(std::vector<uint8_t>& bytes, std::string& path) const {
+    for (const char* name : {kListName, kListTempName}) {
+        path = folder_ + "\\" + name;
+        if (FileSystem::ReadBinary(path, bytes)) return true;
+    }
+    const std::string list = folder_ + "\\" + kListName;
+    if (FileSystem::HasEntry(list)) Say(list, "the player list cannot be read as a file");
+    return false;
 }
 
 bool ProfileManager::LoadList() {
     std::vector<uint8_t> bytes;
+    std::string path;
     int32_t index = 0;
     std::vector<std::string> names;
-    // The index alone is a list whose players were all taken off.
-    if (ReadListFile(bytes) && ParseList(bytes, index, names) && (!names.empty() || bytes.size() == 4)) {
-        currentIndex_ = index;
-        names_ = std::move(names);
-        return true;
+    std::string problem;
+    if (ReadListFile(bytes, path)) {
+        // The index alone is a list whose players were all taken off.
+        if (ParseList(bytes, index, names, &problem) && (!names.empty() || bytes.size() == 4)) {
+            if (!problem.empty()) Say(path, problem);
+            currentIndex_ = index;
+            names_ = std::move(names);
+            return true;
+        }
+        Say(path, "the player list names no player (" + problem + "); it is made again from the profiles");
     }
     // The list is the index of the folder's profiles: lost, it is made again
     // from them.
@@ -210,10 +234,17 @@ bool ProfileManager::RebuildList() {
         if (!IsProfileFileName(file)) continue;
         const std::string number = file.substr(0, file.size() - 4);  // the file name without ".upf"
         Profile profile(number);
-        if (!profile.Load(folder_, number)) continue;
+        std::string problem;
+        if (!profile.Load(folder_, number, &problem)) {
+            Say(folder_ + "\\" + file, "a profile that is not read (" + problem + "); not listed");
+            continue;
+        }
         // Only a profile stored under its own name's number: Select reads that file.
         const std::string& name = profile.GetName();
-        if (!FitsSlot(name) || ProfileFileName(name) != number) continue;
+        if (!FitsSlot(name) || ProfileFileName(name) != number) {
+            Say(folder_ + "\\" + file, "the profile of \"" + name + "\", under another number than hers; not listed");
+            continue;
+        }
         // The same number spelt "upf" and "UPF" reads as one file.
         if (std::any_of(saved.begin(), saved.end(), [&](const Saved& s) { return s.name == name; })) continue;
         Saved entry{name, 0};
@@ -260,17 +291,23 @@ std::string ProfileManager::FormatList(int32_t index, const std::vector<std::str
     return out;
 }
 
-bool ProfileManager::ParseList(const std::vector<uint8_t>& bytes, int32_t& index, std::vector<std::string>& names) {
-    if (bytes.size() < 4) return false;
+bool ProfileManager::ParseList(const std::vector<uint8_t>& bytes, int32_t& index, std::vector<std::string>& names,
+                               std::string* problem) {
+    if (bytes.size() < 4) {
+        if (problem) *problem = "it is shorter than its 4-byte index";
+        return false;
+    }
     uint32_t u = 0;
     for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(bytes[i]) << (8 * i);
     index = static_cast<int32_t>(u);
     names.clear();
-    int32_t slot = 0, droppedBefore = 0;
+    int32_t empty = 0, unended = 0, droppedBefore = 0;
+    int32_t slot = 0;
     for (size_t at = 4; at + kSlotSize <= bytes.size(); at += kSlotSize, ++slot) {
         const uint8_t* bytesOfSlot = bytes.data() + at;
         const void* zero = std::memchr(bytesOfSlot, 0, kSlotSize);
         if (!zero || zero == bytesOfSlot) {
+            ++(zero ? empty : unended);
             // The index counts stored slots; it follows the ones kept.
             if (slot < index) ++droppedBefore;
             continue;
@@ -279,5 +316,14 @@ bool ProfileManager::ParseList(const std::vector<uint8_t>& bytes, int32_t& index
                            static_cast<const uint8_t*>(zero) - bytesOfSlot);
     }
     index -= droppedBefore;
+    const size_t partial = (bytes.size() - 4) % kSlotSize;
+    if (problem) {
+        std::string said;
+        const auto add = [&said](const std::string& part) { said += (said.empty() ? "" : ", ") + part; };
+        if (empty > 0) add(std::to_string(empty) + " empty slot" + (empty > 1 ? "s" : ""));
+        if (unended > 0) add(std::to_string(unended) + " slot" + (unended > 1 ? "s" : "") + " without an end");
+        if (partial > 0) add("a partial slot of " + std::to_string(partial) + " bytes at the end");
+        *problem = said.empty() ? said : "dropped " + said;
+    }
     return true;
 }

@@ -64,8 +64,10 @@ public:
     // are dropped.
     static std::string FormatList(int32_t index, const std::vector<std::string>& names);
     // The index counts the slots kept: one stored past a dropped slot moves
-    // back with it.
-    static bool ParseList(const std::vector<uint8_t>& bytes, int32_t& index, std::vector<std::string>& names);
+    // back with it. problem (when given) says what was dropped, or why
+    // nothing reads.
+    static bool ParseList(const std::vector<uint8_t>& bytes, int32_t& index, std::vector<std::string>& names,
+                          std::string* problem = nullptr);
 
 private:
     // "MVDTN/OVLEN/Profiles" under the first per-user folder where it can be
@@ -80,14 +82,18 @@ private:
     // her file name is kept aside first, then the template is saved. Null
     // when neither can be done.
     std::unique_ptr<Profile> ClaimFile(const std::string& name) const;
+    // The listed player's profile, or null with a line on stderr.
+    std::unique_ptr<Profile> LoadListed(const std::string& name) const;
+    std::string ProfilePath(const std::string& name) const;
     // Her name goes last in the list, made current, and the list is saved.
     void ListLastAsCurrent(const std::string& name);
     // The list made again from the profiles in the folder that load whole
     // under their own name's number: the five saved last, newest first and
     // current, and saved; false (and nothing written) when there is none.
     bool RebuildList();
-    // The list file's bytes, else the temporary list's; false when neither reads.
-    bool ReadListFile(std::vector<uint8_t>& bytes) const;
+    // The list file's bytes, else the temporary list's, and the path read;
+    // false when neither reads.
+    bool ReadListFile(std::vector<uint8_t>& bytes, std::string& path) const;
     bool WriteListFile() const;
 
     std::vector<std::string> names_;

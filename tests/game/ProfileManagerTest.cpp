@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <random>
@@ -143,8 +144,9 @@ protected:
         return out;
     }
     void EmptyFolder() {
+        std::error_code ec;
         for (const std::string& name : FileSystem::ListFolder(users_ / folder_, false)) {
-            ASSERT_TRUE(FileSystem::Remove(users_ / (folder_ + name))) << name;
+            ASSERT_GT(std::filesystem::remove_all(users_ / (folder_ + name), ec), 0u) << name;
         }
     }
     static std::string Template(const std::string& name) {
@@ -595,6 +597,69 @@ TEST_F(ProfileManagerTest, MakingAPlayerNeverWritesOverAProfileFile) {
         } else if (made) {
             EXPECT_EQ(pm.GetCurrentProfile()->Format(), Template(c.typed));
         }
+    }
+}
+
+// A profile or a list the game does not take is named on stderr, once,
+// with what is wrong with it.
+TEST_F(ProfileManagerTest, RefusedFilesAreNamedOnStderrWithWhatIsWrong) {
+    const std::string list = FileSystem::Resolve(users_ / (folder_ + "7719380.plf"));
+    const std::string bob = FileSystem::Resolve(users_ / ProfileFile("Bob"));
+    const std::string cutShort = "Bob\r\n60\r\ncut short";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::function<void(ProfileManager&)> act;
+        std::string said;
+    };
+    const auto start = [](ProfileManager& pm) { pm.Init(); };
+    const Case cases[] = {
+        {"her profile damaged at start",
+         [&] {
+             ASSERT_TRUE(users_.Write(ProfileFile("Bob"), cutShort));
+             WriteList(ProfileManager::FormatList(1, {"Ann", "Bob"}));
+         },
+         start,
+         bob + ": Bob's profile is not read (the effects volume: \"cut\" is not a 32-bit number); she cannot be played"},
+        {"her profile missing at start", [&] { WriteList(ProfileManager::FormatList(1, {"Ann", "Bob"})); }, start,
+         bob + ": Bob's profile is not read (it is missing); she cannot be played"},
+        {"her profile damaged when chosen",
+         [&] {
+             ASSERT_TRUE(users_.Write(ProfileFile("Bob"), cutShort));
+             WriteList(ProfileManager::FormatList(0, {"Ann", "Bob"}));
+         },
+         [](ProfileManager& pm) {
+             ASSERT_TRUE(pm.Init());
+             EXPECT_FALSE(pm.Select("Bob"));
+         },
+         bob + ": Bob's profile is not read (the effects volume: \"cut\" is not a 32-bit number); she cannot be played"},
+        {"a list of noise", [&] { WriteList(std::string(4 + 2 * 11, '\xa5')); }, start,
+         list + ": the player list names no player (dropped 2 slots without an end); it is made again from the profiles"},
+        {"a list cut inside its index", [&] { WriteList(Bytes({1, 0})); }, start,
+         list + ": the player list names no player (it is shorter than its 4-byte index); it is made again from the "
+                "profiles"},
+        {"a list with slots dropped",
+         [&] { WriteList(Bytes({0, 0, 0, 0}) + Slot("Ann") + Slot("") + "ElevenBytes" + "Bo"); }, start,
+         list + ": dropped 1 empty slot, 1 slot without an end, a partial slot of 2 bytes at the end"},
+        {"a list that is a folder", [&] { ASSERT_TRUE(users_.Write(folder_ + "7719380.plf/x", "x")); }, start,
+         list + ": the player list cannot be read as a file"},
+        {"a profile under another number found by a rebuild",
+         [&] { ASSERT_TRUE(users_.Write(folder_ + "1.upf", ProfileFixtures::FullProfile("Cid").Format())); }, start,
+         FileSystem::Resolve(users_ / (folder_ + "1.upf")) +
+             ": the profile of \"Cid\", under another number than hers; not listed"},
+        {"a damaged profile found by a rebuild", [&] { ASSERT_TRUE(users_.Write(ProfileFile("Bob"), cutShort)); },
+         start,
+         bob + ": a profile that is not read (the effects volume: \"cut\" is not a 32-bit number); not listed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EmptyFolder();
+        WriteProfile("Ann", ProfileFixtures::FullProfile("Ann"));
+        c.make();
+        ProfileManager pm;
+        testing::internal::CaptureStderr();
+        c.act(pm);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "morvalene: " + c.said + "\n");
     }
 }
 
