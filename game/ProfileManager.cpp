@@ -41,10 +41,17 @@ void Say(const std::string& path, const std::string& what) {
     std::fprintf(stderr, "morvalene: %s: %s\n", FileSystem::Resolve(path).c_str(), what.c_str());
 }
 
-// A profile starting over: the template under the player's name.
+// A profile starting over: the template under the player's name. Null when
+// the template does not read whole: without its scene records she could
+// never start a chapter.
 std::unique_ptr<Profile> FromTemplate(const std::string& name) {
     auto profile = std::make_unique<Profile>(name);
-    profile->LoadTemplate();  // without it the profile keeps its defaults
+    std::string problem;
+    if (!profile->LoadTemplate(&problem)) {
+        Say(std::string(Profile::kTemplateFolder) + "\\" + Profile::kTemplateName + ".upf",
+            "the new-player template is not read (" + problem + "); no player " + name + " is made");
+        return nullptr;
+    }
     profile->SetName(name);
     return profile;
 }
@@ -130,10 +137,17 @@ bool ProfileManager::Create(const std::string& name) {
 std::unique_ptr<Profile> ProfileManager::ClaimFile(const std::string& name) const {
     const std::string number = ProfileFileName(name);
     const std::string path = folder_ + "\\" + number + ".upf";
-    if (FileSystem::Exists(path)) {
+    const bool taken = FileSystem::Exists(path);
+    if (taken) {
         // A list lost or rebuilt without her leaves her file behind.
         auto found = std::make_unique<Profile>(name);
         if (found->Load(folder_, number) && found->GetName() == name) return found;
+    }
+    // Only a whole template makes a player; nothing is moved or written
+    // before it has read.
+    std::unique_ptr<Profile> fresh = FromTemplate(name);
+    if (!fresh) return nullptr;
+    if (taken) {
         const std::string kept = FileSystem::MoveAside(path, folder_ + "\\" + number + "_kept", ".upf");
         if (kept.empty()) {
             std::fprintf(stderr, "morvalene: %s is not %s's profile and cannot be kept aside; no player made\n",
@@ -143,7 +157,6 @@ std::unique_ptr<Profile> ProfileManager::ClaimFile(const std::string& name) cons
         std::fprintf(stderr, "morvalene: %s is not %s's profile as a whole; kept as %s\n",
                      FileSystem::Resolve(path).c_str(), name.c_str(), kept.c_str());
     }
-    std::unique_ptr<Profile> fresh = FromTemplate(name);
     if (!fresh->SaveNew(folder_, number)) return nullptr;
     return fresh;
 }
@@ -164,7 +177,7 @@ bool ProfileManager::RestartCurrent() {
     const int found = FindName(name);
     if (found < 0 && GetCount() >= kMaxPlayers) return false;
     std::unique_ptr<Profile> fresh = FromTemplate(name);
-    if (!fresh->Save(folder_, ProfileFileName(name))) return false;
+    if (!fresh || !fresh->Save(folder_, ProfileFileName(name))) return false;
     current_ = std::move(fresh);
     if (found >= 0) names_.erase(names_.begin() + found);
     ListLastAsCurrent(name);

@@ -42,7 +42,7 @@ public:
     bool Delete(const std::string& name);
     // Starts the current player over from the template, at the end of the
     // list: the one place a player's own profile is replaced by the template.
-    // A failed save changes nothing.
+    // A failed save, or a template that does not read whole, changes nothing.
     bool RestartCurrent();
 
     bool SaveCurrent();
@@ -80,7 +80,8 @@ private:
     // The new player's profile, never written over an existing file: a file
     // that loads whole as hers is her game taken back; anything else under
     // her file name is kept aside first, then the template is saved. Null
-    // when neither can be done.
+    // (stderr says why) when neither can be done or the template does not
+    // read whole.
     std::unique_ptr<Profile> ClaimFile(const std::string& name) const;
     // The listed player's profile, or null with a line on stderr.
     std::unique_ptr<Profile> LoadListed(const std::string& name) const;

@@ -2,6 +2,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -345,6 +347,34 @@ TEST_F(MainMenuTest, TypingAnExistingNameSelectsThatPlayer) {
     EXPECT_FALSE(Menu()->IsNewPlayerOpen());
     EXPECT_EQ(Profiles().GetCount(), 2);
     EXPECT_EQ(Profiles().GetCurrentProfile()->GetName(), "Bo");
+}
+
+// Without the template no player is made: the dialog stays, stderr says why
+// and nothing is written in the profile folder.
+TEST_F(MainMenuTest, WithoutTheTemplateTheDialogStaysAndNothingIsWritten) {
+    const std::string blank = *folder_ / "game/data/Blank.upf";
+    ASSERT_EQ(std::rename(blank.c_str(), (blank + ".away").c_str()), 0);
+    struct PutBack {
+        std::string path;
+        ~PutBack() { std::rename((path + ".away").c_str(), path.c_str()); }
+    } putBack{blank};
+    ASSERT_NO_FATAL_FAILURE(StartAtMenu());
+    ASSERT_TRUE(Menu()->IsNewPlayerOpen());
+    const std::map<std::string, std::string> before = scratch_.Entries("user");
+    HoldShift(true);
+    Type({kA});
+    HoldShift(false);
+    testing::internal::CaptureStderr();
+    Type({kN, kN, 28});
+    Click(kCreateX, kDialogButtonsY);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(Menu()->IsNewPlayerOpen());
+    EXPECT_EQ(Menu()->GetNameBuffer(), "Ann_");
+    EXPECT_EQ(Profiles().GetCount(), 0);
+    EXPECT_EQ(scratch_.Entries("user"), before);
+    const std::string line = "morvalene: ./data/Blank.upf: the new-player template is not read (it is missing); "
+                             "no player Ann is made\n";
+    EXPECT_EQ(said, line + line);  // Enter, then Create
 }
 
 TEST_F(MainMenuTest, ThePlayersScreenListsHighlightsAndSelectsByRow) {

@@ -712,12 +712,59 @@ TEST_F(ProfileManagerTest, RestartStartsThePlayerOverAtTheEndOfTheList) {
     EXPECT_EQ(Read(ProfileFile("Bob")), expected.Format());
 }
 
-TEST_F(ProfileManagerTest, MissingTemplateStartsFromTheDefaults) {
-    ASSERT_EQ(std::remove((game_ / "Data/blank.UPF").c_str()), 0);
-    ProfileManager pm;
-    pm.Init();
-    ASSERT_TRUE(pm.SelectOrCreate("Bob"));
-    EXPECT_EQ(pm.GetCurrentProfile()->Format(), Profile("Bob").Format());
+// Without a whole template no player is made: she would have no scene
+// records and could never start a chapter. Nothing is written, a damaged
+// file under her number is not even moved, and stderr names the template
+// with what is wrong, once for each refusal; a restart is refused alike.
+// Once the template is back, the name makes a player from it.
+TEST_F(ProfileManagerTest, WithoutAWholeTemplateNoPlayerIsMade) {
+    const std::string blank = game_ / "Data/blank.UPF";
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"missing", [&] { std::remove(blank.c_str()); }, "it is missing"},
+        {"cut short", [&] { ASSERT_TRUE(game_.Write("Data/blank.UPF", "Blank\r\n60\r\n")); },
+         "the file ends before the effects volume"},
+        {"a folder", [&] { std::remove(blank.c_str()); ASSERT_TRUE(game_.Write("Data/blank.UPF/x", "x")); },
+         "it cannot be read as a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EmptyFolder();
+        std::error_code ec;
+        std::filesystem::remove_all(blank, ec);
+        ASSERT_TRUE(ProfileFixtures::WriteBlankTemplate(game_.Path()));
+        WriteProfile("Ann", ProfileFixtures::FullProfile("Ann"));
+        ASSERT_TRUE(users_.Write(ProfileFile("Bob"), "Bob\r\n60\r\ncut short"));
+        WriteList(ProfileManager::FormatList(0, {"Ann"}));
+        ProfileManager pm;
+        ASSERT_TRUE(pm.Init());
+        c.spoil();
+        const std::map<std::string, std::string> before = FolderBytes();
+
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(pm.RestartCurrent());
+        ASSERT_NE(pm.GetCurrentProfile(), nullptr);
+        EXPECT_EQ(pm.GetCurrentProfile()->Format(), ProfileFixtures::FullProfile("Ann").Format());
+        EXPECT_FALSE(pm.SelectOrCreate("Bob"));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(FolderBytes(), before);
+        EXPECT_EQ(pm.GetNames(), std::vector<std::string>{"Ann"});
+        const std::string line = "morvalene: " + FileSystem::Resolve(".\\data\\Blank.upf") +
+                                 ": the new-player template is not read (" + c.problem + "); no player ";
+        EXPECT_EQ(said, line + "Ann is made\n" + line + "Bob is made\n");
+
+        std::filesystem::remove_all(blank, ec);
+        ASSERT_TRUE(ProfileFixtures::WriteBlankTemplate(game_.Path()));
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(pm.SelectOrCreate("Bob"));
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(pm.GetCurrentProfile()->Format(), Template("Bob"));
+        EXPECT_EQ(Read(ProfileFile("Bob")), Template("Bob"));
+    }
 }
 
 // Each failing save returns false and leaves both files as they were.
