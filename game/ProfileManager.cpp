@@ -98,6 +98,10 @@ std::unique_ptr<Profile> ProfileManager::LoadListed(const std::string& name) con
     return nullptr;
 }
 
+std::string ProfileManager::KeepAside(const std::string& name) const {
+    return FileSystem::MoveAside(ProfilePath(name), folder_ + "\\" + ProfileFileName(name) + "_kept", ".upf");
+}
+
 int ProfileManager::FindName(const std::string& name) const {
     for (size_t i = 0; i < names_.size(); ++i) {
         if (names_[i] == name) return static_cast<int>(i);
@@ -148,7 +152,7 @@ std::unique_ptr<Profile> ProfileManager::ClaimFile(const std::string& name) cons
     std::unique_ptr<Profile> fresh = FromTemplate(name);
     if (!fresh) return nullptr;
     if (taken) {
-        const std::string kept = FileSystem::MoveAside(path, folder_ + "\\" + number + "_kept", ".upf");
+        const std::string kept = KeepAside(name);
         if (kept.empty()) {
             std::fprintf(stderr, "morvalene: %s is not %s's profile and cannot be kept aside; no player made\n",
                          FileSystem::Resolve(path).c_str(), name.c_str());
@@ -162,13 +166,26 @@ std::unique_ptr<Profile> ProfileManager::ClaimFile(const std::string& name) cons
 }
 
 bool ProfileManager::Delete(const std::string& name) {
-    int found = FindName(name);
+    // Her last state goes into her file while she is still listed.
+    if (current_) SaveCurrent();
+    const int found = FindName(name);
     if (found >= 0) {
         names_.erase(names_.begin() + found);
         // The index follows the player it pointed at.
         if (found < currentIndex_) --currentIndex_;
     }
-    return SaveList();
+    if (!WriteListFile()) return false;
+    if (found < 0) return true;
+    // Her game goes aside under another name: a player made under hers
+    // starts from the template, and no rebuilt list brings her back. A file
+    // another listed player's number shares stays his.
+    for (const std::string& listed : names_) {
+        if (ProfileFileName(listed) == ProfileFileName(name)) return true;
+    }
+    const std::string path = ProfilePath(name);
+    if (!FileSystem::HasEntry(path) || !KeepAside(name).empty()) return true;
+    Say(path, name + "'s profile cannot be kept aside; typing her name takes it back");
+    return false;
 }
 
 bool ProfileManager::RestartCurrent() {
@@ -192,7 +209,9 @@ void ProfileManager::ListLastAsCurrent(const std::string& name) {
 }
 
 bool ProfileManager::SaveCurrent() {
-    if (!current_) return false;
+    // A player taken off the list stays current until another is chosen,
+    // but her file was kept aside: it is not made again.
+    if (!current_ || FindName(current_->GetName()) < 0) return false;
     return current_->Save(folder_, ProfileFileName(current_->GetName()));
 }
 

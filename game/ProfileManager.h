@@ -38,13 +38,19 @@ public:
     // Selects a listed player, else makes a new one (Create). True when a
     // current profile exists afterwards.
     bool SelectOrCreate(const std::string& name);
-    // Takes the name off the list (its profile file stays) and saves the list.
+    // Saves the current profile, takes the name off the list and saves the
+    // list; then her profile file is kept aside as "<number>_kept<n>.upf"
+    // (unless another listed player's number shares it), so that the name
+    // starts over from the template. False when the list is not saved or her
+    // file stays where it was.
     bool Delete(const std::string& name);
     // Starts the current player over from the template, at the end of the
     // list: the one place a player's own profile is replaced by the template.
     // A failed save, or a template that does not read whole, changes nothing.
     bool RestartCurrent();
 
+    // False, and nothing written, without a current profile or when she was
+    // taken off the list.
     bool SaveCurrent();
     // The stored list's whole slots and index (a partial or garbled slot is
     // dropped); rebuilt from the profiles when the list is missing or holds
@@ -86,6 +92,9 @@ private:
     // The listed player's profile, or null with a line on stderr.
     std::unique_ptr<Profile> LoadListed(const std::string& name) const;
     std::string ProfilePath(const std::string& name) const;
+    // Her profile file renamed to the first free "<number>_kept<n>.upf";
+    // the new path, or empty when it cannot be moved.
+    std::string KeepAside(const std::string& name) const;
     // Her name goes last in the list, made current, and the list is saved.
     void ListLastAsCurrent(const std::string& name);
     // The list made again from the profiles in the folder that load whole

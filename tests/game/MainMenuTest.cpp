@@ -349,6 +349,39 @@ TEST_F(MainMenuTest, TypingAnExistingNameSelectsThatPlayer) {
     EXPECT_EQ(Profiles().GetCurrentProfile()->GetName(), "Bo");
 }
 
+// A player deleted on the players screen and typed again starts over from
+// the template; her old game lies aside under a kept name.
+TEST_F(MainMenuTest, ADeletedPlayerTypedAgainStartsOver) {
+    ASSERT_NO_FATAL_FAILURE(MakePlayers({"Ann", "Bo"}));
+    const std::string folder = scratch_ / "user/MVDTN/OVLEN/Profiles";
+    const std::string number = ProfileManager::ProfileFileName("Bo");
+    {
+        Profile played("Bo");
+        ASSERT_TRUE(played.Load(folder, number));
+        played.AddFingerprint();
+        ASSERT_TRUE(played.Save(folder, number));
+    }
+    const std::string playedBytes = scratch_.Read("user/MVDTN/OVLEN/Profiles/" + number + ".upf");
+    ASSERT_NO_FATAL_FAILURE(StartAtMenu());
+    ASSERT_EQ(Profiles().GetCurrentProfile()->GetFingerprints(), 1);
+
+    Click(kChangePlayerX, kTitleY);
+    ASSERT_EQ(Menu()->GetSelectedRow(), 1);
+    Click(kDeleteX, kPlayerButtonsY);
+    ASSERT_EQ(Profiles().GetCount(), 1);
+    Click(kNewX, kPlayerButtonsY);
+    ASSERT_TRUE(Menu()->IsNewPlayerOpen());
+    HoldShift(true);
+    Type({kB});
+    HoldShift(false);
+    Type({24, 28});  // 'o', Enter
+    EXPECT_FALSE(Menu()->IsNewPlayerOpen());
+    ASSERT_NE(Profiles().GetCurrentProfile(), nullptr);
+    EXPECT_EQ(Profiles().GetCurrentProfile()->GetName(), "Bo");
+    EXPECT_EQ(Profiles().GetCurrentProfile()->GetFingerprints(), 0);
+    EXPECT_EQ(scratch_.Read("user/MVDTN/OVLEN/Profiles/" + number + "_kept1.upf"), playedBytes);
+}
+
 // Without the template no player is made: the dialog stays, stderr says why
 // and nothing is written in the profile folder.
 TEST_F(MainMenuTest, WithoutTheTemplateTheDialogStaysAndNothingIsWritten) {

@@ -267,6 +267,7 @@ TEST_F(ProfileManagerTest, DeletingKeepsTheIndexOnTheCurrentPlayer) {
         {"Eve", 2, {"Ann", "Bob", "Cid", "Dan"}},
     };
     for (const DeleteCase& c : cases) {
+        EmptyFolder();
         for (const char* name : {"Ann", "Bob", "Cid", "Dan"}) WriteProfile(name, ProfileFixtures::FullProfile(name));
         WriteList(Bytes({2, 0, 0, 0}) + Slot("Ann") + Slot("Bob") + Slot("Cid") + Slot("Dan"));
         ProfileManager pm;
@@ -278,7 +279,15 @@ TEST_F(ProfileManagerTest, DeletingKeepsTheIndexOnTheCurrentPlayer) {
         EXPECT_EQ(pm.GetNames(), c.namesAfter) << c.deleted;
         ASSERT_NE(pm.GetCurrentProfile(), nullptr);
         EXPECT_EQ(pm.GetCurrentProfile()->GetName(), "Cid") << c.deleted;
-        EXPECT_EQ(Read(ProfileFile("Ann")), ProfileFixtures::FullProfile("Ann").Format()) << "the file stays";
+        // The others' files stay; hers is kept aside.
+        for (const char* name : {"Ann", "Bob", "Cid", "Dan"}) {
+            const bool deleted = std::string(name) == c.deleted;
+            EXPECT_EQ(Read(ProfileFile(name)), deleted ? "<missing>" : ProfileFixtures::FullProfile(name).Format())
+                << c.deleted << ", " << name;
+            EXPECT_EQ(Read(folder_ + ProfileManager::ProfileFileName(name) + "_kept1.upf"),
+                      deleted ? ProfileFixtures::FullProfile(name).Format() : "<missing>")
+                << c.deleted << ", " << name;
+        }
 
         ProfileManager again;
         ASSERT_TRUE(again.Init());
@@ -344,7 +353,8 @@ TEST_F(ProfileManagerTest, ALostOrGarbledListIsRebuiltFromTheProfiles) {
             }
             EXPECT_EQ(Read(ProfileFile("Cid")), broken);
 
-            // Reading the list again while it runs takes the same rule.
+            // Reading the list again while it runs takes the same rule, and
+            // a player deleted meanwhile stays off it.
             if (c.present) WriteList(c.bytes);
             else ASSERT_TRUE(FileSystem::Remove(users_ / (folder_ + "7719380.plf")));
             ProfileManager again;
@@ -352,8 +362,9 @@ TEST_F(ProfileManagerTest, ALostOrGarbledListIsRebuiltFromTheProfiles) {
             ASSERT_TRUE(again.Delete(players.back()));
             if (c.present) WriteList(c.bytes);
             else ASSERT_TRUE(FileSystem::Remove(users_ / (folder_ + "7719380.plf")));
-            ASSERT_TRUE(again.LoadList());
-            EXPECT_EQ(again.GetNames(), newestFirst);
+            const std::vector<std::string> left(newestFirst.begin() + 1, newestFirst.end());
+            EXPECT_EQ(again.LoadList(), !left.empty());
+            EXPECT_EQ(again.GetNames(), left);
             for (const char* name : {"Ann", "Bob", "Cid"}) FileSystem::Remove(users_ / ProfileFile(name));
         }
     }
@@ -502,16 +513,100 @@ TEST_F(ProfileManagerTest, APlayerLeftOffALostListGetsHerGameBack) {
     EXPECT_EQ(pm.GetNames(), (std::vector<std::string>{"Fay", "Eve", "Dan", "Cid", "Ann"}));
     EXPECT_EQ(pm.GetCurrentIndex(), 4);
 
-    // The deleted one comes back the same way.
+    // The one deleted to make room starts over: her old game was kept aside.
     ASSERT_TRUE(pm.Delete("Cid"));
     ASSERT_TRUE(pm.SelectOrCreate("Bob"));
-    EXPECT_EQ(pm.GetCurrentProfile()->Format(), saved["Bob"]);
-    EXPECT_EQ(Read(ProfileFile("Bob")), saved["Bob"]);
+    EXPECT_EQ(pm.GetCurrentProfile()->Format(), Template("Bob"));
+    EXPECT_EQ(Read(ProfileFile("Bob")), Template("Bob"));
+    EXPECT_EQ(Read(folder_ + ProfileManager::ProfileFileName("Bob") + "_kept1.upf"), saved["Bob"]);
+    EXPECT_EQ(Read(folder_ + ProfileManager::ProfileFileName("Cid") + "_kept1.upf"), saved["Cid"]);
 
     ProfileManager again;
     ASSERT_TRUE(again.Init());
     EXPECT_EQ(again.GetNames(), (std::vector<std::string>{"Fay", "Eve", "Dan", "Ann", "Bob"}));
-    EXPECT_EQ(again.GetCurrentProfile()->Format(), saved["Bob"]);
+    EXPECT_EQ(again.GetCurrentProfile()->Format(), Template("Bob"));
+}
+
+// A player taken off the list leaves her game behind under another name,
+// never over an earlier one: her name typed again starts from the template,
+// a rebuilt list does not bring her back, and while she stays current she
+// is not saved again. Only the list changes and her file moves; a file
+// another listed player's number shares stays his.
+TEST_F(ProfileManagerTest, ADeletedPlayerStartsOverAndNeverComesBack) {
+    const std::string ann = ProfileManager::ProfileFileName("Ann");
+    for (const char* name : {"Ann", "Bob"}) WriteProfile(name, ProfileFixtures::FullProfile(name));
+    WriteList(Bytes({1, 0, 0, 0}) + Slot("Ann") + Slot("Bob"));
+    ProfileManager pm;
+    ASSERT_TRUE(pm.Init());
+    std::map<std::string, std::string> expected = FolderBytes();
+
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(pm.Delete("Ann"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    expected[ann + "_kept1.upf"] = expected.at(ann + ".upf");
+    expected.erase(ann + ".upf");
+    expected["7719380.plf"] = ProfileManager::FormatList(0, {"Bob"});
+    EXPECT_EQ(FolderBytes(), expected);
+
+    // Typed again she starts over.
+    ASSERT_TRUE(pm.SelectOrCreate("Ann"));
+    EXPECT_EQ(pm.GetCurrentProfile()->Format(), Template("Ann"));
+    expected[ann + ".upf"] = Template("Ann");
+    expected["7719380.plf"] = ProfileManager::FormatList(1, {"Bob", "Ann"});
+    EXPECT_EQ(FolderBytes(), expected);
+
+    // Deleted while she plays: her last state goes with her, beside the
+    // first kept file; she stays current but nothing saves her again.
+    pm.GetCurrentProfile()->AddFingerprint();
+    const std::string played = pm.GetCurrentProfile()->Format();
+    ASSERT_TRUE(pm.Delete("Ann"));
+    ASSERT_NE(pm.GetCurrentProfile(), nullptr);
+    EXPECT_EQ(pm.GetCurrentProfile()->GetName(), "Ann");
+    EXPECT_FALSE(pm.SaveCurrent());
+    EXPECT_TRUE(pm.SaveList());
+    expected.erase(ann + ".upf");
+    expected[ann + "_kept2.upf"] = played;
+    expected["7719380.plf"] = ProfileManager::FormatList(1, {"Bob"});
+    EXPECT_EQ(FolderBytes(), expected);
+
+    // A list made again from the folder lists only Bob.
+    ASSERT_TRUE(FileSystem::Remove(users_ / (folder_ + "7719380.plf")));
+    ProfileManager rebuilt;
+    ASSERT_TRUE(rebuilt.Init());
+    EXPECT_EQ(rebuilt.GetNames(), std::vector<std::string>{"Bob"});
+
+    // Two listed players sharing one file: the one deleted leaves it to
+    // the other.
+    EmptyFolder();
+    WriteProfile("ljQuz", ProfileFixtures::FullProfile("ljQuz"));
+    WriteList(ProfileManager::FormatList(1, {"tipUr", "ljQuz"}));
+    ProfileManager sharing;
+    ASSERT_TRUE(sharing.Init());
+    ASSERT_TRUE(sharing.Delete("tipUr"));
+    EXPECT_EQ(Read(ProfileFile("ljQuz")), ProfileFixtures::FullProfile("ljQuz").Format());
+    ASSERT_TRUE(sharing.Select("ljQuz"));
+}
+
+// When her file cannot be kept aside the deletion says so and is not a
+// success: the list is saved without her, her file stays as it was.
+TEST_F(ProfileManagerTest, ADeletionWhoseFileCannotBeKeptAsideFails) {
+    struct Restore {
+        ~Restore() { FileSystem::SetLinkFallbackForTest(false); }
+    } restore;
+    for (const char* name : {"Ann", "Bob"}) WriteProfile(name, ProfileFixtures::FullProfile(name));
+    WriteList(Bytes({1, 0, 0, 0}) + Slot("Ann") + Slot("Bob"));
+    ProfileManager pm;
+    ASSERT_TRUE(pm.Init());
+    std::map<std::string, std::string> expected = FolderBytes();
+
+    FileSystem::SetLinkFallbackForTest(true, EBUSY);  // the move aside cannot drop her file's name
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(pm.Delete("Ann"));
+    const std::string said = testing::internal::GetCapturedStderr();
+    expected["7719380.plf"] = ProfileManager::FormatList(0, {"Bob"});
+    EXPECT_EQ(FolderBytes(), expected);
+    EXPECT_EQ(said, "morvalene: " + FileSystem::Resolve(users_ / ProfileFile("Ann")) +
+                        ": Ann's profile cannot be kept aside; typing her name takes it back\n");
 }
 
 // Making a player never writes over a profile file. Whatever the folder holds
