@@ -140,12 +140,18 @@ bool ProfileManager::Create(const std::string& name) {
 
 std::unique_ptr<Profile> ProfileManager::ClaimFile(const std::string& name) const {
     const std::string number = ProfileFileName(name);
-    const std::string path = folder_ + "\\" + number + ".upf";
-    const bool taken = FileSystem::Exists(path);
+    const std::string path = ProfilePath(name);
+    // Any entry, a link that leads nowhere too: the new file never goes
+    // where something stands.
+    const bool taken = FileSystem::HasEntry(path);
+    std::string problem;
     if (taken) {
         // A list lost or rebuilt without her leaves her file behind.
         auto found = std::make_unique<Profile>(name);
-        if (found->Load(folder_, number) && found->GetName() == name) return found;
+        if (found->Load(folder_, number, &problem)) {
+            if (found->GetName() == name) return found;
+            problem = "it is " + found->GetName() + "'s";
+        }
     }
     // Only a whole template makes a player; nothing is moved or written
     // before it has read.
@@ -154,14 +160,16 @@ std::unique_ptr<Profile> ProfileManager::ClaimFile(const std::string& name) cons
     if (taken) {
         const std::string kept = KeepAside(name);
         if (kept.empty()) {
-            std::fprintf(stderr, "morvalene: %s is not %s's profile and cannot be kept aside; no player made\n",
-                         FileSystem::Resolve(path).c_str(), name.c_str());
+            Say(path, "not " + name + "'s profile (" + problem + ") and it cannot be kept aside; no player made");
             return nullptr;
         }
-        std::fprintf(stderr, "morvalene: %s is not %s's profile as a whole; kept as %s\n",
-                     FileSystem::Resolve(path).c_str(), name.c_str(), kept.c_str());
+        Say(path, "not " + name + "'s profile (" + problem + "); kept as " + kept);
     }
-    if (!fresh->SaveNew(folder_, number)) return nullptr;
+    std::string why;
+    if (!fresh->SaveNew(folder_, number, &why)) {
+        std::fprintf(stderr, "morvalene: player %s cannot be made: %s\n", name.c_str(), why.c_str());
+        return nullptr;
+    }
     return fresh;
 }
 

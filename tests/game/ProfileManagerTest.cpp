@@ -1,13 +1,16 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -135,13 +138,35 @@ protected:
         ASSERT_EQ(::utimensat(AT_FDCWD, (users_ / relative).c_str(), times, 0), 0) << relative;
     }
     void SetSaved(const std::string& name, time_t second) { SetModified(ProfileFile(name), second); }
-    // Every entry of the profile folder with its bytes ("<folder>" for a folder).
-    std::map<std::string, std::string> FolderBytes() {
-        std::map<std::string, std::string> out;
-        for (const std::string& name : FileSystem::ListFolder(users_ / folder_, false)) {
-            out[name] = FileSystem::IsDirectory(users_ / (folder_ + name)) ? "<folder>" : Read(folder_ + name);
+    // Every entry of the profile folder with its bytes, or what it is when
+    // it is no file ("<folder>", "<link to ...>", "<fifo>", "<socket>").
+    std::map<std::string, std::string> FolderBytes() { return users_.Entries(folder_); }
+    // Puts at a name of the profile folder what FolderBytes shows: bytes, or
+    // a folder, a link, a hard link ("<hard link to NAME>"), a FIFO, a socket.
+    void Put(const std::string& file, const std::string& what) {
+        const std::string path = users_ / (folder_ + file);
+        const std::string link = "<link to ", hard = "<hard link to ";
+        if (what == "<folder>") {
+            ASSERT_TRUE(FileSystem::CreateDirectories(path));
+        } else if (what.rfind(link, 0) == 0) {
+            ASSERT_EQ(::symlink(what.substr(link.size(), what.size() - link.size() - 1).c_str(), path.c_str()), 0);
+        } else if (what.rfind(hard, 0) == 0) {
+            const std::string target = users_ / (folder_ + what.substr(hard.size(), what.size() - hard.size() - 1));
+            ASSERT_EQ(::link(target.c_str(), path.c_str()), 0);
+        } else if (what == "<fifo>") {
+            ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+        } else if (what == "<socket>") {
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            ASSERT_LT(path.size(), sizeof address.sun_path);
+            std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            ASSERT_GE(fd, 0);
+            EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+            ::close(fd);
+        } else {
+            ASSERT_TRUE(users_.Write(folder_ + file, what));
         }
-        return out;
     }
     void EmptyFolder() {
         std::error_code ec;
@@ -609,10 +634,12 @@ TEST_F(ProfileManagerTest, ADeletionWhoseFileCannotBeKeptAsideFails) {
                         ": Ann's profile cannot be kept aside; typing her name takes it back\n");
 }
 
-// Making a player never writes over a profile file. Whatever the folder holds
-// under the typed name's number, every file's bytes afterwards are those it
-// had, or stand under a kept name beside it; only the list and the new
-// player's own file are written.
+// Making a player never writes over a profile file, nor through a link.
+// Whatever the folder holds under the typed name's number or her temporary
+// name, every file's bytes afterwards are those it had (the files the links
+// name among them), or stand under a kept name beside it; only the list and
+// the new player's own file are written, and whatever stood at her temporary
+// name is gone. A refusal says why on stderr.
 TEST_F(ProfileManagerTest, MakingAPlayerNeverWritesOverAProfileFile) {
     enum class Outcome { kNew, kTakenBack, kKeptAside, kRefused };
     struct ClaimCase {
@@ -622,41 +649,54 @@ TEST_F(ProfileManagerTest, MakingAPlayerNeverWritesOverAProfileFile) {
         std::string typed;
         Outcome outcome;
         std::string kept;  // the name her old file is kept under
+        std::string said;  // what stderr says, in part; "" when nothing
     };
     // "tipUr" and "ljQuz" share one number.
     const std::string bob = ProfileManager::ProfileFileName("Bob");
+    const std::string ann = ProfileManager::ProfileFileName("Ann");
     const std::string tip = ProfileManager::ProfileFileName("tipUr");
     const std::string damaged = "Bob\r\n60\r\ncut short";
+    const std::string outside = users_ / "outside/precious";
     const ClaimCase cases[] = {
-        {"nothing under the name", {"Ann"}, {}, "Bob", Outcome::kNew, ""},
+        {"nothing under the name", {"Ann"}, {}, "Bob", Outcome::kNew, "", ""},
         {"a deleted player's file", {"Ann"}, {{bob + ".upf", ProfileFixtures::FullProfile("Bob").Format()}}, "Bob",
-         Outcome::kTakenBack, ""},
+         Outcome::kTakenBack, "", ""},
         {"her file spelt in capitals", {"Ann", "Cid", "Dan", "Eve"},
-         {{bob + ".UPF", ProfileFixtures::FullProfile("Bob").Format()}}, "Bob", Outcome::kTakenBack, ""},
-        {"a damaged save", {"Ann"}, {{bob + ".upf", damaged}}, "Bob", Outcome::kKeptAside, bob + "_kept1.upf"},
+         {{bob + ".UPF", ProfileFixtures::FullProfile("Bob").Format()}}, "Bob", Outcome::kTakenBack, "", ""},
+        {"a damaged save", {"Ann"}, {{bob + ".upf", damaged}}, "Bob", Outcome::kKeptAside, bob + "_kept1.upf",
+         "the effects volume: \"cut\" is not a 32-bit number"},
         {"a damaged save beside earlier kept ones", {"Ann"},
          {{bob + ".upf", damaged}, {bob + "_kept1.upf", "first"}, {bob + "_kept2.upf", "second"}}, "Bob",
-         Outcome::kKeptAside, bob + "_kept3.upf"},
+         Outcome::kKeptAside, bob + "_kept3.upf", ""},
         {"another player's whole profile under her number", {"Ann"},
          {{tip + ".upf", ProfileFixtures::FullProfile("ljQuz").Format()}}, "tipUr", Outcome::kKeptAside,
-         tip + "_kept1.upf"},
+         tip + "_kept1.upf", "it is ljQuz's"},
         {"a folder under her file name", {"Ann"}, {{bob + ".upf", "<folder>"}}, "Bob", Outcome::kKeptAside,
-         bob + "_kept1.upf"},
-        {"a listed player's number", {"Ann", "ljQuz"}, {}, "tipUr", Outcome::kRefused, ""},
+         bob + "_kept1.upf", ""},
+        {"a link that leads nowhere under her file name", {"Ann"}, {{bob + ".upf", "<link to nowhere>"}}, "Bob",
+         Outcome::kKeptAside, bob + "_kept1.upf", ""},
+        {"a link to another player's profile under her file name", {"Ann"},
+         {{bob + ".upf", "<link to " + ann + ".upf>"}}, "Bob", Outcome::kKeptAside, bob + "_kept1.upf", ""},
+        {"a folder at her temporary name", {"Ann"}, {{bob + "_tmp.upf", "<folder>"}}, "Bob", Outcome::kRefused, "",
+         "player Bob cannot be made: " + FileSystem::Resolve(users_ / (folder_ + bob + "_tmp.upf")) + " is a folder"},
+        {"a FIFO at her temporary name", {"Ann"}, {{bob + "_tmp.upf", "<fifo>"}}, "Bob", Outcome::kNew, "", ""},
+        {"a socket at her temporary name", {"Ann"}, {{bob + "_tmp.upf", "<socket>"}}, "Bob", Outcome::kNew, "", ""},
+        {"a link at her temporary name to another player's profile", {"Ann"},
+         {{bob + "_tmp.upf", "<link to " + ann + ".upf>"}}, "Bob", Outcome::kNew, "", ""},
+        {"a hard link at her temporary name to another player's profile", {"Ann"},
+         {{bob + "_tmp.upf", "<hard link to " + ann + ".upf>"}}, "Bob", Outcome::kNew, "", ""},
+        {"a link at her temporary name to a file outside the folder", {"Ann"},
+         {{bob + "_tmp.upf", "<link to " + outside + ">"}}, "Bob", Outcome::kNew, "", ""},
+        {"a listed player's number", {"Ann", "ljQuz"}, {}, "tipUr", Outcome::kRefused, "", ""},
         {"a full list", {"Ann", "Cid", "Dan", "Eve", "Fay"},
-         {{bob + ".upf", ProfileFixtures::FullProfile("Bob").Format()}}, "Bob", Outcome::kRefused, ""},
+         {{bob + ".upf", ProfileFixtures::FullProfile("Bob").Format()}}, "Bob", Outcome::kRefused, "", ""},
     };
     for (const ClaimCase& c : cases) {
         SCOPED_TRACE(c.what);
         EmptyFolder();
+        ASSERT_TRUE(users_.Write("outside/precious", "not a save"));
         for (const std::string& name : c.listed) WriteProfile(name, ProfileFixtures::FullProfile(name));
-        for (const auto& [file, bytes] : c.files) {
-            if (bytes == "<folder>") {
-                ASSERT_TRUE(FileSystem::CreateDirectories(users_ / (folder_ + file)));
-            } else {
-                ASSERT_TRUE(users_.Write(folder_ + file, bytes));
-            }
-        }
+        for (const auto& [file, what] : c.files) ASSERT_NO_FATAL_FAILURE(Put(file, what));
         WriteList(ProfileManager::FormatList(0, c.listed));
         ProfileManager pm;
         ASSERT_TRUE(pm.Init());
@@ -678,12 +718,21 @@ TEST_F(ProfileManagerTest, MakingAPlayerNeverWritesOverAProfileFile) {
             expected[own] = Template(c.typed);
         } else if (c.outcome == Outcome::kNew) {
             expected[own] = Template(c.typed);
+            expected.erase(ProfileManager::ProfileFileName(c.typed) + "_tmp.upf");
         }
         EXPECT_EQ(made, c.outcome != Outcome::kRefused);
         EXPECT_EQ(FolderBytes(), expected);
+        EXPECT_EQ(users_.Read("outside/precious"), "not a save");
         EXPECT_EQ(pm.GetNames(), names);
         if (c.outcome == Outcome::kKeptAside) {
-            EXPECT_NE(said.find(c.kept), std::string::npos) << said;
+            EXPECT_NE(said.find("kept as " + FileSystem::Resolve(users_ / (folder_ + c.kept))), std::string::npos)
+                << said;
+        }
+        if (!c.said.empty()) {
+            EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        }
+        if (c.outcome == Outcome::kKeptAside || !c.said.empty()) {
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
         } else {
             EXPECT_EQ(said, "");
         }
