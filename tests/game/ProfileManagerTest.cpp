@@ -1154,20 +1154,31 @@ TEST_F(ProfileFolderTest, TakesTheFirstFolderThatCanBeWritten) {
 TEST_F(ProfileFolderTest, AProfileFolderThatCannotBeWrittenGivesWayToTheNext) {
     struct Case {
         const char* what;
-        std::vector<const char*> files;  // regular files put in the way
-        const char* expected;            // "" when none can be written
+        std::vector<const char*> files;     // regular files put in the way
+        std::vector<const char*> readOnly;  // folders that exist but take no file
+        const char* expected;               // "" when none can be written
     };
     const Case cases[] = {
-        {"the data folder is a file", {"data"}, "docs/MVDTN/OVLEN/Profiles"},
-        {"its profile folder is a file", {"data/MVDTN/OVLEN/Profiles"}, "docs/MVDTN/OVLEN/Profiles"},
-        {"data and documents are files", {"data/MVDTN", "docs"}, "state/MVDTN/OVLEN/Profiles"},
-        {"all three are files", {"data", "docs/MVDTN/OVLEN", "state"}, ""},
+        {"the data folder is a file", {"data"}, {}, "docs/MVDTN/OVLEN/Profiles"},
+        {"its profile folder is a file", {"data/MVDTN/OVLEN/Profiles"}, {}, "docs/MVDTN/OVLEN/Profiles"},
+        {"its profile folder exists but takes no file", {}, {"data/MVDTN/OVLEN/Profiles"},
+         "docs/MVDTN/OVLEN/Profiles"},
+        {"data and documents are files", {"data/MVDTN", "docs"}, {}, "state/MVDTN/OVLEN/Profiles"},
+        {"all three are files", {"data", "docs/MVDTN/OVLEN", "state"}, {}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::error_code ec;
         for (const char* folder : {"data", "docs", "state"}) std::filesystem::remove_all(users_ / folder, ec);
         for (const char* file : c.files) ASSERT_TRUE(users_.Write(file, "in the way"));
+        // A folder of /proc takes no new file, also from root (whom no
+        // permission bit stops).
+        for (const char* folder : c.readOnly) {
+            const std::string path = users_ / folder;
+            ASSERT_TRUE(FileSystem::CreateDirectories(path.substr(0, path.rfind('/'))));
+            ASSERT_EQ(::symlink("/proc/self/fdinfo", path.c_str()), 0);
+            ASSERT_TRUE(FileSystem::IsDirectory(path));
+        }
         const Outcome out = Start();
         if (c.expected[0] != '\0') {
             EXPECT_EQ(out.folder, c.expected);
