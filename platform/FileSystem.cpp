@@ -428,6 +428,8 @@ bool FileSystem::IsSafeRelativeName(const std::string& name) {
 
 void FileSystem::SetMissingObserver(std::function<void(const std::string&)> observer) {
     MissingWatch& watch = Missing();
+    // The one replaced goes after the lock is let go: what it holds may
+    // itself ask the file system on its way out.
     std::function<void(const std::string&)> old;
     {
         std::lock_guard<std::recursive_mutex> hold(watch.lock);
