@@ -72,6 +72,17 @@ private:
 
 std::string Numbered(const char* what, size_t index) { return std::string(what) + " " + std::to_string(index + 1); }
 
+// A token from the file as a message shows it: cut short, so that a huge one
+// does not fill the terminal, and control bytes as '?'.
+std::string Shown(std::string_view token) {
+    constexpr size_t kShown = 40;
+    std::string out(token.substr(0, kShown));
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    }
+    return token.size() > kShown ? out + "..." : out;
+}
+
 }  // namespace
 
 // Reads the file's tokens in order; the first value that does not read
@@ -144,12 +155,6 @@ private:
         if (at_ == start) return Fail("the file ends before " + what);
         out = bytes_.substr(start, at_ - start);
         return true;
-    }
-    // A token as a message shows it: cut short, so that a huge one does not
-    // fill the terminal.
-    static std::string Shown(std::string_view token) {
-        constexpr size_t kShown = 40;
-        return token.size() > kShown ? std::string(token.substr(0, kShown)) + "..." : std::string(token);
     }
     std::string_view bytes_;
     size_t at_ = 0;
@@ -360,8 +365,8 @@ bool Profile::ReadFrom(Reader& r) {
         !r.Text(savedEntry_, kTextCapacity, "the saved entry")) {
         return false;
     }
-    if (!IsSavedSceneName(savedScene_)) return r.Fail("the saved scene \"" + savedScene_ + "\" is no scene name");
-    if (!IsSavedSceneName(savedEntry_)) return r.Fail("the saved entry \"" + savedEntry_ + "\" is no scene name");
+    if (!IsSavedSceneName(savedScene_)) return r.Fail("the saved scene \"" + Shown(savedScene_) + "\" is no scene name");
+    if (!IsSavedSceneName(savedEntry_)) return r.Fail("the saved entry \"" + Shown(savedEntry_) + "\" is no scene name");
 
     // The options step volumes within 0..100 and add to them; the counters
     // only ever count up from 0.
@@ -384,7 +389,7 @@ bool Profile::ReadFrom(Reader& r) {
         SceneRecord& scene = scenes_[i];
         const std::string what = Numbered("scene", i);
         if (!r.Text(scene.name, kTextCapacity, what + "'s name")) return false;
-        if (!IsSceneName(scene.name)) return r.Fail(what + "'s name \"" + scene.name + "\" is no scene name");
+        if (!IsSceneName(scene.name)) return r.Fail(what + "'s name \"" + Shown(scene.name) + "\" is no scene name");
         if (!r.Number(scene.extra, what + "'s second value") || !r.Number(scene.stage, what + "'s stage") ||
             !r.Text(scene.stateText, kStateTextCapacity, what + "'s state text")) {
             return false;

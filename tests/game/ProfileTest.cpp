@@ -409,6 +409,7 @@ TEST(Profile, RefusesFilesThatDoNotReadWholeAndChangesNothing) {
         {"state text too long", 19, std::string(32, '0'), "scene 1's state text is 32 characters long, more than 31"},
         {"task text too long", 26, std::string(1024, 't'), "task 1's text is 1024 characters long, more than 1023"},
         {"empty number", 20, "+", "the objective count: \"+\" is not a 32-bit number"},
+        {"control bytes shown as '?'", 1, "\x1b[2J\x7f", "the music volume: \"?[2J?\" is not a 32-bit number"},
         {"a long token shown cut", 20, std::string(50, '9'),
          "the objective count: \"" + std::string(40, '9') + "...\" is not a 32-bit number"},
     };
