@@ -70,67 +70,101 @@ private:
     std::string out_;
 };
 
-class ProfileReader {
-public:
-    explicit ProfileReader(const std::string& bytes) {
-        size_t i = 0;
-        while (i < bytes.size()) {
-            while (i < bytes.size() && IsSpace(bytes[i])) ++i;
-            size_t start = i;
-            while (i < bytes.size() && !IsSpace(bytes[i])) ++i;
-            if (i > start) tokens_.emplace_back(bytes.data() + start, i - start);
-        }
-    }
+std::string Numbered(const char* what, size_t index) { return std::string(what) + " " + std::to_string(index + 1); }
 
-    bool Number(int32_t& out) {
+// A token from the file as a message shows it: cut short, so that a huge one
+// does not fill the terminal, and control bytes as '?'.
+std::string Shown(std::string_view token) {
+    constexpr size_t kShown = 40;
+    std::string out(token.substr(0, kShown));
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    }
+    return token.size() > kShown ? out + "..." : out;
+}
+
+}  // namespace
+
+// Reads the file's tokens in order; the first value that does not read
+// keeps, in Problem(), what it was and what is wrong with it.
+class Profile::Reader {
+public:
+    // Tokens are taken as they are asked for: what lies past the last value
+    // read costs nothing.
+    explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+
+    bool Number(int32_t& out, const std::string& what) {
         std::string_view token;
-        if (!Next(token)) return false;
+        if (!Next(token, what)) return false;
         const char* first = token.data();
         const char* last = token.data() + token.size();
         if (first != last && *first == '+') ++first;
         int32_t value = 0;
         auto [end, error] = std::from_chars(first, last, value);
-        if (error != std::errc() || end != last || first == last) return false;
+        if (error != std::errc() || end != last || first == last) {
+            return Fail(what + ": \"" + Shown(token) + "\" is not a 32-bit number");
+        }
         out = value;
         return true;
     }
-    bool Flag(bool& out) {
+    bool Flag(bool& out, const std::string& what) {
         int32_t value = 0;
-        if (!Number(value)) return false;
+        if (!Number(value, what)) return false;
         out = value != 0;
         return true;
     }
-    bool Text(std::string& out, size_t capacity) {
+    bool Text(std::string& out, size_t capacity, const std::string& what) {
         std::string_view token;
-        if (!Next(token)) return false;
+        if (!Next(token, what)) return false;
         if (token == Profile::kEmptyText) {
             out.clear();
             return true;
         }
-        if (token.size() > capacity) return false;
+        if (token.size() > capacity) {
+            return Fail(what + " is " + std::to_string(token.size()) + " characters long, more than " +
+                        std::to_string(capacity));
+        }
         out.assign(token);
         return true;
     }
-    // A count no larger than the tokens left can hold.
-    bool Count(size_t tokensPerRecord, size_t& out) {
+    // A count no larger than the game holds; a file that ends before its
+    // records fails on the first one missing.
+    bool Count(size_t most, size_t& out, const std::string& what) {
         int32_t value = 0;
-        if (!Number(value) || value < 0) return false;
-        if (static_cast<size_t>(value) > (tokens_.size() - next_) / tokensPerRecord) return false;
-        out = static_cast<size_t>(value);
+        if (!Number(value, "the " + what + " count")) return false;
+        if (value < 0) return Fail("the " + what + " count " + std::to_string(value) + " is negative");
+        const size_t count = static_cast<size_t>(value);
+        if (count > most) {
+            return Fail(std::to_string(count) + " " + what + " records, more than the game holds (" +
+                        std::to_string(most) + ")");
+        }
+        out = count;
         return true;
     }
+    bool Fail(const std::string& problem) {
+        if (problem_.empty()) problem_ = problem;
+        return false;
+    }
+    const std::string& Problem() const { return problem_; }
 
 private:
-    bool Next(std::string_view& out) {
-        if (next_ >= tokens_.size()) return false;
-        out = tokens_[next_++];
+    bool Next(std::string_view& out, const std::string& what) {
+        while (at_ < bytes_.size() && IsSpace(bytes_[at_])) ++at_;
+        const size_t start = at_;
+        while (at_ < bytes_.size() && !IsSpace(bytes_[at_])) ++at_;
+        if (at_ == start) return Fail("the file ends before " + what);
+        out = bytes_.substr(start, at_ - start);
         return true;
     }
-    std::vector<std::string_view> tokens_;
-    size_t next_ = 0;
+    std::string_view bytes_;
+    size_t at_ = 0;
+    std::string problem_;
 };
 
-}  // namespace
+static_assert(Profile::kMaxItemRecords == static_cast<size_t>(InventoryHUD::kMaxItems));
+static_assert(Profile::kMaxObjectiveRecords == static_cast<size_t>(InventoryHUD::kObjectiveCapacity));
+static_assert(Profile::kMaxTaskRecords == CaseFile::kTaskCapacity);
+static_assert(Profile::kMaxEntryRecords == CaseFile::kEntryCapacity);
 
 Profile::Profile(const std::string& name) : name_(Fit(name, kNameCapacity)) {}
 
@@ -227,15 +261,20 @@ void Profile::UnlockLevel(const std::string& name) {
     }
 }
 
+// The lists stop where a profile stops being read back.
 void Profile::AddObjective(const std::string& key, const std::string& text) {
-    objectives_.push_back({false, Fit(key, kTextCapacity), Fit(text, kTextCapacity)});
+    if (objectives_.size() < kMaxObjectiveRecords) {
+        objectives_.push_back({false, Fit(key, kTextCapacity), Fit(text, kTextCapacity)});
+    }
 }
 
 void Profile::AddTask(const std::string& id, const std::string& text) {
-    tasks_.push_back({false, Fit(id, kTextCapacity), Fit(text, kTaskTextCapacity)});
+    if (tasks_.size() < kMaxTaskRecords) tasks_.push_back({false, Fit(id, kTextCapacity), Fit(text, kTaskTextCapacity)});
 }
 
-void Profile::AddCaseEntry(const std::string& id) { entries_.push_back({false, false, Fit(id, kTextCapacity)}); }
+void Profile::AddCaseEntry(const std::string& id) {
+    if (entries_.size() < kMaxEntryRecords) entries_.push_back({false, false, Fit(id, kTextCapacity)});
+}
 
 void Profile::SetObjectiveDone(const std::string& key) {
     for (ObjectiveRecord& objective : objectives_) {
@@ -310,61 +349,93 @@ std::string Profile::Format() const {
     return w.Take();
 }
 
-bool Profile::Parse(const std::string& bytes) {
-    ProfileReader r(bytes);
+bool Profile::Parse(std::string_view bytes, std::string* problem) {
+    Reader r(bytes);
     Profile p("");
-    if (!r.Text(p.name_, kNameCapacity) || !r.Number(p.musicVolume_) || !r.Number(p.effectsVolume_) ||
-        !r.Number(p.voiceVolume_) || !r.Flag(p.fullScreen_) || !r.Flag(p.desktopResolution_) ||
-        !r.Flag(p.customCursor_) || !r.Flag(p.hardMode_) || !r.Number(p.fingerprints_) ||
-        !r.Number(p.jewelryPieces_) || !r.Text(p.savedScene_, kTextCapacity) ||
-        !r.Text(p.savedEntry_, kTextCapacity) || !IsSavedSceneName(p.savedScene_) ||
-        !IsSavedSceneName(p.savedEntry_)) {
+    if (!p.ReadFrom(r)) {
+        if (problem) *problem = r.Problem();
         return false;
     }
+    *this = std::move(p);
+    return true;
+}
 
-    // The options step volumes within 0..100 and add to them.
-    for (int32_t* volume : {&p.musicVolume_, &p.effectsVolume_, &p.voiceVolume_}) *volume = std::clamp(*volume, 0, 100);
+bool Profile::ReadFrom(Reader& r) {
+    if (!r.Text(name_, kNameCapacity, "the name") || !r.Number(musicVolume_, "the music volume") ||
+        !r.Number(effectsVolume_, "the effects volume") || !r.Number(voiceVolume_, "the voice volume") ||
+        !r.Flag(fullScreen_, "the full-screen option") || !r.Flag(desktopResolution_, "the widescreen option") ||
+        !r.Flag(customCursor_, "the cursor option") || !r.Flag(hardMode_, "the hard-mode option") ||
+        !r.Number(fingerprints_, "the fingerprint count") || !r.Number(jewelryPieces_, "the jewelry count") ||
+        !r.Text(savedScene_, kTextCapacity, "the saved scene") ||
+        !r.Text(savedEntry_, kTextCapacity, "the saved entry")) {
+        return false;
+    }
+    if (!IsSavedSceneName(savedScene_)) return r.Fail("the saved scene \"" + Shown(savedScene_) + "\" is no scene name");
+    if (!IsSavedSceneName(savedEntry_)) return r.Fail("the saved entry \"" + Shown(savedEntry_) + "\" is no scene name");
+
+    // The options step volumes within 0..100 and add to them; the counters
+    // only ever count up from 0.
+    for (int32_t* volume : {&musicVolume_, &effectsVolume_, &voiceVolume_}) *volume = std::clamp(*volume, 0, 100);
+    for (int32_t* counter : {&fingerprints_, &jewelryPieces_}) *counter = std::max(*counter, 0);
 
     size_t count = 0;
-    if (!r.Count(2, count)) return false;
-    p.items_.resize(count);
-    for (ItemRecord& item : p.items_) {
-        if (!r.Text(item.name, kTextCapacity) || !r.Number(item.state)) return false;
-    }
-    if (!r.Count(4, count)) return false;
-    p.scenes_.resize(count);
-    for (SceneRecord& scene : p.scenes_) {
-        if (!r.Text(scene.name, kTextCapacity) || !IsSceneName(scene.name) || !r.Number(scene.extra) ||
-            !r.Number(scene.stage) || !r.Text(scene.stateText, kStateTextCapacity)) {
+    if (!r.Count(kMaxItemRecords, count, "item")) return false;
+    items_.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        ItemRecord& item = items_[i];
+        const std::string what = Numbered("item", i);
+        if (!r.Text(item.name, kTextCapacity, what + "'s key") || !r.Number(item.state, what + "'s state")) {
             return false;
         }
     }
-    if (!r.Count(3, count)) return false;
-    p.objectives_.resize(count);
-    for (ObjectiveRecord& objective : p.objectives_) {
-        if (!r.Text(objective.key, kTextCapacity) || !r.Text(objective.text, kTextCapacity) ||
-            !r.Flag(objective.done)) {
+    if (!r.Count(kMaxSceneRecords, count, "scene")) return false;
+    scenes_.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        SceneRecord& scene = scenes_[i];
+        const std::string what = Numbered("scene", i);
+        if (!r.Text(scene.name, kTextCapacity, what + "'s name")) return false;
+        if (!IsSceneName(scene.name)) return r.Fail(what + "'s name \"" + Shown(scene.name) + "\" is no scene name");
+        if (!r.Number(scene.extra, what + "'s second value") || !r.Number(scene.stage, what + "'s stage") ||
+            !r.Text(scene.stateText, kStateTextCapacity, what + "'s state text")) {
             return false;
         }
-        objective.key = SpacesFromUnderscores(objective.key);
-        objective.text = SpacesFromUnderscores(objective.text);
     }
-    if (!r.Count(3, count)) return false;
-    p.tasks_.resize(count);
-    for (TaskRecord& task : p.tasks_) {
-        if (!r.Text(task.id, kTextCapacity) || !r.Text(task.text, kTaskTextCapacity) || !r.Flag(task.done)) {
+    // Objectives and tasks alike: a key, a text (their spaces stored as
+    // '_') and a mark.
+    const auto marked = [&r](const std::string& what, const char* keyName, std::string& key, std::string& text,
+                             size_t textCapacity, bool& done) {
+        if (!r.Text(key, kTextCapacity, what + "'s " + keyName) || !r.Text(text, textCapacity, what + "'s text") ||
+            !r.Flag(done, what + "'s mark")) {
             return false;
         }
-        task.id = SpacesFromUnderscores(task.id);
-        task.text = SpacesFromUnderscores(task.text);
+        key = SpacesFromUnderscores(key);
+        text = SpacesFromUnderscores(text);
+        return true;
+    };
+    if (!r.Count(kMaxObjectiveRecords, count, "objective")) return false;
+    objectives_.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        ObjectiveRecord& objective = objectives_[i];
+        if (!marked(Numbered("objective", i), "key", objective.key, objective.text, kTextCapacity, objective.done)) {
+            return false;
+        }
     }
-    if (!r.Count(3, count)) return false;
-    p.entries_.resize(count);
-    for (EntryRecord& entry : p.entries_) {
-        if (!r.Text(entry.id, kTextCapacity) || !r.Flag(entry.flagged) || !r.Flag(entry.skip)) return false;
+    if (!r.Count(kMaxTaskRecords, count, "task")) return false;
+    tasks_.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        TaskRecord& task = tasks_[i];
+        if (!marked(Numbered("task", i), "id", task.id, task.text, kTaskTextCapacity, task.done)) return false;
     }
-
-    *this = std::move(p);
+    if (!r.Count(kMaxEntryRecords, count, "case-file entry")) return false;
+    entries_.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        EntryRecord& entry = entries_[i];
+        const std::string what = Numbered("case-file entry", i);
+        if (!r.Text(entry.id, kTextCapacity, what + "'s id") || !r.Flag(entry.flagged, what + "'s flag") ||
+            !r.Flag(entry.skip, what + "'s second flag")) {
+            return false;
+        }
+    }
     return true;
 }
 
@@ -376,29 +447,31 @@ void Profile::AddJewelryPiece() {
     if (jewelryPieces_ < std::numeric_limits<int32_t>::max()) ++jewelryPieces_;
 }
 
-bool Profile::Save(const std::string& folder, const std::string& fileName) const {
-    return FileSystem::ReplaceFile(PathOf(folder, fileName, ".upf"), PathOf(folder, fileName, "_tmp.upf"),
-                                   Format());
+bool Profile::Save(const std::string& folder, const std::string& fileName, std::string* why) const {
+    return FileSystem::ReplaceFile(PathOf(folder, fileName, ".upf"), PathOf(folder, fileName, "_tmp.upf"), Format(),
+                                   why);
 }
 
-bool Profile::SaveNew(const std::string& folder, const std::string& fileName) const {
-    return FileSystem::WriteNewFile(PathOf(folder, fileName, ".upf"), PathOf(folder, fileName, "_tmp.upf"),
-                                    Format());
+bool Profile::SaveNew(const std::string& folder, const std::string& fileName, std::string* why) const {
+    return FileSystem::WriteNewFile(PathOf(folder, fileName, ".upf"), PathOf(folder, fileName, "_tmp.upf"), Format(),
+                                    why);
 }
 
-bool Profile::Load(const std::string& folder, const std::string& fileName) {
+bool Profile::Load(const std::string& folder, const std::string& fileName, std::string* problem) {
+    const std::string path = PathOf(folder, fileName, ".upf");
     std::vector<uint8_t> bytes;
     // What the game can hold written out at the longest texts (200 items, a
     // thousand scenes, a thousand objectives, 249 tasks, a thousand case-file
     // entries) takes about 1.5 MiB: a larger file is refused unread.
     constexpr size_t kMaxFileBytes = size_t{8} << 20;
-    if (!FileSystem::ReadBinary(PathOf(folder, fileName, ".upf"), FileKind{"a profile", kMaxFileBytes}, bytes)) {
+    if (!FileSystem::ReadBinary(path, FileKind{"a profile", kMaxFileBytes}, bytes)) {
+        if (problem) *problem = FileSystem::HasEntry(path) ? "it cannot be read as a file" : "it is missing";
         return false;
     }
-    return Parse(std::string(bytes.begin(), bytes.end()));
+    return Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), problem);
 }
 
-bool Profile::LoadTemplate() { return Load(".\\data", "Blank"); }
+bool Profile::LoadTemplate(std::string* problem) { return Load(kTemplateFolder, kTemplateName, problem); }
 
 void Profile::ApplyToGame() {
     restoring_ = true;

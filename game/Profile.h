@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CaseFile;
@@ -49,6 +50,18 @@ public:
     static constexpr size_t kTaskTextCapacity = 1023;
     // Stands in for an empty text in the file, so that it still takes a token.
     static constexpr const char* kEmptyText = "(empty)";
+    // The most records of each list a profile holds: as many as the game
+    // can (the bar's items, the bar's objectives, the case file's tasks and
+    // entries; scenes as a level file's record lists). A file with more is
+    // refused; the lists that grow in play stop there.
+    static constexpr size_t kMaxItemRecords = 199;
+    static constexpr size_t kMaxSceneRecords = 1000;
+    static constexpr size_t kMaxObjectiveRecords = 1000;
+    static constexpr size_t kMaxTaskRecords = 249;
+    static constexpr size_t kMaxEntryRecords = 1000;
+    // The template every new profile starts from.
+    static constexpr const char* kTemplateFolder = ".\\data";
+    static constexpr const char* kTemplateName = "Blank";
 
     explicit Profile(const std::string& name);
 
@@ -109,28 +122,33 @@ public:
     const std::vector<EntryRecord>& GetEntries() const { return entries_; }
 
     // "<folder>\<fileName>.upf", written as "<folder>\<fileName>_tmp.upf" and
-    // then put in its place. False leaves the old file as it was.
-    bool Save(const std::string& folder, const std::string& fileName) const;
+    // then put in its place. False leaves the old file as it was; why (when
+    // given) says what failed.
+    bool Save(const std::string& folder, const std::string& fileName, std::string* why = nullptr) const;
     // As Save, but only where the file does not exist yet.
-    bool SaveNew(const std::string& folder, const std::string& fileName) const;
-    // Taken only when the whole file reads; otherwise false and nothing changes.
-    // Volumes read are held to 0..100.
-    bool Load(const std::string& folder, const std::string& fileName);
+    bool SaveNew(const std::string& folder, const std::string& fileName, std::string* why = nullptr) const;
+    // Taken only when the whole file reads; otherwise false, nothing changes
+    // and problem (when given) says what is wrong. Volumes read are held to
+    // 0..100, the two counters to 0 and up.
+    bool Load(const std::string& folder, const std::string& fileName, std::string* problem = nullptr);
     // The template every new profile starts from: "Blank" in ".\data".
-    bool LoadTemplate();
+    bool LoadTemplate(std::string* problem = nullptr);
 
     // Pushes the loaded profile into the running game.
     void ApplyToGame();
 
     // The file's bytes, and reading them back (as Save and Load do).
     std::string Format() const;
-    bool Parse(const std::string& bytes);
+    bool Parse(std::string_view bytes, std::string* problem = nullptr);
 
     // A name whose next-to-last character is 'V' loses its last two ("15_BlacksmithV6"
     // -> "15_Blacksmith"); shorter names stay as they are.
     static std::string CutVersion(const std::string& name);
 
 private:
+    class Reader;
+    // Every value in file order; false at the first that does not read.
+    bool ReadFrom(Reader& r);
     // The bar from the item records: items in the bar, used ones, groups.
     void RestoreItems(InventoryHUD& bar) const;
     void RestoreObjectives(InventoryHUD& bar) const;

@@ -36,10 +36,22 @@ bool IsProfileFileName(const std::string& file) {
     return true;
 }
 
-// A profile starting over: the template under the player's name.
+// One line on stderr about a file of the profile folder or the template.
+void Say(const std::string& path, const std::string& what) {
+    std::fprintf(stderr, "morvalene: %s: %s\n", FileSystem::Resolve(path).c_str(), what.c_str());
+}
+
+// A profile starting over: the template under the player's name. Null when
+// the template does not read whole: without its scene records she could
+// never start a chapter.
 std::unique_ptr<Profile> FromTemplate(const std::string& name) {
     auto profile = std::make_unique<Profile>(name);
-    profile->LoadTemplate();  // without it the profile keeps its defaults
+    std::string problem;
+    if (!profile->LoadTemplate(&problem)) {
+        Say(std::string(Profile::kTemplateFolder) + "\\" + Profile::kTemplateName + ".upf",
+            "the new-player template is not read (" + problem + "); no player " + name + " is made");
+        return nullptr;
+    }
     profile->SetName(name);
     return profile;
 }
@@ -69,12 +81,25 @@ bool ProfileManager::Init() {
 
     if (!LoadList() || names_.empty()) return false;
     if (static_cast<uint32_t>(currentIndex_) >= names_.size()) currentIndex_ = static_cast<int32_t>(names_.size()) - 1;
-    current_ = std::make_unique<Profile>(names_[currentIndex_]);
-    if (!current_->Load(folder_, ProfileFileName(names_[currentIndex_]))) {
-        current_.reset();
-        currentIndex_ = 0;
-    }
+    current_ = LoadListed(names_[currentIndex_]);
+    if (!current_) currentIndex_ = 0;
     return current_ != nullptr;
+}
+
+std::string ProfileManager::ProfilePath(const std::string& name) const {
+    return folder_ + "\\" + ProfileFileName(name) + ".upf";
+}
+
+std::unique_ptr<Profile> ProfileManager::LoadListed(const std::string& name) const {
+    auto profile = std::make_unique<Profile>(name);
+    std::string problem;
+    if (profile->Load(folder_, ProfileFileName(name), &problem)) return profile;
+    Say(ProfilePath(name), name + "'s profile is not read (" + problem + "); she cannot be played");
+    return nullptr;
+}
+
+std::string ProfileManager::KeepAside(const std::string& name) const {
+    return FileSystem::MoveAside(ProfilePath(name), folder_ + "\\" + ProfileFileName(name) + "_kept", ".upf");
 }
 
 int ProfileManager::FindName(const std::string& name) const {
@@ -88,9 +113,8 @@ bool ProfileManager::Select(const std::string& name) {
     current_.reset();
     int found = FindName(name);
     if (found < 0) return false;
-    auto profile = std::make_unique<Profile>(name);
-    if (!profile->Load(folder_, ProfileFileName(name))) return false;
-    current_ = std::move(profile);
+    current_ = LoadListed(name);
+    if (!current_) return false;
     Game::Instance()->SelectFirstChapter();
     currentIndex_ = found;
     return true;
@@ -116,33 +140,60 @@ bool ProfileManager::Create(const std::string& name) {
 
 std::unique_ptr<Profile> ProfileManager::ClaimFile(const std::string& name) const {
     const std::string number = ProfileFileName(name);
-    const std::string path = folder_ + "\\" + number + ".upf";
-    if (FileSystem::Exists(path)) {
+    const std::string path = ProfilePath(name);
+    // Any entry, a link that leads nowhere too: the new file never goes
+    // where something stands.
+    const bool taken = FileSystem::HasEntry(path);
+    std::string problem;
+    if (taken) {
         // A list lost or rebuilt without her leaves her file behind.
         auto found = std::make_unique<Profile>(name);
-        if (found->Load(folder_, number) && found->GetName() == name) return found;
-        const std::string kept = FileSystem::MoveAside(path, folder_ + "\\" + number + "_kept", ".upf");
+        if (found->Load(folder_, number, &problem)) {
+            if (found->GetName() == name) return found;
+            problem = "it is " + found->GetName() + "'s";
+        }
+    }
+    // Only a whole template makes a player; nothing is moved or written
+    // before it has read.
+    std::unique_ptr<Profile> fresh = FromTemplate(name);
+    if (!fresh) return nullptr;
+    if (taken) {
+        const std::string kept = KeepAside(name);
         if (kept.empty()) {
-            std::fprintf(stderr, "morvalene: %s is not %s's profile and cannot be kept aside; no player made\n",
-                         FileSystem::Resolve(path).c_str(), name.c_str());
+            Say(path, "not " + name + "'s profile (" + problem + ") and it cannot be kept aside; no player made");
             return nullptr;
         }
-        std::fprintf(stderr, "morvalene: %s is not %s's profile as a whole; kept as %s\n",
-                     FileSystem::Resolve(path).c_str(), name.c_str(), kept.c_str());
+        Say(path, "not " + name + "'s profile (" + problem + "); kept as " + kept);
     }
-    std::unique_ptr<Profile> fresh = FromTemplate(name);
-    if (!fresh->SaveNew(folder_, number)) return nullptr;
+    std::string why;
+    if (!fresh->SaveNew(folder_, number, &why)) {
+        std::fprintf(stderr, "morvalene: player %s cannot be made: %s\n", name.c_str(), why.c_str());
+        return nullptr;
+    }
     return fresh;
 }
 
 bool ProfileManager::Delete(const std::string& name) {
-    int found = FindName(name);
+    // Her last state goes into her file while she is still listed.
+    if (current_) SaveCurrent();
+    const int found = FindName(name);
     if (found >= 0) {
         names_.erase(names_.begin() + found);
         // The index follows the player it pointed at.
         if (found < currentIndex_) --currentIndex_;
     }
-    return SaveList();
+    if (!WriteListFile()) return false;
+    if (found < 0) return true;
+    // Her game goes aside under another name: a player made under hers
+    // starts from the template, and no rebuilt list brings her back. A file
+    // another listed player's number shares stays his.
+    for (const std::string& listed : names_) {
+        if (ProfileFileName(listed) == ProfileFileName(name)) return true;
+    }
+    const std::string path = ProfilePath(name);
+    if (!FileSystem::HasEntry(path) || !KeepAside(name).empty()) return true;
+    Say(path, name + "'s profile cannot be kept aside; typing her name takes it back");
+    return false;
 }
 
 bool ProfileManager::RestartCurrent() {
@@ -151,7 +202,7 @@ bool ProfileManager::RestartCurrent() {
     const int found = FindName(name);
     if (found < 0 && GetCount() >= kMaxPlayers) return false;
     std::unique_ptr<Profile> fresh = FromTemplate(name);
-    if (!fresh->Save(folder_, ProfileFileName(name))) return false;
+    if (!fresh || !fresh->Save(folder_, ProfileFileName(name))) return false;
     current_ = std::move(fresh);
     if (found >= 0) names_.erase(names_.begin() + found);
     ListLastAsCurrent(name);
@@ -166,27 +217,40 @@ void ProfileManager::ListLastAsCurrent(const std::string& name) {
 }
 
 bool ProfileManager::SaveCurrent() {
-    if (!current_) return false;
+    // A player taken off the list stays current until another is chosen,
+    // but her file was kept aside: it is not made again.
+    if (!current_ || FindName(current_->GetName()) < 0) return false;
     return current_->Save(folder_, ProfileFileName(current_->GetName()));
 }
 
-bool ProfileManager::ReadListFile(std::vector<uint8_t>& bytes) const {
+bool ProfileManager::ReadListFile(std::vector<uint8_t>& bytes, std::string& path) const {
     // Five players take 59 bytes: a list larger than some six thousand names
     // is refused unread.
     const FileKind kind{"a player list", size_t{64} << 10};
-    return FileSystem::ReadBinary(folder_ + "\\" + kListName, kind, bytes) ||
-           FileSystem::ReadBinary(folder_ + "\\" + kListTempName, kind, bytes);
+    for (const char* name : {kListName, kListTempName}) {
+        path = folder_ + "\\" + name;
+        if (FileSystem::ReadBinary(path, kind, bytes)) return true;
+    }
+    const std::string list = folder_ + "\\" + kListName;
+    if (FileSystem::HasEntry(list)) Say(list, "the player list cannot be read as a file");
+    return false;
 }
 
 bool ProfileManager::LoadList() {
     std::vector<uint8_t> bytes;
+    std::string path;
     int32_t index = 0;
     std::vector<std::string> names;
-    // The index alone is a list whose players were all taken off.
-    if (ReadListFile(bytes) && ParseList(bytes, index, names) && (!names.empty() || bytes.size() == 4)) {
-        currentIndex_ = index;
-        names_ = std::move(names);
-        return true;
+    std::string problem;
+    if (ReadListFile(bytes, path)) {
+        // The index alone is a list whose players were all taken off.
+        if (ParseList(bytes, index, names, &problem) && (!names.empty() || bytes.size() == 4)) {
+            if (!problem.empty()) Say(path, problem);
+            currentIndex_ = index;
+            names_ = std::move(names);
+            return true;
+        }
+        Say(path, "the player list names no player (" + problem + "); it is made again from the profiles");
     }
     // The list is the index of the folder's profiles: lost, it is made again
     // from them.
@@ -213,10 +277,17 @@ bool ProfileManager::RebuildList() {
         if (!IsProfileFileName(file)) continue;
         const std::string number = file.substr(0, file.size() - 4);  // the file name without ".upf"
         Profile profile(number);
-        if (!profile.Load(folder_, number)) continue;
+        std::string problem;
+        if (!profile.Load(folder_, number, &problem)) {
+            Say(folder_ + "\\" + file, "a profile that is not read (" + problem + "); not listed");
+            continue;
+        }
         // Only a profile stored under its own name's number: Select reads that file.
         const std::string& name = profile.GetName();
-        if (!FitsSlot(name) || ProfileFileName(name) != number) continue;
+        if (!FitsSlot(name) || ProfileFileName(name) != number) {
+            Say(folder_ + "\\" + file, "the profile of \"" + name + "\", under another number than hers; not listed");
+            continue;
+        }
         // The same number spelt "upf" and "UPF" reads as one file.
         if (std::any_of(saved.begin(), saved.end(), [&](const Saved& s) { return s.name == name; })) continue;
         Saved entry{name, 0};
@@ -263,17 +334,39 @@ std::string ProfileManager::FormatList(int32_t index, const std::vector<std::str
     return out;
 }
 
-bool ProfileManager::ParseList(const std::vector<uint8_t>& bytes, int32_t& index, std::vector<std::string>& names) {
-    if (bytes.size() < 4) return false;
+bool ProfileManager::ParseList(const std::vector<uint8_t>& bytes, int32_t& index, std::vector<std::string>& names,
+                               std::string* problem) {
+    if (bytes.size() < 4) {
+        if (problem) *problem = "it is shorter than its 4-byte index";
+        return false;
+    }
     uint32_t u = 0;
     for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(bytes[i]) << (8 * i);
     index = static_cast<int32_t>(u);
     names.clear();
-    for (size_t at = 4; at + kSlotSize <= bytes.size(); at += kSlotSize) {
-        const uint8_t* slot = bytes.data() + at;
-        const void* zero = std::memchr(slot, 0, kSlotSize);
-        if (!zero || zero == slot) continue;
-        names.emplace_back(reinterpret_cast<const char*>(slot), static_cast<const uint8_t*>(zero) - slot);
+    int32_t empty = 0, unended = 0, droppedBefore = 0;
+    int32_t slot = 0;
+    for (size_t at = 4; at + kSlotSize <= bytes.size(); at += kSlotSize, ++slot) {
+        const uint8_t* bytesOfSlot = bytes.data() + at;
+        const void* zero = std::memchr(bytesOfSlot, 0, kSlotSize);
+        if (!zero || zero == bytesOfSlot) {
+            ++(zero ? empty : unended);
+            // The index counts stored slots; it follows the ones kept.
+            if (slot < index) ++droppedBefore;
+            continue;
+        }
+        names.emplace_back(reinterpret_cast<const char*>(bytesOfSlot),
+                           static_cast<const uint8_t*>(zero) - bytesOfSlot);
+    }
+    index -= droppedBefore;
+    const size_t partial = (bytes.size() - 4) % kSlotSize;
+    if (problem) {
+        std::string said;
+        const auto add = [&said](const std::string& part) { said += (said.empty() ? "" : ", ") + part; };
+        if (empty > 0) add(std::to_string(empty) + " empty slot" + (empty > 1 ? "s" : ""));
+        if (unended > 0) add(std::to_string(unended) + " slot" + (unended > 1 ? "s" : "") + " without an end");
+        if (partial > 0) add("a partial slot of " + std::to_string(partial) + " bytes at the end");
+        *problem = said.empty() ? said : "dropped " + said;
     }
     return true;
 }

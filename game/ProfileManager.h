@@ -38,13 +38,19 @@ public:
     // Selects a listed player, else makes a new one (Create). True when a
     // current profile exists afterwards.
     bool SelectOrCreate(const std::string& name);
-    // Takes the name off the list (its profile file stays) and saves the list.
+    // Saves the current profile, takes the name off the list and saves the
+    // list; then her profile file is kept aside as "<number>_kept<n>.upf"
+    // (unless another listed player's number shares it), so that the name
+    // starts over from the template. False when the list is not saved or her
+    // file stays where it was.
     bool Delete(const std::string& name);
     // Starts the current player over from the template, at the end of the
     // list: the one place a player's own profile is replaced by the template.
-    // A failed save changes nothing.
+    // A failed save, or a template that does not read whole, changes nothing.
     bool RestartCurrent();
 
+    // False, and nothing written, without a current profile or when she was
+    // taken off the list.
     bool SaveCurrent();
     // The stored list's whole slots and index (a partial or garbled slot is
     // dropped); rebuilt from the profiles when the list is missing or holds
@@ -63,7 +69,11 @@ public:
     // first zero; an empty slot, one without a zero, and a partial last slot
     // are dropped.
     static std::string FormatList(int32_t index, const std::vector<std::string>& names);
-    static bool ParseList(const std::vector<uint8_t>& bytes, int32_t& index, std::vector<std::string>& names);
+    // The index counts the slots kept: one stored past a dropped slot moves
+    // back with it. problem (when given) says what was dropped, or why
+    // nothing reads.
+    static bool ParseList(const std::vector<uint8_t>& bytes, int32_t& index, std::vector<std::string>& names,
+                          std::string* problem = nullptr);
 
 private:
     // "MVDTN/OVLEN/Profiles" under the first per-user folder where it can be
@@ -76,16 +86,24 @@ private:
     // The new player's profile, never written over an existing file: a file
     // that loads whole as hers is her game taken back; anything else under
     // her file name is kept aside first, then the template is saved. Null
-    // when neither can be done.
+    // (stderr says why) when neither can be done or the template does not
+    // read whole.
     std::unique_ptr<Profile> ClaimFile(const std::string& name) const;
+    // The listed player's profile, or null with a line on stderr.
+    std::unique_ptr<Profile> LoadListed(const std::string& name) const;
+    std::string ProfilePath(const std::string& name) const;
+    // Her profile file renamed to the first free "<number>_kept<n>.upf";
+    // the new path, or empty when it cannot be moved.
+    std::string KeepAside(const std::string& name) const;
     // Her name goes last in the list, made current, and the list is saved.
     void ListLastAsCurrent(const std::string& name);
     // The list made again from the profiles in the folder that load whole
     // under their own name's number: the five saved last, newest first and
     // current, and saved; false (and nothing written) when there is none.
     bool RebuildList();
-    // The list file's bytes, else the temporary list's; false when neither reads.
-    bool ReadListFile(std::vector<uint8_t>& bytes) const;
+    // The list file's bytes, else the temporary list's, and the path read;
+    // false when neither reads.
+    bool ReadListFile(std::vector<uint8_t>& bytes, std::string& path) const;
     bool WriteListFile() const;
 
     std::vector<std::string> names_;

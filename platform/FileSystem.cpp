@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -21,6 +23,8 @@ struct WriteFault {
     int failAt = 0;
     int writes = 0;
     size_t maxChunk = 0;
+    bool linkFallback = false;
+    int unlinkError = 0;
 };
 
 WriteFault& Fault() {
@@ -43,15 +47,26 @@ bool EntryExists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-std::function<void(const std::string&)>& MissingObserver() {
-    static std::function<void(const std::string&)> observer;
-    return observer;
+// The picture decoders read files on threads of their own, so the observer
+// is swapped and called under one lock: once a swap returns, the old
+// observer is neither running nor called again. Recursive, so that an
+// observer may itself ask the file system.
+struct MissingWatch {
+    std::recursive_mutex lock;
+    std::function<void(const std::string&)> observer;
+};
+
+MissingWatch& Missing() {
+    static MissingWatch watch;
+    return watch;
 }
 
 // Only a name that leads nowhere counts, not one that is there but unreadable.
 void NoteIfMissing(const std::string& asked, int error) {
-    const auto& observer = MissingObserver();
-    if (observer && (error == ENOENT || error == ENOTDIR)) observer(asked);
+    if (error != ENOENT && error != ENOTDIR) return;
+    MissingWatch& watch = Missing();
+    std::lock_guard<std::recursive_mutex> hold(watch.lock);
+    if (watch.observer) watch.observer(asked);
 }
 
 // The resolved path, or empty when it cannot name a file (the asked one told
@@ -148,31 +163,70 @@ bool WriteAll(int fd, const std::string& data) {
 }
 
 // Renames from to to unless to names an entry already (also a dangling link).
-// Where the file system lacks the no-replace rename, a hard link does the same.
+// Where the file system lacks the no-replace rename, a hard link does the
+// same; when the old name then cannot go, the new one goes again, so the
+// file is never left under both. errno says why it failed.
 bool RenameNoReplace(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+    const WriteFault& fault = Fault();
+    if (!fault.linkFallback) {
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+        if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+    }
     if (::link(from.c_str(), to.c_str()) != 0) return false;
-    ::unlink(from.c_str());
-    return true;
+    const int removed = fault.unlinkError != 0 ? (errno = fault.unlinkError, -1) : ::unlink(from.c_str());
+    if (removed == 0) return true;
+    const int error = errno;
+    ::unlink(to.c_str());
+    errno = error;
+    return false;
 }
 
+void Tell(std::string* why, const std::string& text) {
+    if (why) *why = text;
+}
+
+std::string Reason(const std::string& path, int error) { return path + ": " + std::strerror(error); }
+
 // Writes data to temp and puts it at final; on any failure the temporary
-// file goes and final is as it was.
+// file goes, final is as it was and why says what failed.
 bool WriteAndRename(const std::string& finalPath, const std::string& tempPath, const std::string& data,
-                    bool replace) {
+                    bool replace, std::string* why) {
     std::string final = FileSystem::Resolve(finalPath);
     std::string temp = FileSystem::Resolve(tempPath);
-    if (final.empty() || temp.empty() || HasNul(final) || HasNul(temp) || final == temp) return false;
+    if (final.empty() || temp.empty() || HasNul(final) || HasNul(temp) || final == temp) {
+        Tell(why, "no file can be made at " + final);
+        return false;
+    }
 
-    // Something other than a regular file under the temporary name is not
-    // ours: the save is refused and it stays.
-    RegularFile file = RegularFile::Create(temp);
-    if (!file.IsOpen()) return false;
-    bool ok = WriteAll(file.Descriptor(), data);
-    ok = ok && ::fsync(file.Descriptor()) == 0;
-    ok = file.Close() && ok;
-    ok = ok && (replace ? ::rename(temp.c_str(), final.c_str()) == 0 : RenameNoReplace(temp, final));
+    // The temporary file is always one made here: whatever stands at its
+    // name goes first (a link goes, never what it names), except a folder,
+    // which is not ours to take.
+    struct stat st;
+    if (::lstat(temp.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            Tell(why, temp + " is a folder");
+            return false;
+        }
+        if (::unlink(temp.c_str()) != 0 && errno != ENOENT) {
+            Tell(why, Reason(temp, errno));
+            return false;
+        }
+    }
+    RegularFile file = RegularFile::CreateNew(temp);
+    if (!file.IsOpen()) {
+        Tell(why, Reason(temp, file.Error()));
+        return false;
+    }
+    bool ok = WriteAll(file.Descriptor(), data) && ::fsync(file.Descriptor()) == 0;
+    if (!ok) Tell(why, Reason(temp, errno));
+    if (!file.Close() && ok) {
+        Tell(why, Reason(temp, errno));
+        ok = false;
+    }
+    if (ok && !(replace ? ::rename(temp.c_str(), final.c_str()) == 0 : RenameNoReplace(temp, final))) {
+        Tell(why, Reason(final, errno));
+        ok = false;
+    }
     if (!ok) {
         ::unlink(temp.c_str());
         return false;
@@ -239,6 +293,11 @@ bool FileSystem::Exists(const std::string& path) {
     return StatAsked(path, st);
 }
 
+bool FileSystem::HasEntry(const std::string& path) {
+    const std::string p = Resolve(path);
+    return !p.empty() && !HasNul(p) && EntryExists(p);
+}
+
 bool FileSystem::IsDirectory(const std::string& path) {
     std::string p = Resolve(path);
     struct stat st;
@@ -257,10 +316,9 @@ bool FileSystem::ReadBinary(const std::string& path, std::vector<uint8_t>& out) 
 bool FileSystem::ReadPrefix(const std::string& path, size_t limit, std::vector<uint8_t>& out) {
     const std::string p = ResolveAsked(path);
     if (p.empty()) return false;
-    errno = 0;  // a file that is there but is no regular file leaves it so
     RegularFile file = RegularFile::OpenForReading(p);
     if (!file.IsOpen()) {
-        NoteIfMissing(path, errno);
+        NoteIfMissing(path, file.Error());
         return false;
     }
     return file.Read(out, limit);
@@ -347,14 +405,14 @@ bool FileSystem::Remove(const std::string& path) {
     return std::remove(p.c_str()) == 0;
 }
 
-bool FileSystem::ReplaceFile(const std::string& finalPath, const std::string& tempPath,
-                             const std::string& data) {
-    return WriteAndRename(finalPath, tempPath, data, true);
+bool FileSystem::ReplaceFile(const std::string& finalPath, const std::string& tempPath, const std::string& data,
+                             std::string* why) {
+    return WriteAndRename(finalPath, tempPath, data, true, why);
 }
 
-bool FileSystem::WriteNewFile(const std::string& finalPath, const std::string& tempPath,
-                              const std::string& data) {
-    return WriteAndRename(finalPath, tempPath, data, false);
+bool FileSystem::WriteNewFile(const std::string& finalPath, const std::string& tempPath, const std::string& data,
+                              std::string* why) {
+    return WriteAndRename(finalPath, tempPath, data, false, why);
 }
 
 std::string FileSystem::MoveAside(const std::string& path, const std::string& stem, const std::string& ending) {
@@ -400,7 +458,14 @@ bool FileSystem::IsSafeRelativeName(const std::string& name) {
 }
 
 void FileSystem::SetMissingObserver(std::function<void(const std::string&)> observer) {
-    MissingObserver() = std::move(observer);
+    MissingWatch& watch = Missing();
+    // The one replaced goes after the lock is let go: what it holds may
+    // itself ask the file system on its way out.
+    std::function<void(const std::string&)> old;
+    {
+        std::lock_guard<std::recursive_mutex> hold(watch.lock);
+        old = std::exchange(watch.observer, std::move(observer));
+    }
 }
 
 void FileSystem::SetWriteFaultForTest(int failAtWrite, size_t maxChunk) {
@@ -408,4 +473,10 @@ void FileSystem::SetWriteFaultForTest(int failAtWrite, size_t maxChunk) {
     fault.failAt = failAtWrite;
     fault.writes = 0;
     fault.maxChunk = maxChunk;
+}
+
+void FileSystem::SetLinkFallbackForTest(bool on, int unlinkError) {
+    WriteFault& fault = Fault();
+    fault.linkFallback = on;
+    fault.unlinkError = on ? unlinkError : 0;
 }

@@ -23,6 +23,8 @@ public:
     static std::string Resolve(const std::string& path);
 
     static bool Exists(const std::string& path);
+    // Anything stands at the path, also a link that leads nowhere.
+    static bool HasEntry(const std::string& path);
     static bool IsDirectory(const std::string& path);
 
     // A regular file: not a folder, a FIFO (whose open would wait for a
@@ -56,16 +58,18 @@ public:
 
     // Writes data to tempPath, checks every write, flushes and fsyncs it, then
     // renames it over finalPath. The old file is never removed first: on any
-    // failure it is left byte-identical, the temporary file is removed and the
-    // result is false. Anything but a regular file under the temporary name
-    // refuses the replace at once and is left alone.
-    static bool ReplaceFile(const std::string& finalPath, const std::string& tempPath,
-                            const std::string& data);
+    // failure it is left byte-identical, the temporary file is removed, the
+    // result is false and why (when given) says what failed. The temporary
+    // file is always a new one: whatever stands at its name is removed first
+    // (a link itself, never what it names), except a folder, which refuses
+    // the save and stays.
+    static bool ReplaceFile(const std::string& finalPath, const std::string& tempPath, const std::string& data,
+                            std::string* why = nullptr);
     // As ReplaceFile, but only where finalPath names nothing yet: an entry
     // there (also one made meanwhile) is never replaced, and the result is
     // false.
-    static bool WriteNewFile(const std::string& finalPath, const std::string& tempPath,
-                             const std::string& data);
+    static bool WriteNewFile(const std::string& finalPath, const std::string& tempPath, const std::string& data,
+                             std::string* why = nullptr);
     // Renames path to "<stem><n><ending>" with the lowest n from 1 up that
     // names nothing, never replacing an entry. The new path, or empty when
     // it could not be moved.
@@ -86,10 +90,16 @@ public:
     // calls) fails as on a full disk; 0 turns it off. maxChunk > 0 hands at most
     // that many bytes to one write, so that short writes are exercised.
     static void SetWriteFaultForTest(int failAtWrite, size_t maxChunk = 0);
+    // Test seam for the no-replace renames (WriteNewFile, MoveAside): on
+    // takes the hard-link way of a file system without RENAME_NOREPLACE, and
+    // a nonzero unlinkError fails its removal of the old name with that
+    // errno value.
+    static void SetLinkFallbackForTest(bool on, int unlinkError = 0);
 
     // Told the path as asked for whenever a read, Exists or IsRegularFile
     // finds nothing there (not: a folder where a file was wanted), so a tool
-    // can list what a game folder lacks. It may be called from the picture
-    // decoders' threads. Empty turns it off; set it before the game starts.
+    // can list what a game folder lacks. It is called from the picture
+    // decoders' threads too, one call at a time; once this returns, the
+    // observer it replaced is no longer running. Empty turns it off.
     static void SetMissingObserver(std::function<void(const std::string& path)> observer);
 };

@@ -10,34 +10,42 @@
 
 RegularFile::~RegularFile() { Close(); }
 
-RegularFile::RegularFile(RegularFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+RegularFile::RegularFile(RegularFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), error_(std::exchange(other.error_, 0)) {}
 
 RegularFile& RegularFile::operator=(RegularFile&& other) noexcept {
     if (this != &other) {
         Close();
         fd_ = std::exchange(other.fd_, -1);
+        error_ = std::exchange(other.error_, 0);
     }
     return *this;
 }
 
 RegularFile RegularFile::OpenForReading(const std::string& path) { return Open(path, O_RDONLY); }
 
-RegularFile RegularFile::Create(const std::string& path) {
-    // No O_TRUNC: nothing is emptied before it is known to be a regular file.
-    RegularFile file = Open(path, O_WRONLY | O_CREAT);
-    if (file.IsOpen() && ::ftruncate(file.fd_, 0) != 0) file.Close();
+RegularFile RegularFile::CreateNew(const std::string& path) {
+    // O_EXCL refuses every entry, a link included, so nothing is emptied or
+    // written but the file made here.
+    return Open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+}
+
+RegularFile RegularFile::Refused(int error) {
+    RegularFile file;
+    file.error_ = error;
     return file;
 }
 
 RegularFile RegularFile::Open(const std::string& path, int flags) {
-    if (path.empty() || path.find('\0') != std::string::npos) return RegularFile();
+    if (path.empty() || path.find('\0') != std::string::npos) return Refused(ENOENT);
     const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
-    if (fd < 0) return RegularFile();
+    if (fd < 0) return Refused(errno);
     RegularFile file(fd);
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return RegularFile();
+    if (::fstat(fd, &st) != 0) return Refused(errno);
+    if (!S_ISREG(st.st_mode)) return Refused(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
     const int status = ::fcntl(fd, F_GETFL);
-    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) return RegularFile();
+    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) return Refused(errno);
     return file;
 }
 

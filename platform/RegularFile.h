@@ -21,12 +21,17 @@ public:
 
     // Not open when the path is missing or is not a regular file.
     static RegularFile OpenForReading(const std::string& path);
-    // Created when missing (mode 0644), emptied when it is a regular file;
-    // anything else at the path is refused and left as it is.
-    static RegularFile Create(const std::string& path);
+    // A new regular file (mode 0644) made at the path, never reached through
+    // a link: anything standing there already, also a link that leads
+    // nowhere, refuses it and stays as it is.
+    static RegularFile CreateNew(const std::string& path);
 
     bool IsOpen() const { return fd_ >= 0; }
     int Descriptor() const { return fd_; }
+    // Why the open refused, as an errno value: that of the failing call,
+    // EISDIR for a folder and EINVAL for any other kind that is not a
+    // regular file. 0 while open.
+    int Error() const { return error_; }
 
     // Up to limit bytes from the current position to the end; false on a
     // read error.
@@ -36,7 +41,9 @@ public:
 
 private:
     static RegularFile Open(const std::string& path, int flags);
+    static RegularFile Refused(int error);
     explicit RegularFile(int fd) : fd_(fd) {}
 
     int fd_ = -1;
+    int error_ = 0;
 };

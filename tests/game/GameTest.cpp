@@ -82,6 +82,7 @@ public:
         dark.texels.assign(16, 0xFF000000u);
         ImageWriter::WriteFile(folder_ / "data/gfx/Common/Dark.jpg", ImageWriter::EncodePng(dark));
         folder_.Write("GameSequence.msf", "CHAPTER_BEGIN File ./data/Chapters/Garden.chp 1 CHAPTER_END\r\n");
+        folder_.Write("data/Blank.upf", Profile("Blank").Format());  // a template of the defaults: players can be made
         working_ = std::make_unique<WorkingFolder>(folder_.Path(), folder_ / "user");
         EXPECT_TRUE(working_->Entered());
     }

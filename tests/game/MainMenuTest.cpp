@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -346,6 +348,67 @@ TEST_F(MainMenuTest, TypingAnExistingNameSelectsThatPlayer) {
     EXPECT_FALSE(Menu()->IsNewPlayerOpen());
     EXPECT_EQ(Profiles().GetCount(), 2);
     EXPECT_EQ(Profiles().GetCurrentProfile()->GetName(), "Bo");
+}
+
+// A player deleted on the players screen and typed again starts over from
+// the template; her old game lies aside under a kept name.
+TEST_F(MainMenuTest, ADeletedPlayerTypedAgainStartsOver) {
+    ASSERT_NO_FATAL_FAILURE(MakePlayers({"Ann", "Bo"}));
+    const std::string folder = scratch_ / "user/MVDTN/OVLEN/Profiles";
+    const std::string number = ProfileManager::ProfileFileName("Bo");
+    {
+        Profile played("Bo");
+        ASSERT_TRUE(played.Load(folder, number));
+        played.AddFingerprint();
+        ASSERT_TRUE(played.Save(folder, number));
+    }
+    const std::string playedBytes = scratch_.Read("user/MVDTN/OVLEN/Profiles/" + number + ".upf");
+    ASSERT_NO_FATAL_FAILURE(StartAtMenu());
+    ASSERT_EQ(Profiles().GetCurrentProfile()->GetFingerprints(), 1);
+
+    Click(kChangePlayerX, kTitleY);
+    ASSERT_EQ(Menu()->GetSelectedRow(), 1);
+    Click(kDeleteX, kPlayerButtonsY);
+    ASSERT_EQ(Profiles().GetCount(), 1);
+    Click(kNewX, kPlayerButtonsY);
+    ASSERT_TRUE(Menu()->IsNewPlayerOpen());
+    HoldShift(true);
+    Type({kB});
+    HoldShift(false);
+    Type({24, 28});  // 'o', Enter
+    EXPECT_FALSE(Menu()->IsNewPlayerOpen());
+    ASSERT_NE(Profiles().GetCurrentProfile(), nullptr);
+    EXPECT_EQ(Profiles().GetCurrentProfile()->GetName(), "Bo");
+    EXPECT_EQ(Profiles().GetCurrentProfile()->GetFingerprints(), 0);
+    EXPECT_EQ(scratch_.Read("user/MVDTN/OVLEN/Profiles/" + number + "_kept1.upf"), playedBytes);
+}
+
+// Without the template no player is made: the dialog stays, stderr says why
+// and nothing is written in the profile folder.
+TEST_F(MainMenuTest, WithoutTheTemplateTheDialogStaysAndNothingIsWritten) {
+    const std::string blank = *folder_ / "game/data/Blank.upf";
+    ASSERT_EQ(std::rename(blank.c_str(), (blank + ".away").c_str()), 0);
+    struct PutBack {
+        std::string path;
+        ~PutBack() { std::rename((path + ".away").c_str(), path.c_str()); }
+    } putBack{blank};
+    ASSERT_NO_FATAL_FAILURE(StartAtMenu());
+    ASSERT_TRUE(Menu()->IsNewPlayerOpen());
+    const std::map<std::string, std::string> before = scratch_.Entries("user");
+    HoldShift(true);
+    Type({kA});
+    HoldShift(false);
+    testing::internal::CaptureStderr();
+    Type({kN, kN, 28});
+    Click(kCreateX, kDialogButtonsY);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(Menu()->IsNewPlayerOpen());
+    EXPECT_EQ(Menu()->GetNameBuffer(), "Ann_");
+    EXPECT_EQ(Profiles().GetCount(), 0);
+    EXPECT_EQ(scratch_.Entries("user"), before);
+    const std::string line = "morvalene: ./data/Blank.upf: the new-player template is not read (it is missing); "
+                             "no player Ann is made\n";
+    EXPECT_EQ(said, line + line);  // Enter, then Create
 }
 
 TEST_F(MainMenuTest, ThePlayersScreenListsHighlightsAndSelectsByRow) {

@@ -1,14 +1,18 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <random>
@@ -71,10 +75,20 @@ TEST(ProfileManagerList, ReadsSlotsUpToTheirFirstZero) {
         {"negative index", Bytes({0xff, 0xff, 0xff, 0xff}) + Slot("A") + Slot("B"), true, -1, {"A", "B"}},
         {"little-endian index", Bytes({0x02, 0x01, 0, 0}), true, 258, {}},
         {"partial last slot dropped", Bytes({0, 0, 0, 0}) + Slot("Ann") + std::string("Bob\0\0", 5), true, 0, {"Ann"}},
-        {"slot without a zero dropped", Bytes({1, 0, 0, 0}) + "ElevenBytes" + Slot("Ann"), true, 1, {"Ann"}},
+        {"slot without a zero dropped", Bytes({1, 0, 0, 0}) + "ElevenBytes" + Slot("Ann"), true, 0, {"Ann"}},
         {"ten characters fit", Bytes({0, 0, 0, 0}) + std::string("TenLetters") + '\0', true, 0, {"TenLetters"}},
         {"bytes after the zero ignored", Bytes({0, 0, 0, 0}) + std::string("Al\0junkjunk", 11), true, 0, {"Al"}},
         {"empty slot dropped", Bytes({0, 0, 0, 0}) + Slot("") + Slot("Ann"), true, 0, {"Ann"}},
+        // The index counts stored slots: it follows the ones kept.
+        {"index past a dropped slot", Bytes({2, 0, 0, 0}) + Slot("Ann") + Slot("") + Slot("Cid") + Slot("Dan"), true,
+         1, {"Ann", "Cid", "Dan"}},
+        {"index at a dropped slot", Bytes({1, 0, 0, 0}) + Slot("Ann") + Slot("") + Slot("Cid"), true, 1,
+         {"Ann", "Cid"}},
+        {"index before a dropped slot", Bytes({0, 0, 0, 0}) + Slot("Ann") + Slot("") + Slot("Cid"), true, 0,
+         {"Ann", "Cid"}},
+        {"index past the end", Bytes({5, 0, 0, 0}) + Slot("") + Slot("Ann") + Slot("Cid"), true, 4, {"Ann", "Cid"}},
+        {"negative index beside a dropped slot", Bytes({0xfe, 0xff, 0xff, 0xff}) + Slot("") + Slot("Ann"), true, -2,
+         {"Ann"}},
         {"shorter than the index", Bytes({0, 0, 0}), false, 0, {}},
         {"empty file", "", false, 0, {}},
     };
@@ -124,17 +138,40 @@ protected:
         ASSERT_EQ(::utimensat(AT_FDCWD, (users_ / relative).c_str(), times, 0), 0) << relative;
     }
     void SetSaved(const std::string& name, time_t second) { SetModified(ProfileFile(name), second); }
-    // Every entry of the profile folder with its bytes ("<folder>" for a folder).
-    std::map<std::string, std::string> FolderBytes() {
-        std::map<std::string, std::string> out;
-        for (const std::string& name : FileSystem::ListFolder(users_ / folder_, false)) {
-            out[name] = FileSystem::IsDirectory(users_ / (folder_ + name)) ? "<folder>" : Read(folder_ + name);
+    // Every entry of the profile folder with its bytes, or what it is when
+    // it is no file ("<folder>", "<link to ...>", "<fifo>", "<socket>").
+    std::map<std::string, std::string> FolderBytes() { return users_.Entries(folder_); }
+    // Puts at a name of the profile folder what FolderBytes shows: bytes, or
+    // a folder, a link, a hard link ("<hard link to NAME>"), a FIFO, a socket.
+    void Put(const std::string& file, const std::string& what) {
+        const std::string path = users_ / (folder_ + file);
+        const std::string link = "<link to ", hard = "<hard link to ";
+        if (what == "<folder>") {
+            ASSERT_TRUE(FileSystem::CreateDirectories(path));
+        } else if (what.rfind(link, 0) == 0) {
+            ASSERT_EQ(::symlink(what.substr(link.size(), what.size() - link.size() - 1).c_str(), path.c_str()), 0);
+        } else if (what.rfind(hard, 0) == 0) {
+            const std::string target = users_ / (folder_ + what.substr(hard.size(), what.size() - hard.size() - 1));
+            ASSERT_EQ(::link(target.c_str(), path.c_str()), 0);
+        } else if (what == "<fifo>") {
+            ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+        } else if (what == "<socket>") {
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            ASSERT_LT(path.size(), sizeof address.sun_path);
+            std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            ASSERT_GE(fd, 0);
+            EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+            ::close(fd);
+        } else {
+            ASSERT_TRUE(users_.Write(folder_ + file, what));
         }
-        return out;
     }
     void EmptyFolder() {
+        std::error_code ec;
         for (const std::string& name : FileSystem::ListFolder(users_ / folder_, false)) {
-            ASSERT_TRUE(FileSystem::Remove(users_ / (folder_ + name))) << name;
+            ASSERT_GT(std::filesystem::remove_all(users_ / (folder_ + name), ec), 0u) << name;
         }
     }
     static std::string Template(const std::string& name) {
@@ -255,6 +292,7 @@ TEST_F(ProfileManagerTest, DeletingKeepsTheIndexOnTheCurrentPlayer) {
         {"Eve", 2, {"Ann", "Bob", "Cid", "Dan"}},
     };
     for (const DeleteCase& c : cases) {
+        EmptyFolder();
         for (const char* name : {"Ann", "Bob", "Cid", "Dan"}) WriteProfile(name, ProfileFixtures::FullProfile(name));
         WriteList(Bytes({2, 0, 0, 0}) + Slot("Ann") + Slot("Bob") + Slot("Cid") + Slot("Dan"));
         ProfileManager pm;
@@ -266,7 +304,15 @@ TEST_F(ProfileManagerTest, DeletingKeepsTheIndexOnTheCurrentPlayer) {
         EXPECT_EQ(pm.GetNames(), c.namesAfter) << c.deleted;
         ASSERT_NE(pm.GetCurrentProfile(), nullptr);
         EXPECT_EQ(pm.GetCurrentProfile()->GetName(), "Cid") << c.deleted;
-        EXPECT_EQ(Read(ProfileFile("Ann")), ProfileFixtures::FullProfile("Ann").Format()) << "the file stays";
+        // The others' files stay; hers is kept aside.
+        for (const char* name : {"Ann", "Bob", "Cid", "Dan"}) {
+            const bool deleted = std::string(name) == c.deleted;
+            EXPECT_EQ(Read(ProfileFile(name)), deleted ? "<missing>" : ProfileFixtures::FullProfile(name).Format())
+                << c.deleted << ", " << name;
+            EXPECT_EQ(Read(folder_ + ProfileManager::ProfileFileName(name) + "_kept1.upf"),
+                      deleted ? ProfileFixtures::FullProfile(name).Format() : "<missing>")
+                << c.deleted << ", " << name;
+        }
 
         ProfileManager again;
         ASSERT_TRUE(again.Init());
@@ -332,7 +378,8 @@ TEST_F(ProfileManagerTest, ALostOrGarbledListIsRebuiltFromTheProfiles) {
             }
             EXPECT_EQ(Read(ProfileFile("Cid")), broken);
 
-            // Reading the list again while it runs takes the same rule.
+            // Reading the list again while it runs takes the same rule, and
+            // a player deleted meanwhile stays off it.
             if (c.present) WriteList(c.bytes);
             else ASSERT_TRUE(FileSystem::Remove(users_ / (folder_ + "7719380.plf")));
             ProfileManager again;
@@ -340,8 +387,9 @@ TEST_F(ProfileManagerTest, ALostOrGarbledListIsRebuiltFromTheProfiles) {
             ASSERT_TRUE(again.Delete(players.back()));
             if (c.present) WriteList(c.bytes);
             else ASSERT_TRUE(FileSystem::Remove(users_ / (folder_ + "7719380.plf")));
-            ASSERT_TRUE(again.LoadList());
-            EXPECT_EQ(again.GetNames(), newestFirst);
+            const std::vector<std::string> left(newestFirst.begin() + 1, newestFirst.end());
+            EXPECT_EQ(again.LoadList(), !left.empty());
+            EXPECT_EQ(again.GetNames(), left);
             for (const char* name : {"Ann", "Bob", "Cid"}) FileSystem::Remove(users_ / ProfileFile(name));
         }
     }
@@ -362,6 +410,8 @@ TEST_F(ProfileManagerTest, AListWithSomeWholeSlotsIsKeptAsItStands) {
          {"Bob", "Ann"}, "Ann"},
         {"a last slot cut to one byte", Bytes({0, 0, 0, 0}) + Slot("Bob") + "C", {"Bob"}, "Bob"},
         {"an empty slot between", Bytes({1, 0, 0, 0}) + Slot("Ann") + Slot("") + Slot("Bob"), {"Ann", "Bob"}, "Bob"},
+        {"an empty slot before the current player", Bytes({2, 0, 0, 0}) + Slot("Ann") + Slot("") + Slot("Bob") + Slot("Cid"),
+         {"Ann", "Bob", "Cid"}, "Bob"},
         {"a slot without a zero", Bytes({0, 0, 0, 0}) + Slot("Bob") + "ElevenBytes", {"Bob"}, "Bob"},
     };
     // A rebuild would list Cid first and make her current.
@@ -488,22 +538,108 @@ TEST_F(ProfileManagerTest, APlayerLeftOffALostListGetsHerGameBack) {
     EXPECT_EQ(pm.GetNames(), (std::vector<std::string>{"Fay", "Eve", "Dan", "Cid", "Ann"}));
     EXPECT_EQ(pm.GetCurrentIndex(), 4);
 
-    // The deleted one comes back the same way.
+    // The one deleted to make room starts over: her old game was kept aside.
     ASSERT_TRUE(pm.Delete("Cid"));
     ASSERT_TRUE(pm.SelectOrCreate("Bob"));
-    EXPECT_EQ(pm.GetCurrentProfile()->Format(), saved["Bob"]);
-    EXPECT_EQ(Read(ProfileFile("Bob")), saved["Bob"]);
+    EXPECT_EQ(pm.GetCurrentProfile()->Format(), Template("Bob"));
+    EXPECT_EQ(Read(ProfileFile("Bob")), Template("Bob"));
+    EXPECT_EQ(Read(folder_ + ProfileManager::ProfileFileName("Bob") + "_kept1.upf"), saved["Bob"]);
+    EXPECT_EQ(Read(folder_ + ProfileManager::ProfileFileName("Cid") + "_kept1.upf"), saved["Cid"]);
 
     ProfileManager again;
     ASSERT_TRUE(again.Init());
     EXPECT_EQ(again.GetNames(), (std::vector<std::string>{"Fay", "Eve", "Dan", "Ann", "Bob"}));
-    EXPECT_EQ(again.GetCurrentProfile()->Format(), saved["Bob"]);
+    EXPECT_EQ(again.GetCurrentProfile()->Format(), Template("Bob"));
 }
 
-// Making a player never writes over a profile file. Whatever the folder holds
-// under the typed name's number, every file's bytes afterwards are those it
-// had, or stand under a kept name beside it; only the list and the new
-// player's own file are written.
+// A player taken off the list leaves her game behind under another name,
+// never over an earlier one: her name typed again starts from the template,
+// a rebuilt list does not bring her back, and while she stays current she
+// is not saved again. Only the list changes and her file moves; a file
+// another listed player's number shares stays his.
+TEST_F(ProfileManagerTest, ADeletedPlayerStartsOverAndNeverComesBack) {
+    const std::string ann = ProfileManager::ProfileFileName("Ann");
+    for (const char* name : {"Ann", "Bob"}) WriteProfile(name, ProfileFixtures::FullProfile(name));
+    WriteList(Bytes({1, 0, 0, 0}) + Slot("Ann") + Slot("Bob"));
+    ProfileManager pm;
+    ASSERT_TRUE(pm.Init());
+    std::map<std::string, std::string> expected = FolderBytes();
+
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(pm.Delete("Ann"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    expected[ann + "_kept1.upf"] = expected.at(ann + ".upf");
+    expected.erase(ann + ".upf");
+    expected["7719380.plf"] = ProfileManager::FormatList(0, {"Bob"});
+    EXPECT_EQ(FolderBytes(), expected);
+
+    // Typed again she starts over.
+    ASSERT_TRUE(pm.SelectOrCreate("Ann"));
+    EXPECT_EQ(pm.GetCurrentProfile()->Format(), Template("Ann"));
+    expected[ann + ".upf"] = Template("Ann");
+    expected["7719380.plf"] = ProfileManager::FormatList(1, {"Bob", "Ann"});
+    EXPECT_EQ(FolderBytes(), expected);
+
+    // Deleted while she plays: her last state goes with her, beside the
+    // first kept file; she stays current but nothing saves her again.
+    pm.GetCurrentProfile()->AddFingerprint();
+    const std::string played = pm.GetCurrentProfile()->Format();
+    ASSERT_TRUE(pm.Delete("Ann"));
+    ASSERT_NE(pm.GetCurrentProfile(), nullptr);
+    EXPECT_EQ(pm.GetCurrentProfile()->GetName(), "Ann");
+    EXPECT_FALSE(pm.SaveCurrent());
+    EXPECT_TRUE(pm.SaveList());
+    expected.erase(ann + ".upf");
+    expected[ann + "_kept2.upf"] = played;
+    expected["7719380.plf"] = ProfileManager::FormatList(1, {"Bob"});
+    EXPECT_EQ(FolderBytes(), expected);
+
+    // A list made again from the folder lists only Bob.
+    ASSERT_TRUE(FileSystem::Remove(users_ / (folder_ + "7719380.plf")));
+    ProfileManager rebuilt;
+    ASSERT_TRUE(rebuilt.Init());
+    EXPECT_EQ(rebuilt.GetNames(), std::vector<std::string>{"Bob"});
+
+    // Two listed players sharing one file: the one deleted leaves it to
+    // the other.
+    EmptyFolder();
+    WriteProfile("ljQuz", ProfileFixtures::FullProfile("ljQuz"));
+    WriteList(ProfileManager::FormatList(1, {"tipUr", "ljQuz"}));
+    ProfileManager sharing;
+    ASSERT_TRUE(sharing.Init());
+    ASSERT_TRUE(sharing.Delete("tipUr"));
+    EXPECT_EQ(Read(ProfileFile("ljQuz")), ProfileFixtures::FullProfile("ljQuz").Format());
+    ASSERT_TRUE(sharing.Select("ljQuz"));
+}
+
+// When her file cannot be kept aside the deletion says so and is not a
+// success: the list is saved without her, her file stays as it was.
+TEST_F(ProfileManagerTest, ADeletionWhoseFileCannotBeKeptAsideFails) {
+    struct Restore {
+        ~Restore() { FileSystem::SetLinkFallbackForTest(false); }
+    } restore;
+    for (const char* name : {"Ann", "Bob"}) WriteProfile(name, ProfileFixtures::FullProfile(name));
+    WriteList(Bytes({1, 0, 0, 0}) + Slot("Ann") + Slot("Bob"));
+    ProfileManager pm;
+    ASSERT_TRUE(pm.Init());
+    std::map<std::string, std::string> expected = FolderBytes();
+
+    FileSystem::SetLinkFallbackForTest(true, EBUSY);  // the move aside cannot drop her file's name
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(pm.Delete("Ann"));
+    const std::string said = testing::internal::GetCapturedStderr();
+    expected["7719380.plf"] = ProfileManager::FormatList(0, {"Bob"});
+    EXPECT_EQ(FolderBytes(), expected);
+    EXPECT_EQ(said, "morvalene: " + FileSystem::Resolve(users_ / ProfileFile("Ann")) +
+                        ": Ann's profile cannot be kept aside; typing her name takes it back\n");
+}
+
+// Making a player never writes over a profile file, nor through a link.
+// Whatever the folder holds under the typed name's number or her temporary
+// name, every file's bytes afterwards are those it had (the files the links
+// name among them), or stand under a kept name beside it; only the list and
+// the new player's own file are written, and whatever stood at her temporary
+// name is gone. A refusal says why on stderr.
 TEST_F(ProfileManagerTest, MakingAPlayerNeverWritesOverAProfileFile) {
     enum class Outcome { kNew, kTakenBack, kKeptAside, kRefused };
     struct ClaimCase {
@@ -513,41 +649,54 @@ TEST_F(ProfileManagerTest, MakingAPlayerNeverWritesOverAProfileFile) {
         std::string typed;
         Outcome outcome;
         std::string kept;  // the name her old file is kept under
+        std::string said;  // what stderr says, in part; "" when nothing
     };
     // "tipUr" and "ljQuz" share one number.
     const std::string bob = ProfileManager::ProfileFileName("Bob");
+    const std::string ann = ProfileManager::ProfileFileName("Ann");
     const std::string tip = ProfileManager::ProfileFileName("tipUr");
     const std::string damaged = "Bob\r\n60\r\ncut short";
+    const std::string outside = users_ / "outside/precious";
     const ClaimCase cases[] = {
-        {"nothing under the name", {"Ann"}, {}, "Bob", Outcome::kNew, ""},
+        {"nothing under the name", {"Ann"}, {}, "Bob", Outcome::kNew, "", ""},
         {"a deleted player's file", {"Ann"}, {{bob + ".upf", ProfileFixtures::FullProfile("Bob").Format()}}, "Bob",
-         Outcome::kTakenBack, ""},
+         Outcome::kTakenBack, "", ""},
         {"her file spelt in capitals", {"Ann", "Cid", "Dan", "Eve"},
-         {{bob + ".UPF", ProfileFixtures::FullProfile("Bob").Format()}}, "Bob", Outcome::kTakenBack, ""},
-        {"a damaged save", {"Ann"}, {{bob + ".upf", damaged}}, "Bob", Outcome::kKeptAside, bob + "_kept1.upf"},
+         {{bob + ".UPF", ProfileFixtures::FullProfile("Bob").Format()}}, "Bob", Outcome::kTakenBack, "", ""},
+        {"a damaged save", {"Ann"}, {{bob + ".upf", damaged}}, "Bob", Outcome::kKeptAside, bob + "_kept1.upf",
+         "the effects volume: \"cut\" is not a 32-bit number"},
         {"a damaged save beside earlier kept ones", {"Ann"},
          {{bob + ".upf", damaged}, {bob + "_kept1.upf", "first"}, {bob + "_kept2.upf", "second"}}, "Bob",
-         Outcome::kKeptAside, bob + "_kept3.upf"},
+         Outcome::kKeptAside, bob + "_kept3.upf", ""},
         {"another player's whole profile under her number", {"Ann"},
          {{tip + ".upf", ProfileFixtures::FullProfile("ljQuz").Format()}}, "tipUr", Outcome::kKeptAside,
-         tip + "_kept1.upf"},
+         tip + "_kept1.upf", "it is ljQuz's"},
         {"a folder under her file name", {"Ann"}, {{bob + ".upf", "<folder>"}}, "Bob", Outcome::kKeptAside,
-         bob + "_kept1.upf"},
-        {"a listed player's number", {"Ann", "ljQuz"}, {}, "tipUr", Outcome::kRefused, ""},
+         bob + "_kept1.upf", ""},
+        {"a link that leads nowhere under her file name", {"Ann"}, {{bob + ".upf", "<link to nowhere>"}}, "Bob",
+         Outcome::kKeptAside, bob + "_kept1.upf", ""},
+        {"a link to another player's profile under her file name", {"Ann"},
+         {{bob + ".upf", "<link to " + ann + ".upf>"}}, "Bob", Outcome::kKeptAside, bob + "_kept1.upf", ""},
+        {"a folder at her temporary name", {"Ann"}, {{bob + "_tmp.upf", "<folder>"}}, "Bob", Outcome::kRefused, "",
+         "player Bob cannot be made: " + FileSystem::Resolve(users_ / (folder_ + bob + "_tmp.upf")) + " is a folder"},
+        {"a FIFO at her temporary name", {"Ann"}, {{bob + "_tmp.upf", "<fifo>"}}, "Bob", Outcome::kNew, "", ""},
+        {"a socket at her temporary name", {"Ann"}, {{bob + "_tmp.upf", "<socket>"}}, "Bob", Outcome::kNew, "", ""},
+        {"a link at her temporary name to another player's profile", {"Ann"},
+         {{bob + "_tmp.upf", "<link to " + ann + ".upf>"}}, "Bob", Outcome::kNew, "", ""},
+        {"a hard link at her temporary name to another player's profile", {"Ann"},
+         {{bob + "_tmp.upf", "<hard link to " + ann + ".upf>"}}, "Bob", Outcome::kNew, "", ""},
+        {"a link at her temporary name to a file outside the folder", {"Ann"},
+         {{bob + "_tmp.upf", "<link to " + outside + ">"}}, "Bob", Outcome::kNew, "", ""},
+        {"a listed player's number", {"Ann", "ljQuz"}, {}, "tipUr", Outcome::kRefused, "", ""},
         {"a full list", {"Ann", "Cid", "Dan", "Eve", "Fay"},
-         {{bob + ".upf", ProfileFixtures::FullProfile("Bob").Format()}}, "Bob", Outcome::kRefused, ""},
+         {{bob + ".upf", ProfileFixtures::FullProfile("Bob").Format()}}, "Bob", Outcome::kRefused, "", ""},
     };
     for (const ClaimCase& c : cases) {
         SCOPED_TRACE(c.what);
         EmptyFolder();
+        ASSERT_TRUE(users_.Write("outside/precious", "not a save"));
         for (const std::string& name : c.listed) WriteProfile(name, ProfileFixtures::FullProfile(name));
-        for (const auto& [file, bytes] : c.files) {
-            if (bytes == "<folder>") {
-                ASSERT_TRUE(FileSystem::CreateDirectories(users_ / (folder_ + file)));
-            } else {
-                ASSERT_TRUE(users_.Write(folder_ + file, bytes));
-            }
-        }
+        for (const auto& [file, what] : c.files) ASSERT_NO_FATAL_FAILURE(Put(file, what));
         WriteList(ProfileManager::FormatList(0, c.listed));
         ProfileManager pm;
         ASSERT_TRUE(pm.Init());
@@ -569,12 +718,21 @@ TEST_F(ProfileManagerTest, MakingAPlayerNeverWritesOverAProfileFile) {
             expected[own] = Template(c.typed);
         } else if (c.outcome == Outcome::kNew) {
             expected[own] = Template(c.typed);
+            expected.erase(ProfileManager::ProfileFileName(c.typed) + "_tmp.upf");
         }
         EXPECT_EQ(made, c.outcome != Outcome::kRefused);
         EXPECT_EQ(FolderBytes(), expected);
+        EXPECT_EQ(users_.Read("outside/precious"), "not a save");
         EXPECT_EQ(pm.GetNames(), names);
         if (c.outcome == Outcome::kKeptAside) {
-            EXPECT_NE(said.find(c.kept), std::string::npos) << said;
+            EXPECT_NE(said.find("kept as " + FileSystem::Resolve(users_ / (folder_ + c.kept))), std::string::npos)
+                << said;
+        }
+        if (!c.said.empty()) {
+            EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        }
+        if (c.outcome == Outcome::kKeptAside || !c.said.empty()) {
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
         } else {
             EXPECT_EQ(said, "");
         }
@@ -583,6 +741,69 @@ TEST_F(ProfileManagerTest, MakingAPlayerNeverWritesOverAProfileFile) {
         } else if (made) {
             EXPECT_EQ(pm.GetCurrentProfile()->Format(), Template(c.typed));
         }
+    }
+}
+
+// A profile or a list the game does not take is named on stderr, once,
+// with what is wrong with it.
+TEST_F(ProfileManagerTest, RefusedFilesAreNamedOnStderrWithWhatIsWrong) {
+    const std::string list = FileSystem::Resolve(users_ / (folder_ + "7719380.plf"));
+    const std::string bob = FileSystem::Resolve(users_ / ProfileFile("Bob"));
+    const std::string cutShort = "Bob\r\n60\r\ncut short";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::function<void(ProfileManager&)> act;
+        std::string said;
+    };
+    const auto start = [](ProfileManager& pm) { pm.Init(); };
+    const Case cases[] = {
+        {"her profile damaged at start",
+         [&] {
+             ASSERT_TRUE(users_.Write(ProfileFile("Bob"), cutShort));
+             WriteList(ProfileManager::FormatList(1, {"Ann", "Bob"}));
+         },
+         start,
+         bob + ": Bob's profile is not read (the effects volume: \"cut\" is not a 32-bit number); she cannot be played"},
+        {"her profile missing at start", [&] { WriteList(ProfileManager::FormatList(1, {"Ann", "Bob"})); }, start,
+         bob + ": Bob's profile is not read (it is missing); she cannot be played"},
+        {"her profile damaged when chosen",
+         [&] {
+             ASSERT_TRUE(users_.Write(ProfileFile("Bob"), cutShort));
+             WriteList(ProfileManager::FormatList(0, {"Ann", "Bob"}));
+         },
+         [](ProfileManager& pm) {
+             ASSERT_TRUE(pm.Init());
+             EXPECT_FALSE(pm.Select("Bob"));
+         },
+         bob + ": Bob's profile is not read (the effects volume: \"cut\" is not a 32-bit number); she cannot be played"},
+        {"a list of noise", [&] { WriteList(std::string(4 + 2 * 11, '\xa5')); }, start,
+         list + ": the player list names no player (dropped 2 slots without an end); it is made again from the profiles"},
+        {"a list cut inside its index", [&] { WriteList(Bytes({1, 0})); }, start,
+         list + ": the player list names no player (it is shorter than its 4-byte index); it is made again from the "
+                "profiles"},
+        {"a list with slots dropped",
+         [&] { WriteList(Bytes({0, 0, 0, 0}) + Slot("Ann") + Slot("") + "ElevenBytes" + "Bo"); }, start,
+         list + ": dropped 1 empty slot, 1 slot without an end, a partial slot of 2 bytes at the end"},
+        {"a list that is a folder", [&] { ASSERT_TRUE(users_.Write(folder_ + "7719380.plf/x", "x")); }, start,
+         list + ": the player list cannot be read as a file"},
+        {"a profile under another number found by a rebuild",
+         [&] { ASSERT_TRUE(users_.Write(folder_ + "1.upf", ProfileFixtures::FullProfile("Cid").Format())); }, start,
+         FileSystem::Resolve(users_ / (folder_ + "1.upf")) +
+             ": the profile of \"Cid\", under another number than hers; not listed"},
+        {"a damaged profile found by a rebuild", [&] { ASSERT_TRUE(users_.Write(ProfileFile("Bob"), cutShort)); },
+         start,
+         bob + ": a profile that is not read (the effects volume: \"cut\" is not a 32-bit number); not listed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EmptyFolder();
+        WriteProfile("Ann", ProfileFixtures::FullProfile("Ann"));
+        c.make();
+        ProfileManager pm;
+        testing::internal::CaptureStderr();
+        c.act(pm);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "morvalene: " + c.said + "\n");
     }
 }
 
@@ -635,12 +856,59 @@ TEST_F(ProfileManagerTest, RestartStartsThePlayerOverAtTheEndOfTheList) {
     EXPECT_EQ(Read(ProfileFile("Bob")), expected.Format());
 }
 
-TEST_F(ProfileManagerTest, MissingTemplateStartsFromTheDefaults) {
-    ASSERT_EQ(std::remove((game_ / "Data/blank.UPF").c_str()), 0);
-    ProfileManager pm;
-    pm.Init();
-    ASSERT_TRUE(pm.SelectOrCreate("Bob"));
-    EXPECT_EQ(pm.GetCurrentProfile()->Format(), Profile("Bob").Format());
+// Without a whole template no player is made: she would have no scene
+// records and could never start a chapter. Nothing is written, a damaged
+// file under her number is not even moved, and stderr names the template
+// with what is wrong, once for each refusal; a restart is refused alike.
+// Once the template is back, the name makes a player from it.
+TEST_F(ProfileManagerTest, WithoutAWholeTemplateNoPlayerIsMade) {
+    const std::string blank = game_ / "Data/blank.UPF";
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"missing", [&] { std::remove(blank.c_str()); }, "it is missing"},
+        {"cut short", [&] { ASSERT_TRUE(game_.Write("Data/blank.UPF", "Blank\r\n60\r\n")); },
+         "the file ends before the effects volume"},
+        {"a folder", [&] { std::remove(blank.c_str()); ASSERT_TRUE(game_.Write("Data/blank.UPF/x", "x")); },
+         "it cannot be read as a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EmptyFolder();
+        std::error_code ec;
+        std::filesystem::remove_all(blank, ec);
+        ASSERT_TRUE(ProfileFixtures::WriteBlankTemplate(game_.Path()));
+        WriteProfile("Ann", ProfileFixtures::FullProfile("Ann"));
+        ASSERT_TRUE(users_.Write(ProfileFile("Bob"), "Bob\r\n60\r\ncut short"));
+        WriteList(ProfileManager::FormatList(0, {"Ann"}));
+        ProfileManager pm;
+        ASSERT_TRUE(pm.Init());
+        c.spoil();
+        const std::map<std::string, std::string> before = FolderBytes();
+
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(pm.RestartCurrent());
+        ASSERT_NE(pm.GetCurrentProfile(), nullptr);
+        EXPECT_EQ(pm.GetCurrentProfile()->Format(), ProfileFixtures::FullProfile("Ann").Format());
+        EXPECT_FALSE(pm.SelectOrCreate("Bob"));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(FolderBytes(), before);
+        EXPECT_EQ(pm.GetNames(), std::vector<std::string>{"Ann"});
+        const std::string line = "morvalene: " + FileSystem::Resolve(".\\data\\Blank.upf") +
+                                 ": the new-player template is not read (" + c.problem + "); no player ";
+        EXPECT_EQ(said, line + "Ann is made\n" + line + "Bob is made\n");
+
+        std::filesystem::remove_all(blank, ec);
+        ASSERT_TRUE(ProfileFixtures::WriteBlankTemplate(game_.Path()));
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(pm.SelectOrCreate("Bob"));
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(pm.GetCurrentProfile()->Format(), Template("Bob"));
+        EXPECT_EQ(Read(ProfileFile("Bob")), Template("Bob"));
+    }
 }
 
 // Each failing save returns false and leaves both files as they were.
@@ -886,20 +1154,31 @@ TEST_F(ProfileFolderTest, TakesTheFirstFolderThatCanBeWritten) {
 TEST_F(ProfileFolderTest, AProfileFolderThatCannotBeWrittenGivesWayToTheNext) {
     struct Case {
         const char* what;
-        std::vector<const char*> files;  // regular files put in the way
-        const char* expected;            // "" when none can be written
+        std::vector<const char*> files;     // regular files put in the way
+        std::vector<const char*> readOnly;  // folders that exist but take no file
+        const char* expected;               // "" when none can be written
     };
     const Case cases[] = {
-        {"the data folder is a file", {"data"}, "docs/MVDTN/OVLEN/Profiles"},
-        {"its profile folder is a file", {"data/MVDTN/OVLEN/Profiles"}, "docs/MVDTN/OVLEN/Profiles"},
-        {"data and documents are files", {"data/MVDTN", "docs"}, "state/MVDTN/OVLEN/Profiles"},
-        {"all three are files", {"data", "docs/MVDTN/OVLEN", "state"}, ""},
+        {"the data folder is a file", {"data"}, {}, "docs/MVDTN/OVLEN/Profiles"},
+        {"its profile folder is a file", {"data/MVDTN/OVLEN/Profiles"}, {}, "docs/MVDTN/OVLEN/Profiles"},
+        {"its profile folder exists but takes no file", {}, {"data/MVDTN/OVLEN/Profiles"},
+         "docs/MVDTN/OVLEN/Profiles"},
+        {"data and documents are files", {"data/MVDTN", "docs"}, {}, "state/MVDTN/OVLEN/Profiles"},
+        {"all three are files", {"data", "docs/MVDTN/OVLEN", "state"}, {}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::error_code ec;
         for (const char* folder : {"data", "docs", "state"}) std::filesystem::remove_all(users_ / folder, ec);
         for (const char* file : c.files) ASSERT_TRUE(users_.Write(file, "in the way"));
+        // A folder of /proc takes no new file, also from root (whom no
+        // permission bit stops).
+        for (const char* folder : c.readOnly) {
+            const std::string path = users_ / folder;
+            ASSERT_TRUE(FileSystem::CreateDirectories(path.substr(0, path.rfind('/'))));
+            ASSERT_EQ(::symlink("/proc/self/fdinfo", path.c_str()), 0);
+            ASSERT_TRUE(FileSystem::IsDirectory(path));
+        }
         const Outcome out = Start();
         if (c.expected[0] != '\0') {
             EXPECT_EQ(out.folder, c.expected);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -206,6 +207,109 @@ TEST(Profile, VolumesReadAreHeldToZeroToOneHundred) {
     }
 }
 
+// The counters only ever count up from 0: one read below it is held there
+// and written back so.
+TEST(Profile, CountersReadAreHeldAtZeroAndUp) {
+    struct Case {
+        const char* stored;
+        int read;
+    } cases[] = {{"0", 0}, {"3", 3}, {"2147483647", 2147483647}, {"-1", 0}, {"-2147483648", 0}};
+    for (int counter = 0; counter < 2; ++counter) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(counter == 0 ? "fingerprints" : "jewelry pieces") + " stored as " + c.stored);
+            std::vector<std::string> lines = {"Bob", "60", "70", "80", "1", "1", "1", "0", "4", "5",
+                                              "(empty)", "(empty)", "0", "0", "0", "0", "0"};
+            lines[8 + counter] = c.stored;
+            Profile p("x");
+            ASSERT_TRUE(p.Parse(Lines(lines)));
+            EXPECT_EQ(p.GetFingerprints(), counter == 0 ? c.read : 4);
+            EXPECT_EQ(p.GetJewelryPieces(), counter == 1 ? c.read : 5);
+            lines[8 + counter] = std::to_string(c.read);
+            EXPECT_EQ(p.Format(), Lines(lines));
+        }
+    }
+}
+
+// Each record list holds what the game can: a file with one more is
+// refused before anything is made of it, and the lists that grow in play
+// stop there, so that what the game saves always reads back.
+TEST(Profile, EachListHoldsWhatTheGameCan) {
+    struct ListCase {
+        const char* what;
+        size_t count;  // the position of the list's count among the tokens
+        size_t most;
+        std::string record;  // one record's lines
+    };
+    const ListCase lists[] = {
+        {"item", 12, Profile::kMaxItemRecords, Lines({"Key", "4"})},
+        {"scene", 13, Profile::kMaxSceneRecords, Lines({"02_Street", "-1", "1", kZeros})},
+        {"objective", 14, Profile::kMaxObjectiveRecords, Lines({"Key", "Text", "0"})},
+        {"task", 15, Profile::kMaxTaskRecords, Lines({"Id", "Text", "1"})},
+        {"case-file entry", 16, Profile::kMaxEntryRecords, Lines({"E", "0", "0"})},
+    };
+    EXPECT_EQ(Profile::kMaxItemRecords, 199u);
+    EXPECT_EQ(Profile::kMaxTaskRecords, 249u);
+    for (const ListCase& list : lists) {
+        for (const size_t count : {list.most, list.most + 1}) {
+            SCOPED_TRACE(std::to_string(count) + " " + list.what + " records");
+            std::vector<std::string> head = {"Bob", "60", "70", "80", "1", "1", "1", "0", "0", "0",
+                                             "(empty)", "(empty)", "0", "0", "0", "0", "0"};
+            std::string text;
+            for (size_t i = 0; i < head.size(); ++i) {
+                if (i != list.count) {
+                    text += head[i] + "\r\n";
+                    continue;
+                }
+                text += std::to_string(count) + "\r\n";
+                for (size_t r = 0; r < count; ++r) text += list.record;
+            }
+            Profile p("x");
+            std::string problem;
+            EXPECT_EQ(p.Parse(text, &problem), count == list.most);
+            if (count > list.most) {
+                EXPECT_EQ(problem, std::to_string(count) + " " + list.what + " records, more than the game holds (" +
+                                       std::to_string(list.most) + ")");
+            } else {
+                EXPECT_EQ(p.Format(), text);
+            }
+        }
+    }
+
+    Profile played("Bob");
+    for (size_t i = 0; i < Profile::kMaxObjectiveRecords + 5; ++i) {
+        played.AddObjective("Key" + std::to_string(i), "Text");
+        played.AddCaseEntry("Entry" + std::to_string(i));
+        played.AddTask("Task" + std::to_string(i), "Text");
+    }
+    EXPECT_EQ(played.GetObjectives().size(), Profile::kMaxObjectiveRecords);
+    EXPECT_EQ(played.GetEntries().size(), Profile::kMaxEntryRecords);
+    EXPECT_EQ(played.GetTasks().size(), Profile::kMaxTaskRecords);
+    EXPECT_EQ(played.GetTasks().back().id, "Task" + std::to_string(Profile::kMaxTaskRecords - 1));
+    Profile again("x");
+    ASSERT_TRUE(again.Parse(played.Format()));
+    EXPECT_EQ(again.Format(), played.Format());
+}
+
+// A profile of 20 MB of well-formed item records is refused by its count,
+// read no further than that.
+TEST(Profile, AHugeListIsRefusedByItsCount) {
+    const size_t records = 2000000;
+    std::string text = Lines({"Bob", "60", "70", "80", "1", "1", "1", "0", "0", "0", "(empty)", "(empty)"});
+    text += std::to_string(records) + "\r\n";
+    text.reserve(text.size() + records * 10);
+    for (size_t i = 0; i < records; ++i) text += "ItemKey\r\n4\r\n";
+    text += Lines({"0", "0", "0", "0"});
+    ASSERT_GT(text.size(), 20u * 1000 * 1000);
+    Profile p("x");
+    std::string problem;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(p.Parse(text, &problem));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(problem, "2000000 item records, more than the game holds (199)");
+    EXPECT_LT(took, std::chrono::milliseconds(100)) << "the records past the count were read";
+    EXPECT_TRUE(p.GetItems().empty());
+}
+
 // Found once more at the largest value, a counter stays there (it would
 // otherwise overflow) and is written back as it is.
 TEST(Profile, CountersStopAtTheirLargestValue) {
@@ -303,44 +407,61 @@ TEST(Profile, RefusesFilesThatDoNotReadWholeAndChangesNothing) {
         Profile p("x");
         ASSERT_TRUE(p.Parse(Lines(good)));
     }
+    // Each is refused with what is wrong, for the line on stderr.
     struct BadCase {
         const char* what;
         size_t token;
         std::string value;
+        std::string problem;
     };
     const BadCase cases[] = {
-        {"name longer than its field", 0, "TwelveChars_"},
-        {"volume not a number", 1, "sixty"},
-        {"number with trailing junk", 2, "70x"},
-        {"number beyond 32 bits", 3, "4294967296"},
-        {"option not a number", 5, "yes"},
-        {"saved scene absolute", 10, "/etc/passwd"},
-        {"saved scene climbs", 10, ".."},
-        {"saved entry with a separator", 11, "levels\\02_Street"},
-        {"saved entry with a drive", 11, "C:02_Street"},
-        {"saved scene that climbs once cut", 10, "..V1"},
-        {"negative count", 12, "-1"},
-        {"count beyond the file", 12, "1000000"},
-        {"item name too long", 13, std::string(256, 'k')},
-        {"scene name climbs", 16, "../02_Street"},
-        {"state text too long", 19, std::string(32, '0')},
-        {"task text too long", 26, std::string(1024, 't')},
-        {"empty number", 20, "+"},
+        {"name longer than its field", 0, "TwelveChars_", "the name is 12 characters long, more than 11"},
+        {"volume not a number", 1, "sixty", "the music volume: \"sixty\" is not a 32-bit number"},
+        {"number with trailing junk", 2, "70x", "the effects volume: \"70x\" is not a 32-bit number"},
+        {"number beyond 32 bits", 3, "4294967296", "the voice volume: \"4294967296\" is not a 32-bit number"},
+        {"option not a number", 5, "yes", "the widescreen option: \"yes\" is not a 32-bit number"},
+        {"saved scene absolute", 10, "/etc/passwd", "the saved scene \"/etc/passwd\" is no scene name"},
+        {"saved scene climbs", 10, "..", "the saved scene \"..\" is no scene name"},
+        {"saved entry with a separator", 11, "levels\\02_Street",
+         "the saved entry \"levels\\02_Street\" is no scene name"},
+        {"saved entry with a drive", 11, "C:02_Street", "the saved entry \"C:02_Street\" is no scene name"},
+        {"saved scene that climbs once cut", 10, "..V1", "the saved scene \"..V1\" is no scene name"},
+        {"negative count", 12, "-1", "the item count -1 is negative"},
+        {"count beyond what the game holds", 12, "1000000", "1000000 item records, more than the game holds (199)"},
+        {"count beyond the file", 12, "5", "item 2's state: \"02_Street\" is not a 32-bit number"},
+        {"item name too long", 13, std::string(256, 'k'), "item 1's key is 256 characters long, more than 255"},
+        {"scene name climbs", 16, "../02_Street", "scene 1's name \"../02_Street\" is no scene name"},
+        {"state text too long", 19, std::string(32, '0'), "scene 1's state text is 32 characters long, more than 31"},
+        {"task text too long", 26, std::string(1024, 't'), "task 1's text is 1024 characters long, more than 1023"},
+        {"empty number", 20, "+", "the objective count: \"+\" is not a 32-bit number"},
+        {"control bytes shown as '?'", 1, "\x1b[2J\x7f", "the music volume: \"?[2J?\" is not a 32-bit number"},
+        {"a long token shown cut", 20, std::string(50, '9'),
+         "the objective count: \"" + std::string(40, '9') + "...\" is not a 32-bit number"},
     };
     for (const BadCase& c : cases) {
         std::vector<std::string> tokens = good;
         tokens[c.token] = c.value;
         Profile p = ProfileFixtures::FullProfile("Bob");
         const std::string before = p.Format();
-        EXPECT_FALSE(p.Parse(Lines(tokens))) << c.what;
+        std::string problem;
+        EXPECT_FALSE(p.Parse(Lines(tokens), &problem)) << c.what;
+        EXPECT_EQ(problem, c.problem) << c.what;
         EXPECT_EQ(p.Format(), before) << c.what;
     }
     // Every cut before the last token.
     for (size_t n = 0; n < good.size(); ++n) {
         Profile p = ProfileFixtures::FullProfile("Bob");
         const std::string before = p.Format();
-        EXPECT_FALSE(p.Parse(Lines(std::vector<std::string>(good.begin(), good.begin() + n)))) << n;
+        std::string problem;
+        EXPECT_FALSE(p.Parse(Lines(std::vector<std::string>(good.begin(), good.begin() + n)), &problem)) << n;
+        EXPECT_EQ(problem.rfind("the file ends before ", 0), 0u) << problem;
         EXPECT_EQ(p.Format(), before) << n;
+    }
+    {
+        std::string problem;
+        Profile p("x");
+        EXPECT_FALSE(p.Parse(Lines(std::vector<std::string>(good.begin(), good.begin() + 21)), &problem));
+        EXPECT_EQ(problem, "the file ends before objective 1's key");
     }
     // Fields at their full size are fine.
     std::vector<std::string> full = good;
@@ -369,8 +490,13 @@ TEST(Profile, LoadsTheTemplateFromTheGameFolder) {
     EXPECT_EQ(p.GetSavedEntry(), "(null)");
 
     Profile missing("Bob");
-    EXPECT_FALSE(missing.Load(game.Path(), "nothing"));
+    std::string problem;
+    EXPECT_FALSE(missing.Load(game.Path(), "nothing", &problem));
+    EXPECT_EQ(problem, "it is missing");
     EXPECT_EQ(missing.Format(), Profile("Bob").Format());
+    ASSERT_TRUE(game.Write("folder.upf/inside", "x"));
+    EXPECT_FALSE(missing.Load(game.Path(), "folder", &problem));
+    EXPECT_EQ(problem, "it cannot be read as a file");
 }
 
 TEST(Profile, FailedSaveLeavesTheOldFile) {

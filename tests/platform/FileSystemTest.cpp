@@ -1,13 +1,21 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/FileSystem.h"
@@ -154,20 +162,28 @@ TEST_F(FileSystemTest, OpensOnlyRegularFilesAndNeverWaits) {
     const int held = ::open((dir_ / "held.fifo").c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(held, 0);
 
+    // The refusal says why: the observer of missing files and the messages
+    // read it from there, not from errno after the fact.
     struct Case {
         const char* name;
         bool regular;
+        int readError;
+        int createError;
     };
     const Case cases[] = {
-        {"plain.bin", true},  {"lonely.fifo", false}, {"held.fifo", false}, {"link.fifo", false},
-        {"null.dev", false},  {"folder", false},      {"missing", false},
+        {"plain.bin", true, 0, EEXIST},         {"lonely.fifo", false, EINVAL, EEXIST},
+        {"held.fifo", false, EINVAL, EEXIST},   {"link.fifo", false, EINVAL, EEXIST},
+        {"null.dev", false, EINVAL, EEXIST},    {"folder", false, EISDIR, EEXIST},
+        {"plain.bin/x", false, ENOTDIR, ENOTDIR}, {"missing", false, ENOENT, 0},
     };
     std::vector<std::string> fifos = {dir_ / "lonely.fifo", dir_ / "held.fifo"};
     FifoWatch watch(fifos, std::chrono::seconds(10));
     for (const Case& c : cases) {
         const std::string path = dir_ / c.name;
         std::vector<uint8_t> bytes = {1, 2, 3};
-        EXPECT_EQ(RegularFile::OpenForReading(path).IsOpen(), c.regular) << c.name;
+        const RegularFile read = RegularFile::OpenForReading(path);
+        EXPECT_EQ(read.IsOpen(), c.regular) << c.name;
+        EXPECT_EQ(read.Error(), c.readError) << c.name;
         EXPECT_EQ(FileSystem::ReadBinary(path, bytes), c.regular) << c.name;
         if (c.regular) {
             EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "regular bytes");
@@ -177,13 +193,16 @@ TEST_F(FileSystemTest, OpensOnlyRegularFilesAndNeverWaits) {
             EXPECT_EQ(bytes, (std::vector<uint8_t>{1, 2, 3})) << c.name << ": a refusal changes nothing";
             EXPECT_FALSE(FileSystem::ReadPrefix(path, 7, bytes)) << c.name;
         }
-        EXPECT_EQ(RegularFile::Create(path).IsOpen(), c.regular || std::string(c.name) == "missing") << c.name;
+        const RegularFile made = RegularFile::CreateNew(path);
+        EXPECT_EQ(made.IsOpen(), c.createError == 0) << c.name;
+        EXPECT_EQ(made.Error(), c.createError) << c.name;
     }
     EXPECT_TRUE(watch.Finish()) << "an open waited for a FIFO's other end";
     ::close(held);
 
-    // Create empties a regular file and makes a missing one; the rest stay.
-    EXPECT_EQ(dir_.Read("plain.bin"), "");
+    // CreateNew makes only a missing file; whatever stands anywhere else
+    // stays, a regular file with its bytes.
+    EXPECT_EQ(dir_.Read("plain.bin"), "regular bytes");
     EXPECT_EQ(dir_.Read("missing"), "");
     struct stat st;
     for (const char* fifo : {"lonely.fifo", "held.fifo"}) {
@@ -195,39 +214,116 @@ TEST_F(FileSystemTest, OpensOnlyRegularFilesAndNeverWaits) {
     EXPECT_TRUE(FileSystem::IsDirectory(dir_ / "folder"));
 }
 
-// A FIFO left under the temporary name (with or without anything at its
-// other end) refuses the save at once and keeps the old file, for a
-// replace and for a new file alike.
-TEST_F(FileSystemTest, AFifoUnderTheTemporaryNameFailsTheReplaceWithoutWaiting) {
-    const std::string old = "old profile\r\n";
-    ASSERT_TRUE(dir_.Write("p/a.upf", old));
-    ASSERT_TRUE(FifoWatch::Make(dir_ / "p/a_tmp.upf"));
+// A socket file at path, its listening end closed again.
+bool MakeSocket(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const bool made = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return made;
+}
+
+// Whatever stands at the temporary name is removed before the save makes its
+// own file there, and never written through: a link to another save or to a
+// file outside the folder, a hard link to either, a FIFO (with a reader or
+// without, never waited for), a socket. Only a folder there refuses the save,
+// saying so. Every entry of the folder, and the files the links name, hold
+// their bytes afterwards; only the saved file is new and the temporary name
+// is gone.
+TEST_F(FileSystemTest, WhateverStandsAtTheTemporaryNameIsNeverWrittenThrough) {
+    struct Case {
+        const char* what;
+        std::function<bool()> make;  // puts it at p/a_tmp.upf
+        bool saved;
+    };
+    const std::string temp = dir_ / "p/a_tmp.upf";
+    const Case cases[] = {
+        {"nothing", [] { return true; }, true},
+        {"a leftover file", [&] { return dir_.Write("p/a_tmp.upf", std::string(5000, 'z')); }, true},
+        {"a link to another save", [&] { return ::symlink("other.upf", temp.c_str()) == 0; }, true},
+        {"a link outside the folder", [&] { return ::symlink((dir_ / "outside/precious").c_str(), temp.c_str()) == 0; },
+         true},
+        {"a hard link to another save", [&] { return ::link((dir_ / "p/other.upf").c_str(), temp.c_str()) == 0; }, true},
+        {"a hard link outside the folder",
+         [&] { return ::link((dir_ / "outside/precious").c_str(), temp.c_str()) == 0; }, true},
+        {"a link that leads nowhere", [&] { return ::symlink("nowhere", temp.c_str()) == 0; }, true},
+        {"a link to a folder", [&] { return ::symlink((dir_ / "outside").c_str(), temp.c_str()) == 0; }, true},
+        {"a FIFO without a reader", [&] { return FifoWatch::Make(temp); }, true},
+        {"a FIFO with a reader", [&] { return FifoWatch::Make(temp); }, true},
+        {"a socket", [&] { return MakeSocket(temp); }, true},
+        {"a folder", [&] { return dir_.Write("p/a_tmp.upf/inside", "inside"); }, false},
+    };
     for (const bool newFile : {false, true}) {
-        for (const bool otherEnd : {false, true}) {
-            SCOPED_TRACE(std::string(newFile ? "new file" : "replace") + (otherEnd ? ", a reader" : ", no reader"));
-            const int reader = otherEnd ? ::open((dir_ / "p/a_tmp.upf").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
-            if (otherEnd) {
-                ASSERT_GE(reader, 0);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(newFile ? "new file, " : "replace, ") + c.what);
+            std::error_code ec;
+            std::filesystem::remove_all(dir_ / "p", ec);
+            std::filesystem::remove_all(dir_ / "outside", ec);
+            ASSERT_TRUE(dir_.Write("outside/precious", "not a save"));
+            ASSERT_TRUE(dir_.Write("p/other.upf", "another player's save"));
+            if (!newFile) {
+                ASSERT_TRUE(dir_.Write("p/a.upf", "old save"));
             }
-            FifoWatch watch({dir_ / "p/a_tmp.upf"}, std::chrono::seconds(10));
-            if (newFile) {
-                EXPECT_FALSE(FileSystem::WriteNewFile("./p/b.upf", "./p/a_tmp.upf", "new profile"));
-            } else {
-                EXPECT_FALSE(FileSystem::ReplaceFile("./p/a.upf", "./p/a_tmp.upf", "new profile"));
-            }
-            EXPECT_TRUE(watch.Finish()) << "the save waited for a reader";
-            if (otherEnd) {
+            ASSERT_TRUE(c.make());
+            const std::map<std::string, std::string> before = dir_.Entries();
+
+            // A reader at a FIFO's other end would see anything written into it.
+            const bool fifo = std::string(c.what).rfind("a FIFO", 0) == 0;
+            const bool withReader = std::string(c.what) == "a FIFO with a reader";
+            const int reader = withReader ? ::open(temp.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+            FifoWatch watch(fifo ? std::vector<std::string>{temp} : std::vector<std::string>{},
+                            std::chrono::seconds(10));
+            std::string why;
+            const bool ok = newFile ? FileSystem::WriteNewFile("./p/a.upf", "./p/a_tmp.upf", "new save", &why)
+                                    : FileSystem::ReplaceFile("./p/a.upf", "./p/a_tmp.upf", "new save", &why);
+            EXPECT_TRUE(watch.Finish()) << "the save waited for a FIFO's other end";
+            if (reader >= 0) {
                 char buffer[64];
                 EXPECT_LE(::read(reader, buffer, sizeof buffer), 0) << "nothing was written into the FIFO";
                 ::close(reader);
             }
-            EXPECT_EQ(dir_.Read("p/a.upf"), old);
-            EXPECT_EQ(dir_.Read("p/b.upf"), "<missing>");
-            struct stat st;
-            ASSERT_EQ(::stat((dir_ / "p/a_tmp.upf").c_str(), &st), 0);
-            EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "what is not ours stays";
+
+            std::map<std::string, std::string> expected = before;
+            if (c.saved) {
+                expected.erase("p/a_tmp.upf");
+                expected["p/a.upf"] = "new save";
+            }
+            EXPECT_EQ(ok, c.saved);
+            EXPECT_EQ(dir_.Entries(), expected);
+            if (!c.saved) {
+                EXPECT_EQ(why, "./p/a_tmp.upf is a folder");
+            }
         }
     }
+}
+
+// Where the file system lacks the no-replace rename, a hard link and the old
+// name's removal stand in for it. When that removal fails, the new name goes
+// again: the file is never left under two names, the move or the save is
+// refused, and every entry is as before.
+TEST_F(FileSystemTest, TheLinkFallbackNeverLeavesAFileUnderTwoNames) {
+    struct Restore {
+        ~Restore() { FileSystem::SetLinkFallbackForTest(false); }
+    } restore;
+    ASSERT_TRUE(dir_.Write("p/a.upf", "a save"));
+    FileSystem::SetLinkFallbackForTest(true);
+    EXPECT_EQ(FileSystem::MoveAside("./p/a.upf", "./p/a_kept", ".upf"), "./p/a_kept1.upf");
+    ASSERT_TRUE(FileSystem::WriteNewFile("./p/b.upf", "./p/b_tmp.upf", "new save"));
+    EXPECT_FALSE(FileSystem::WriteNewFile("./p/b.upf", "./p/b_tmp.upf", "newer save"));
+    EXPECT_EQ(dir_.Entries("p"), (std::map<std::string, std::string>{{"a_kept1.upf", "a save"}, {"b.upf", "new save"}}));
+
+    FileSystem::SetLinkFallbackForTest(true, EBUSY);
+    const std::map<std::string, std::string> before = dir_.Entries();
+    EXPECT_EQ(FileSystem::MoveAside("./p/b.upf", "./p/b_kept", ".upf"), "");
+    EXPECT_EQ(dir_.Entries(), before);
+    std::string why;
+    EXPECT_FALSE(FileSystem::WriteNewFile("./p/c.upf", "./p/c_tmp.upf", "new save", &why));
+    EXPECT_EQ(dir_.Entries(), before);
+    EXPECT_NE(why.find(std::strerror(EBUSY)), std::string::npos) << why;
 }
 
 TEST_F(FileSystemTest, ListsFoldersInCaseInsensitiveOrder) {
@@ -493,6 +589,64 @@ TEST_F(FileSystemMissing, TellsEveryPathThatLeadsNowhereAndNothingElse) {
     told_.clear();
     EXPECT_FALSE(FileSystem::Exists("./data/sfx/Loop.ogg"));
     EXPECT_TRUE(told_.empty());
+}
+
+// The picture decoders ask for files on threads of their own while the
+// observer may be swapped: a swap waits for a call under way, and the
+// observer it replaced is never called after it returns.
+TEST_F(FileSystemMissing, AnObserverSwappedOutIsNeverCalledAgain) {
+    struct Watched {
+        std::atomic<int> inside{0};
+        std::atomic<bool> retired{false};
+        std::atomic<int> late{0};
+        std::atomic<int> calls{0};
+    };
+    const auto make = [](const std::shared_ptr<Watched>& watched) {
+        // The string makes the observer too large to be stored in place:
+        // one destroyed under a call would be read after it was freed.
+        return [watched, padding = std::string(64, 'x')](const std::string& path) {
+            ++watched->inside;
+            if (watched->retired) ++watched->late;
+            ++watched->calls;
+            if (path.empty() || padding.empty()) ++watched->late;
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+            --watched->inside;
+        };
+    };
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t) {
+        readers.emplace_back([&stop, t] {
+            std::vector<uint8_t> bytes;
+            const std::string path = "./data/gfx/Missing" + std::to_string(t) + ".png";
+            while (!stop) FileSystem::ReadBinary(path, bytes);
+        });
+    }
+    std::vector<std::shared_ptr<Watched>> all;
+    int late = 0;
+    for (int swap = 0; swap < 300; ++swap) {
+        auto watched = std::make_shared<Watched>();
+        all.push_back(watched);
+        FileSystem::SetMissingObserver(make(watched));
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        if (all.size() > 1) {
+            Watched& old = *all[all.size() - 2];
+            old.retired = true;
+            if (old.inside > 0) ++late;
+        }
+    }
+    FileSystem::SetMissingObserver({});
+    all.back()->retired = true;
+    if (all.back()->inside > 0) ++late;
+    stop = true;
+    for (std::thread& reader : readers) reader.join();
+    int calls = 0;
+    for (const auto& watched : all) {
+        late += watched->late;
+        calls += watched->calls;
+    }
+    EXPECT_EQ(late, 0);
+    EXPECT_GT(calls, 0);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/LevelManager.h"
+#include "game/Profile.h"
 #include "game/ui/InventoryItem.h"
 #include "platform/FileSystem.h"
 #include "platform/ImageDecoder.h"
@@ -236,7 +237,16 @@ bool FuzzFolder::Make(const std::string& name, const std::string& folder) {
     fs::remove_all(dir, error);
     for (const auto& [target, make] : kTargets) {
         if (name != target) continue;
-        return make(dir) && ImageWriter::WriteFile(dir + "/" + kReadyFile, {});
+        if (!make(dir)) return false;
+        // The game makes no player without a template: a fixture without
+        // one plays from a template of the defaults.
+        const std::string blank = dir + "/data/Blank.upf";
+        const std::string defaults = Profile("Blank").Format();
+        if (!FileSystem::Exists(blank) &&
+            !ImageWriter::WriteFile(blank, std::vector<uint8_t>(defaults.begin(), defaults.end()))) {
+            return false;
+        }
+        return ImageWriter::WriteFile(dir + "/" + kReadyFile, {});
     }
     return false;
 }

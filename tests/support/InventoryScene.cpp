@@ -7,6 +7,7 @@
 #include "game/Application.h"
 #include "game/Game.h"
 #include "game/LevelManager.h"
+#include "game/Profile.h"
 #include "game/ui/InventoryHUD.h"
 #include "game/ui/InventoryItem.h"
 #include "platform/Image.h"
@@ -33,6 +34,7 @@ InventoryScene::InventoryScene() {
     folder_.Write("data/gfx/Common/VideoBackground.png", Png(4, 4, 0xFF000000u));
     folder_.Write("data/gfx/Common/Tutorial.png", Png(8, 6, 0xFFFFFFFFu));
     folder_.Write("data/gfx/Common/Tutorial2.png", Png(8, 6, 0xFFFFFFFFu));
+    folder_.Write("data/Blank.upf", Profile("Blank").Format());  // a template of the defaults: players can be made
     working_ = std::make_unique<WorkingFolder>(folder_.Path(), folder_ / "user");
     if (!working_->Entered()) return;
     SceneCreators::Install();

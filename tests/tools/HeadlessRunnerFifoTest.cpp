@@ -11,6 +11,7 @@
 #include "game/Game.h"
 #include "game/Level.h"
 #include "game/LevelManager.h"
+#include "game/Profile.h"
 #include "game/ProfileManager.h"
 #include "tests/support/DemoPlayer.h"
 #include "tests/support/FifoWatch.h"
@@ -59,9 +60,11 @@ Outcome RunGame(const ScratchFolder& scratch, int frames, const std::vector<std:
 
 // FIFOs where the game opens its intro, the menu's video, the chapter's
 // video, a talk's video and a scene's movie, and under the temporary names
-// of Ann's saves: each open is refused at once, the game plays on from the
-// logos through the menu and the chapter to a talk and the scene after it,
-// and every save is refused with the files as they were.
+// of Ann's saves: each video's open is refused at once, the game plays on
+// from the logos through the menu and the chapter to a talk and the scene
+// after it, and the saves take their temporary names back without waiting:
+// a save's temporary file is always one of its own, made where the FIFO
+// stood.
 TEST(HeadlessRunner, FifosWhereTheGameOpensVideosAndSavesLeaveItGoingOn) {
     ScratchFolder scratch;
     ASSERT_TRUE(DemoPlayer::MakeWithDemo(scratch / "game", scratch / "user"));
@@ -71,15 +74,19 @@ TEST(HeadlessRunner, FifosWhereTheGameOpensVideosAndSavesLeaveItGoingOn) {
     const std::string list = scratch.Read(saves + "7719380.plf");
     ASSERT_NE(ann, "<missing>");
     ASSERT_NE(list, "<missing>");
-    const std::vector<std::string> fifos = {
+    const std::vector<std::string> videos = {
         scratch / "game/data/gfx/MainMenu/Menu.avi",
         scratch / "game/data/gfx/Videos/GardenIntro.avi",
         scratch / "game/data/gfx/Videos/Characters/avi_Mayor1.AVI",
         scratch / "game/data/gfx/Videos/Characters/Idle_Mayor.AVI",
         scratch / "game/data/levels/01_House/01_HouseV1/Arrival.avi",
+    };
+    const std::vector<std::string> temporaries = {
         scratch / (saves + "7719380_tmp.plf"),
         scratch / (saves + ProfileManager::ProfileFileName("Ann") + "_tmp.upf"),
     };
+    std::vector<std::string> fifos = videos;
+    fifos.insert(fifos.end(), temporaries.begin(), temporaries.end());
     for (const std::string& fifo : fifos) ASSERT_TRUE(FifoWatch::Make(fifo)) << fifo;
 
     // The intro first, on its own: it cannot be played, so the game says so
@@ -100,7 +107,7 @@ TEST(HeadlessRunner, FifosWhereTheGameOpensVideosAndSavesLeaveItGoingOn) {
     std::filesystem::rename(intro + ".kept", intro);
 
     int menuAt = -1, playAt = -1, talkAt = -1, loungeAt = -1, houseAt = -1;
-    bool saved = true;
+    bool saved = false;
     int step = 0;
     const Outcome second = RunGame(scratch, 3000, fifos, [&](HeadlessRunner& run, Game& game, int frame) {
         LevelManager* levels = game.GetLevelManager();
@@ -116,7 +123,6 @@ TEST(HeadlessRunner, FifosWhereTheGameOpensVideosAndSavesLeaveItGoingOn) {
             step = 1;
         } else if (step == 1 && settled && current) {
             playAt = frame;
-            // Saved when the chapter loaded: refused.
             saved = game.GetProfileManager()->SaveCurrent();
             levels->UnloadLevel();
             levels->GoToLevel("avi_Mayor1.AVI", "03_MayorLoungeV1", 1);
@@ -142,12 +148,20 @@ TEST(HeadlessRunner, FifosWhereTheGameOpensVideosAndSavesLeaveItGoingOn) {
     EXPECT_GT(talkAt, playAt);
     EXPECT_GT(loungeAt, talkAt);
     EXPECT_GT(houseAt, loungeAt);
-    EXPECT_FALSE(saved);
-    // Every save was refused: the player's files are as they were and the
-    // FIFOs are still there.
-    EXPECT_EQ(scratch.Read(annFile), ann);
+    EXPECT_TRUE(saved);
+    // The saves went through where the FIFOs stood: Ann's game as she left
+    // it, the list as it was; the videos' FIFOs are still there.
+    Profile stored("x");
+    ASSERT_TRUE(stored.Load(scratch / "user/MVDTN/OVLEN/Profiles", ProfileManager::ProfileFileName("Ann")));
+    EXPECT_EQ(stored.GetName(), "Ann");
+    EXPECT_EQ(stored.GetSavedScene(), "01_House");
+    EXPECT_NE(scratch.Read(annFile), ann);
     EXPECT_EQ(scratch.Read(saves + "7719380.plf"), list);
-    for (const std::string& fifo : fifos) EXPECT_TRUE(IsFifo(fifo)) << fifo;
+    for (const std::string& fifo : videos) EXPECT_TRUE(IsFifo(fifo)) << fifo;
+    for (const std::string& temporary : temporaries) {
+        struct stat st;
+        EXPECT_NE(::lstat(temporary.c_str(), &st), 0) << temporary;
+    }
 }
 
 }  // namespace
