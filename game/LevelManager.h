@@ -110,7 +110,6 @@ public:
     int GetLoadingStep() const { return step_; }
     int GetStepCount() const { return stepCount_; }
     int GetProgressQuad() const { return progressQuad_; }
-    const std::string& GetChapterVideo() const { return chapterVideo_; }
     const std::string& GetFirstScene() const { return firstScene_; }
     VideoLayer* GetChapterVideoLayer() const { return chapterVideoLayer_; }
     int GetChapterVideoSound() const { return chapterVideoSound_; }

@@ -39,7 +39,6 @@ public:
     const std::string& GetNameBuffer() const { return nameBuffer_; }
     int GetNameText() const { return hasNameText_ ? nameText_ : 0; }
     int GetTypingSound() const { return typingSound_; }
-    const std::array<int, 3>& GetTypingSounds() const { return typingSounds_; }
 
 private:
     void Redraw();
