@@ -5,7 +5,6 @@
 #include <sstream>
 
 #include "game/CinematicPlayer.h"
-#include "game/Level.h"
 #include "game/LevelManager.h"
 #include "game/ProfileManager.h"
 #include "game/ui/GameHUD.h"
@@ -100,18 +99,9 @@ void Game::AdvanceSequence() {
         switch (entry.kind) {
         case SequenceEntry::kLevel:
             if (levelManager_) {
-                // The scene is made only to learn the name it gives itself; a
-                // boxes-and-keys path is a name of its own and is not made twice.
-                std::string name;
-                if (LevelManager::IsBoxAndKeysName(entry.path)) {
-                    name = entry.path;
-                } else if (std::unique_ptr<Level> probe = levelManager_->CreateLevel("", entry.path)) {
-                    // A conversation calls itself "CONVERSATION_" and its
-                    // video, a name that makes nothing: it is asked for by
-                    // the entry's name.
-                    const bool talk = probe->GetKind() == static_cast<int>(LevelKind::Conversation);
-                    name = talk ? entry.path : probe->GetName();
-                }
+                // The scene is asked for by the name it gives itself, learned
+                // from its level file, which the switch then reads no more.
+                const std::string name = levelManager_->LearnSceneName(entry.path);
                 // A path that makes no scene is refused there, which leads
                 // back to the main menu.
                 levelManager_->GoToLevel(name.empty() ? entry.path.c_str() : name.c_str(), nullptr, 2);

@@ -83,6 +83,11 @@ public:
     // kept for the switch to the name that follows, which reads no file again
     // while the name's stage still gives the same level file.
     bool CanCreateLevel(const std::string& name);
+    // The name the scene of a sequence entry's path gives itself, learned by
+    // making it once; a boxes-and-keys path and a conversation (whose own name
+    // makes nothing) keep the path. Empty when it makes no scene. The level
+    // file is read once: the check is kept for the switch to that name.
+    std::string LearnSceneName(const std::string& path);
     // A scene asked for could not be made while none was current (a chapter's
     // first or saved scene, a sequence entry): the flow leads back to the main
     // menu. Cleared by UnloadLevel.

@@ -163,6 +163,34 @@ bool LevelManager::CanCreateLevel(const std::string& name) {
     return true;
 }
 
+std::string LevelManager::LearnSceneName(const std::string& path) {
+    if (IsBoxAndKeysName(path)) return path;
+    if (!CanCreateLevel(path)) return std::string();
+    // The scene is made to learn the name it gives itself, from the bytes the
+    // check read.
+    SceneRequest trial = checked_->request;
+    trial.chapter.clear();
+    const std::unique_ptr<Level> made = MakeScene(trial);
+    if (!made) {
+        checked_.reset();
+        return std::string();
+    }
+    // A conversation calls itself "CONVERSATION_" and its video, a name that
+    // makes nothing: it is asked for by the path.
+    if (made->GetKind() == static_cast<int>(LevelKind::Conversation)) return path;
+    const std::string learned = made->GetName();
+    // What was read serves the switch to the learned name only when that name
+    // leads to the same level file.
+    std::string learnedPath;
+    if (LevelPathOf(learned, learnedPath) && learnedPath == checked_->namePath) {
+        checked_->name = learned;
+        checked_->request.name = learned;
+    } else {
+        checked_.reset();
+    }
+    return learned;
+}
+
 std::unique_ptr<Level> LevelManager::MakeScene(const SceneRequest& request) {
     const SceneCreator& creator = scenes_.GetCreator(request.sceneClass);
     if (!creator) return nullptr;

@@ -336,6 +336,14 @@ TEST_F(LevelManagerTest, ASwitchReadsItsLevelFileOnce) {
              ASSERT_TRUE(manager_->CanCreateLevel(name));
              manager_->GoToLevel(name, "start", 1);
          }},
+        // As the game sequence starts an entry: the name the scene gives
+        // itself learned from its file, then asked for.
+        {"07_Shop",
+         [this](const char* name) {
+             const std::string learned = manager_->LearnSceneName(name);
+             ASSERT_EQ(learned, name);
+             manager_->GoToLevel(learned.c_str(), nullptr, 2);
+         }},
         // The scene asked for takes the current one's name: it is made in the
         // next update, once the old one went.
         {"05_MagicRoom",
