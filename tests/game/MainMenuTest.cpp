@@ -25,6 +25,7 @@
 #include "platform/UserFolders.h"
 #include "platform/Window.h"
 #include "tests/support/DemoFolder.h"
+#include "tests/support/GameDriver.h"
 #include "tools/demodata/DemoDataWriter.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/WorkingFolder.h"
@@ -52,6 +53,7 @@ protected:
         ASSERT_TRUE(working_->Entered());
     }
     void TearDown() override {
+        if (game_) SetCapsLock(false);
         if (game_) game_->Shutdown();
         Game::DeleteGame();
         app_.reset();
@@ -105,40 +107,35 @@ protected:
         for (int i = 0; i < 8; ++i) Frame(100);
     }
     Mouse& PointerAt(int x, int y) {
-        Window& window = *game_->GetWindow();
-        window.InjectPointer(x, y);
-        WindowMessage message;
-        while (window.PeekMessage(message)) {
-        }
-        game_->GetMouse()->Update();
+        GameDriver::PointerAt(x, y);
         return *game_->GetMouse();
     }
-    // A press and release at a logical position, then the frames that serve it.
+    // A press and release at a logical position (the move and the press in
+    // one poll), then the frames that serve it.
     void Click(int x, int y) {
-        Mouse& mouse = PointerAt(x, y);
         ASSERT_NE(Menu(), nullptr);
-        Menu()->OnLeftButton(&mouse, 1);
-        Menu()->OnLeftButton(&mouse, 0);
+        GameDriver::Click(x, y);
         Settle();
     }
+    // A key pressed in one poll and let go in the next.
     void Key(int scanCode) {
         ASSERT_NE(Menu(), nullptr);
-        Menu()->OnKey(scanCode, 1);
-        Menu()->OnKey(scanCode, 0);
+        GameDriver::Key(scanCode, true);
+        GameDriver::Key(scanCode, false);
     }
     void Type(const std::vector<int>& scanCodes) {
         for (int code : scanCodes) Key(code);
     }
     // Holds or lets go of the left Shift as the keyboard polls it.
-    void HoldShift(bool down) {
-        Window& window = *game_->GetWindow();
-        window.InjectKey(42, down);
-        WindowMessage message;
-        while (window.PeekMessage(message)) {
-        }
-        game_->GetKeyboard()->Update();
+    void HoldShift(bool down) { GameDriver::Key(42, down); }
+    // Caps Lock turned on or off by a tap of its key (58), as the keyboard's
+    // own modifier state says it; the state outlives the game, so every test
+    // leaves it off.
+    void SetCapsLock(bool on) {
+        if (game_->GetWindow()->Input().IsCapsLockOn() == on) return;
+        GameDriver::Key(58, true);
+        GameDriver::Key(58, false);
     }
-    void SetCapsLock(bool on) { game_->GetWindow()->Input().SetCapsLock(on); }
 
     int ButtonCount(const char* style) const {
         int count = 0;

@@ -398,9 +398,12 @@ TEST(PlacePotions, ForcedEntryWideToleranceAndBarPictureInTheHand) {
     EXPECT_NE(picked->GetImagePath().find("Slots.png"), std::string::npos);
     CloseIntro();
     // 120 pixels off on each axis still fits; the right button's release
-    // also sends a carried potion back.
+    // also sends a carried potion back (held since before the potion was
+    // taken, its press found nothing carried).
     const LevelObject& target = *place->GetSlot(2)->target;
+    scene.Right(1);
     scene.Carry(2, target.x + 120, target.y + 120);
+    ASSERT_FALSE(place->GetCarried()->returning);
     scene.Right(0);
     EXPECT_TRUE(place->GetCarried()->returning);
     scene.Update(60, 0.0f);
