@@ -272,6 +272,27 @@ TEST_F(MainMenuTest, LettersFollowCapsLockAndShift) {
     }
 }
 
+// Capitals typed the way on-screen keyboards and remote desktops type them:
+// Shift pressed and let go around the letter within one frame, so that both
+// change in the same poll, the left Shift before the letter by scan code and
+// the right one after it.
+TEST_F(MainMenuTest, AShiftAroundALetterWithinOneFrameTypesACapital) {
+    ASSERT_NO_FATAL_FAILURE(StartAtMenu());
+    Window& window = *game_->GetWindow();
+    const auto typeInOneFrame = [&](int letter, int shift) {
+        if (shift != 0) window.InjectKey(shift, true);
+        window.InjectKey(letter, true);
+        window.InjectKey(letter, false);
+        if (shift != 0) window.InjectKey(shift, false);
+        GameDriver::Poll();
+    };
+    typeInOneFrame(kB, 42);
+    typeInOneFrame(24, 0);  // 'o'
+    typeInOneFrame(kB, 54);
+    GameDriver::Poll();
+    EXPECT_EQ(Menu()->GetNameBuffer(), "BoB_");
+}
+
 TEST_F(MainMenuTest, OnlyLettersAreAddedAndEveryCharacterKeyPlaysATypingSound) {
     ASSERT_NO_FATAL_FAILURE(StartAtMenu());
     MainMenu* menu = Menu();
@@ -579,6 +600,26 @@ TEST_F(MainMenuTest, CreditsShowTheirPictureUntilClosed) {
     Click(900, 100);
     EXPECT_EQ(LiveQuads(MenuLayer("CreditsLayer")), 0);
     EXPECT_EQ(ButtonCount("LARGE"), 4);
+}
+
+// A tap that moves and presses in one poll (a touch screen, a remote
+// desktop) presses the button it lands on, wherever the pointer rested.
+TEST_F(MainMenuTest, ATapThatMovesAndPressesInOnePollPressesTheButtonItLandsOn) {
+    ASSERT_NO_FATAL_FAILURE(MakePlayers({"Ann"}));
+    ASSERT_NO_FATAL_FAILURE(StartAtMenu());
+    struct Rest {
+        const char* what;
+        int x, y;
+    };
+    for (const Rest& rest : {Rest{"on Exit", kExitX, kTitleY}, Rest{"on an empty place", 512, 400}}) {
+        SCOPED_TRACE(rest.what);
+        Menu()->ShowTitle();
+        PointerAt(rest.x, rest.y);
+        Click(kOptionsX, kTitleY);
+        EXPECT_TRUE(game_->IsRunning());
+        ASSERT_NE(Menu(), nullptr);
+        EXPECT_TRUE(Menu()->IsOptionsOpen());
+    }
 }
 
 TEST_F(MainMenuTest, ExitEndsTheGameAndStartRequestsPlay) {
