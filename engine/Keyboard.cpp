@@ -40,12 +40,15 @@ int Keyboard::Update() {
     if (!window_.Input().ReadKeyboard(state.data())) {
         return 0;
     }
+    // Stored first, so that a handler reads this poll's keys: a letter typed
+    // with Shift within one frame sees the Shift, whatever its scan code.
+    const std::array<uint8_t, 256> previous = state_;
+    state_ = state;
     for (std::size_t code = 0; code < state.size(); ++code) {
-        if ((state[code] & 0x80) != (state_[code] & 0x80) && onKey_) {
+        if ((state[code] & 0x80) != (previous[code] & 0x80) && onKey_) {
             onKey_(static_cast<int>(code), state[code] >> 7);
         }
     }
-    state_ = state;
     return 0;
 }
 

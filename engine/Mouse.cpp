@@ -58,19 +58,28 @@ int Mouse::Update() {
     const WindowRect rect = mapping_.fullScreen ? WindowRect{} : window_.GetWindowRect();
     ToLogical(mapping_, cursorX, cursorY, rect, Window::GetFrameMetrics(), x, y);
 
-    // Without a scale there is no picture to move over: no delta.
-    if (onMove_ && hasPrevious_ && mapping_.scale != 0.0f && (x != x_ || y != y_)) {
-        onMove_(x - x_, y - y_);
-    }
-    if (onLeft_ && (buttons[0] & 0x80) != (buttons_[0] & 0x80)) {
-        onLeft_(buttons[0] >> 7);
-    }
-    if (onRight_ && (buttons[1] & 0x80) != (buttons_[1] & 0x80)) {
-        onRight_(buttons[1] >> 7);
-    }
+    // The poll's state is stored before any callback runs, so that every
+    // handler reads where the pointer is now: a press that came with a move
+    // is tested where it happened.
+    const int previousX = x_;
+    const int previousY = y_;
+    const uint8_t previousLeft = buttons_[0];
+    const uint8_t previousRight = buttons_[1];
+    const bool hadPrevious = hasPrevious_;
     x_ = x;
     y_ = y;
     std::memcpy(buttons_, buttons, sizeof(buttons_));
     hasPrevious_ = true;
+
+    // Without a scale there is no picture to move over: no delta.
+    if (onMove_ && hadPrevious && mapping_.scale != 0.0f && (x != previousX || y != previousY)) {
+        onMove_(x - previousX, y - previousY);
+    }
+    if (onLeft_ && (buttons[0] & 0x80) != (previousLeft & 0x80)) {
+        onLeft_(buttons[0] >> 7);
+    }
+    if (onRight_ && (buttons[1] & 0x80) != (previousRight & 0x80)) {
+        onRight_(buttons[1] >> 7);
+    }
     return 0;
 }

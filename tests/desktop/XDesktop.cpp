@@ -296,6 +296,8 @@ void XDesktop::Tap(int x, int y) {
     RunTool({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"});
 }
 
+void XDesktop::MoveTo(int x, int y) { RunTool({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}); }
+
 void XDesktop::TapKeys(const std::vector<std::string>& keys) {
     std::vector<std::string> argv = {"xdotool", "key"};
     argv.insert(argv.end(), keys.begin(), keys.end());

@@ -44,6 +44,8 @@ public:
     // The whole screen as ARGB.
     bool Grab(Image& out);
     void Tap(int x, int y);
+    // The pointer moved there, no button pressed.
+    void MoveTo(int x, int y);
     // Keys one after another, each pressed and released at once (xdotool
     // key names).
     void TapKeys(const std::vector<std::string>& keys);

@@ -253,6 +253,72 @@ TEST_F(InputTest, ATapWithinOneFrameIsPressedThenReleased) {
     EXPECT_EQ(TakeLog(), (Log{"left 0"}));
 }
 
+// Every handler reads the poll that called it: a move, and a press that came
+// with it, see where the pointer is now (the delta is still from the last
+// poll); a letter pressed with Shift in one poll sees Shift down, whichever
+// Shift it is and whichever comes first by scan code.
+TEST_F(InputTest, HandlersReadTheStateOfTheirOwnPoll) {
+    Start(LayerTestScene::Options{});
+    std::unique_ptr<Mouse> mouse = MakeMouse();
+    std::unique_ptr<Keyboard> keyboard = MakeKeyboard();
+    const Mouse& seen = *mouse;
+    const auto at = [&seen](const std::string& what) {
+        return what + " at " + std::to_string(seen.GetX()) + " " + std::to_string(seen.GetY());
+    };
+    mouse->SetMoveCallback([&](int dx, int dy) {
+        log_.push_back(at("move " + std::to_string(dx) + " " + std::to_string(dy)));
+    });
+    mouse->SetLeftButtonCallback([&](int pressed) { log_.push_back(at("left " + std::to_string(pressed))); });
+    mouse->SetRightButtonCallback([&](int pressed) { log_.push_back(at("right " + std::to_string(pressed))); });
+
+    GetWindow().InjectPointer(100, 200);
+    Pump();
+    mouse->Update();
+    TakeLog();
+
+    GetWindow().InjectPointer(300, 250);
+    GetWindow().InjectButton(0, true);
+    GetWindow().InjectButton(1, true);
+    Pump();
+    ASSERT_EQ(mouse->Update(), 0);
+    EXPECT_EQ(TakeLog(), (Log{"move 200 50 at 300 250", "left 1 at 300 250", "right 1 at 300 250"}));
+    GetWindow().InjectPointer(310, 240);
+    GetWindow().InjectButton(0, false);
+    Pump();
+    ASSERT_EQ(mouse->Update(), 0);
+    EXPECT_EQ(TakeLog(), (Log{"move 10 -10 at 310 240", "left 0 at 310 240"}));
+
+    const Keyboard& keys = *keyboard;
+    keyboard->SetKeyCallback([&](int code, int down) {
+        log_.push_back("key " + std::to_string(code) + " " + std::to_string(down) + " shift " +
+                       std::to_string(keys.IsKeyDown(42) | keys.IsKeyDown(54)) + " self " +
+                       std::to_string(keys.IsKeyDown(static_cast<unsigned>(code))));
+    });
+    struct Case {
+        const char* what;
+        int shift;
+    };
+    // 'b' is 48: the left Shift comes before it, the right one after it.
+    for (const Case& c : {Case{"left Shift", 42}, Case{"right Shift", 54}}) {
+        // Shift around the letter within one frame, as on-screen keyboards type.
+        GetWindow().InjectKey(c.shift, true);
+        GetWindow().InjectKey(48, true);
+        GetWindow().InjectKey(48, false);
+        GetWindow().InjectKey(c.shift, false);
+        Pump();
+        ASSERT_EQ(keyboard->Update(), 0);
+        const std::string shift = std::to_string(c.shift);
+        const Log pressed = c.shift < 48 ? Log{"key " + shift + " 1 shift 128 self 128", "key 48 1 shift 128 self 128"}
+                                         : Log{"key 48 1 shift 128 self 128", "key " + shift + " 1 shift 128 self 128"};
+        EXPECT_EQ(TakeLog(), pressed) << c.what;
+        Pump();
+        ASSERT_EQ(keyboard->Update(), 0);
+        const Log released = c.shift < 48 ? Log{"key " + shift + " 0 shift 0 self 0", "key 48 0 shift 0 self 0"}
+                                          : Log{"key 48 0 shift 0 self 0", "key " + shift + " 0 shift 0 self 0"};
+        EXPECT_EQ(TakeLog(), released) << c.what;
+    }
+}
+
 TEST_F(InputTest, KeysComeByScanCodeInAscendingOrder) {
     Start(LayerTestScene::Options{});
     std::unique_ptr<Keyboard> keyboard = MakeKeyboard();

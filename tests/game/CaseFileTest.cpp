@@ -27,6 +27,7 @@
 #include "platform/Clock.h"
 #include "platform/Window.h"
 #include "tests/support/DemoFolder.h"
+#include "tests/support/GameDriver.h"
 #include "tools/demodata/DemoCaseFileSection.h"
 #include "tests/support/ProbeLevel.h"
 #include "tests/support/ScratchFolder.h"
@@ -143,12 +144,7 @@ protected:
         rewrote_ = true;
     }
     Mouse& PointerAt(int x, int y) {
-        Window& window = *game_->GetWindow();
-        window.InjectPointer(x, y);
-        WindowMessage message;
-        while (window.PeekMessage(message)) {
-        }
-        game_->GetMouse()->Update();
+        GameDriver::PointerAt(x, y);
         return *game_->GetMouse();
     }
     void Click(int x, int y) { file_->OnLeftButton(&PointerAt(x, y), 1); }

@@ -26,6 +26,7 @@
 #include "platform/Clock.h"
 #include "platform/Window.h"
 #include "tests/support/DemoFolder.h"
+#include "tests/support/GameDriver.h"
 #include "tools/demodata/DemoDataWriter.h"
 #include "tests/support/ProbeLevel.h"
 #include "tests/support/ScratchFolder.h"
@@ -80,12 +81,7 @@ protected:
         return levels_->GetGameHUD();
     }
     Mouse& PointerAt(int x, int y) {
-        Window& window = *game_->GetWindow();
-        window.InjectPointer(x, y);
-        WindowMessage message;
-        while (window.PeekMessage(message)) {
-        }
-        game_->GetMouse()->Update();
+        GameDriver::PointerAt(x, y);
         return *game_->GetMouse();
     }
     // Updates at dt 1 until the recharge is over; the number of updates.

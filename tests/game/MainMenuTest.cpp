@@ -28,6 +28,7 @@
 #include "platform/UserFolders.h"
 #include "platform/Window.h"
 #include "tests/support/DemoFolder.h"
+#include "tests/support/GameDriver.h"
 #include "tools/demodata/DemoDataWriter.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/WorkingFolder.h"
@@ -55,6 +56,7 @@ protected:
         ASSERT_TRUE(working_->Entered());
     }
     void TearDown() override {
+        if (game_) SetCapsLock(false);
         if (game_) game_->Shutdown();
         Game::DeleteGame();
         app_.reset();
@@ -108,40 +110,35 @@ protected:
         for (int i = 0; i < 8; ++i) Frame(100);
     }
     Mouse& PointerAt(int x, int y) {
-        Window& window = *game_->GetWindow();
-        window.InjectPointer(x, y);
-        WindowMessage message;
-        while (window.PeekMessage(message)) {
-        }
-        game_->GetMouse()->Update();
+        GameDriver::PointerAt(x, y);
         return *game_->GetMouse();
     }
-    // A press and release at a logical position, then the frames that serve it.
+    // A press and release at a logical position (the move and the press in
+    // one poll), then the frames that serve it.
     void Click(int x, int y) {
-        Mouse& mouse = PointerAt(x, y);
         ASSERT_NE(Menu(), nullptr);
-        Menu()->OnLeftButton(&mouse, 1);
-        Menu()->OnLeftButton(&mouse, 0);
+        GameDriver::Click(x, y);
         Settle();
     }
+    // A key pressed in one poll and let go in the next.
     void Key(int scanCode) {
         ASSERT_NE(Menu(), nullptr);
-        Menu()->OnKey(scanCode, 1);
-        Menu()->OnKey(scanCode, 0);
+        GameDriver::Key(scanCode, true);
+        GameDriver::Key(scanCode, false);
     }
     void Type(const std::vector<int>& scanCodes) {
         for (int code : scanCodes) Key(code);
     }
     // Holds or lets go of the left Shift as the keyboard polls it.
-    void HoldShift(bool down) {
-        Window& window = *game_->GetWindow();
-        window.InjectKey(42, down);
-        WindowMessage message;
-        while (window.PeekMessage(message)) {
-        }
-        game_->GetKeyboard()->Update();
+    void HoldShift(bool down) { GameDriver::Key(42, down); }
+    // Caps Lock turned on or off by a tap of its key (58), as the keyboard's
+    // own modifier state says it; the state outlives the game, so every test
+    // leaves it off.
+    void SetCapsLock(bool on) {
+        if (game_->GetWindow()->Input().IsCapsLockOn() == on) return;
+        GameDriver::Key(58, true);
+        GameDriver::Key(58, false);
     }
-    void SetCapsLock(bool on) { game_->GetWindow()->Input().SetCapsLock(on); }
 
     int ButtonCount(const char* style) const {
         int count = 0;
@@ -276,6 +273,27 @@ TEST_F(MainMenuTest, LettersFollowCapsLockAndShift) {
         EXPECT_EQ(Menu()->GetNameBuffer(), std::string(c.expected) + "_") << c.capsLock << c.shift;
         HoldShift(false);
     }
+}
+
+// Capitals typed the way on-screen keyboards and remote desktops type them:
+// Shift pressed and let go around the letter within one frame, so that both
+// change in the same poll, the left Shift before the letter by scan code and
+// the right one after it.
+TEST_F(MainMenuTest, AShiftAroundALetterWithinOneFrameTypesACapital) {
+    ASSERT_NO_FATAL_FAILURE(StartAtMenu());
+    Window& window = *game_->GetWindow();
+    const auto typeInOneFrame = [&](int letter, int shift) {
+        if (shift != 0) window.InjectKey(shift, true);
+        window.InjectKey(letter, true);
+        window.InjectKey(letter, false);
+        if (shift != 0) window.InjectKey(shift, false);
+        GameDriver::Poll();
+    };
+    typeInOneFrame(kB, 42);
+    typeInOneFrame(24, 0);  // 'o'
+    typeInOneFrame(kB, 54);
+    GameDriver::Poll();
+    EXPECT_EQ(Menu()->GetNameBuffer(), "BoB_");
 }
 
 TEST_F(MainMenuTest, OnlyLettersAreAddedAndEveryCharacterKeyPlaysATypingSound) {
@@ -715,6 +733,26 @@ TEST_F(MainMenuTest, CreditsShowTheirPictureUntilClosed) {
     Click(900, 100);
     EXPECT_EQ(LiveQuads(MenuLayer("CreditsLayer")), 0);
     EXPECT_EQ(ButtonCount("LARGE"), 4);
+}
+
+// A tap that moves and presses in one poll (a touch screen, a remote
+// desktop) presses the button it lands on, wherever the pointer rested.
+TEST_F(MainMenuTest, ATapThatMovesAndPressesInOnePollPressesTheButtonItLandsOn) {
+    ASSERT_NO_FATAL_FAILURE(MakePlayers({"Ann"}));
+    ASSERT_NO_FATAL_FAILURE(StartAtMenu());
+    struct Rest {
+        const char* what;
+        int x, y;
+    };
+    for (const Rest& rest : {Rest{"on Exit", kExitX, kTitleY}, Rest{"on an empty place", 512, 400}}) {
+        SCOPED_TRACE(rest.what);
+        Menu()->ShowTitle();
+        PointerAt(rest.x, rest.y);
+        Click(kOptionsX, kTitleY);
+        EXPECT_TRUE(game_->IsRunning());
+        ASSERT_NE(Menu(), nullptr);
+        EXPECT_TRUE(Menu()->IsOptionsOpen());
+    }
 }
 
 TEST_F(MainMenuTest, ExitEndsTheGameAndStartRequestsPlay) {

@@ -245,6 +245,8 @@ TEST_F(AdventureLifeTest, FrameShowsTheIndicatorAndCaptionOverAHotspot) {
     ASSERT_NE(scene, nullptr);
     ASSERT_EQ(scene->GetIndicatorCount(), 1);
     SpriteAnim* arrow = scene->GetIndicator(0);
+    // One poll's move onto the spot, from off it, and a stop there.
+    game_.PointerAt(600, 600);
     game_.PointerAt(150, 160);
     EXPECT_TRUE(scene->IsHovering());
     game_.Update(4);

@@ -226,6 +226,45 @@ TEST_F(LevelAdventureTest, ClicksAndHoverUseStrictEdges) {
     EXPECT_EQ(scene->GetExamineMessage(), 0);
 }
 
+// A press that comes with its move in one poll (a tap, a touch screen) acts
+// where the pointer went, not where it rested.
+TEST(LevelAdventureClicks, APressThatComesWithItsMoveActsWhereThePointerWent) {
+    const struct {
+        const char* what;
+        int restX, restY, x, y;
+        const char* text;  // the examine text shown, or null for none
+        bool travels;
+    } kCases[] = {
+        {"from one examine spot onto the other", 150, 150, 350, 150, "Right text", false},
+        {"from off every spot onto the travel spot", 600, 600, 150, 450, nullptr, true},
+        {"from the travel spot off every spot", 150, 450, 600, 600, nullptr, false},
+        {"from the travel spot onto an examine spot", 150, 450, 150, 150, "Left text", false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        AdventureScene game;
+        ASSERT_TRUE(game.Ready());
+        game.WriteLevel("01_House", 1,
+                        WithHotspots({Spot(HotspotType::Examine, 10, 100, 100, 100, 100, "Left text"),
+                                      Spot(HotspotType::Examine, 10, 300, 100, 100, 100, "Right text"),
+                                      Spot(HotspotType::Travel, 0, 100, 400, 100, 100, "02_Street")}));
+        game.WriteLevel("02_Street", game.Player().GetLevelStage("02_Street"), LevelFile{});
+        LevelAdventure* scene = game.Enter("01_House");
+        ASSERT_NE(scene, nullptr);
+        game.PointerAt(c.restX, c.restY);
+        game.Click(c.x, c.y);
+        const int message = scene->GetExamineMessage();
+        if (c.text) {
+            ASSERT_GT(message, 0);
+            EXPECT_EQ(MessageText(message).rfind(c.text, 0), 0u) << MessageText(message);
+        } else {
+            EXPECT_EQ(message, 0);
+        }
+        EXPECT_EQ(game.Levels().IsTransitionRunning(), c.travels);
+        if (c.travels) EXPECT_EQ(game.Levels().GetPendingName(), "02_Street");
+    }
+}
+
 TEST_F(LevelAdventureTest, ExamineSoundPlaysOnceWhilePlaying) {
     game_.WriteSound("./data/sfx/Hotspots/Bell.ogg");
     Hotspot bell = Spot(HotspotType::Examine, 0, 100, 100, 100, 100, "A bell");

@@ -322,6 +322,30 @@ TEST_F(BoxesTest, UnknownWordReturnsToTheSearchWithTheBoxShown) {
     EXPECT_TRUE(boxes->IsBoxViewOpen()) << "the search goes on";
 }
 
+// Moves and presses in one poll, through the game's routing, act where the
+// pointer went: the box is found from a place that misses, the key landed
+// on grows, and the key pressed is the one taken.
+TEST_F(BoxesTest, MovesAndPressesInOnePollActWhereThePointerWent) {
+    LevelBoxAndKeys* boxes = Enter(1, BoxesFile("Taps", {Box("Gold", 100, 100)}));
+    ASSERT_NE(boxes, nullptr);
+    boxes->CloseWindow();
+    scene_.PointerAt(720, 50);  // a clear texel: a press there misses
+    scene_.Click(150, 150);
+    EXPECT_EQ(boxes->GetWrongIndex(), 0);
+    ASSERT_EQ(boxes->GetFlightCount(), 1);
+    Fly(*boxes);
+    ASSERT_TRUE(boxes->IsBoxViewOpen());
+    const auto keyX = [](int key) { return 100 + 50 * key; };
+    scene_.PointerAt(keyX(0), 480);
+    ASSERT_TRUE(boxes->GetKey(0)->hover);
+    scene_.PointerAt(keyX(3), 480);
+    EXPECT_FALSE(boxes->GetKey(0)->hover);
+    EXPECT_TRUE(boxes->GetKey(3)->hover);
+    scene_.Click(keyX(5), 480);
+    ASSERT_NE(boxes->GetHeldKey(), nullptr);
+    EXPECT_EQ(boxes->GetHeldKey(), boxes->GetKey(5));
+}
+
 TEST_F(BoxesTest, HintWindowShowsTheLockLineOrTheSearchText) {
     LevelBoxAndKeys* boxes = Enter(5, BoxesFile("Hints", {Box("Salt", 100, 100)}));
     ASSERT_NE(boxes, nullptr);

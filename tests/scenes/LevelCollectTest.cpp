@@ -197,6 +197,44 @@ TEST_F(LevelCollectTest, HitsNeedTheStrictRectangleAndAnOpaqueTexel) {
     }
 }
 
+// A press that comes with its move in one poll is tested where the pointer
+// went: on an object it is a find, not a miss; off every object a miss.
+TEST_F(LevelCollectTest, APressThatComesWithItsMoveIsTestedWhereThePointerWent) {
+    const std::vector<LevelObject> objects = Objects(12);
+    constexpr int kNone = -1;  // the empty place (600, 500)
+    struct Case {
+        const char* what;
+        int rest, pressed;  // objects of the file
+    };
+    const Case cases[] = {
+        {"from the empty place onto an object", kNone, 4},
+        {"from one object onto another", 2, 4},
+        {"from an object onto the empty place", 4, kNone},
+    };
+    const auto at = [&objects](int object, int& x, int& y) {
+        x = object == kNone ? 600 : static_cast<int>(objects[object].x + objects[object].w / 2);
+        y = object == kNone ? 500 : static_cast<int>(objects[object].y + objects[object].h / 2);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene.Levels().UnloadLevel();
+        LevelCollect* hol = EnterTest(objects);
+        ASSERT_NE(hol, nullptr);
+        int x = 0, y = 0;
+        at(c.rest, x, y);
+        scene.PointerAt(x, y);
+        at(c.pressed, x, y);
+        scene.Click(x, y);
+        EXPECT_EQ(hol->GetFlightCount(), c.pressed == kNone ? 0 : 1);
+        EXPECT_EQ(hol->GetMissCounter(), c.pressed == kNone ? 1.0f : 0.0f);
+        for (int object : {c.rest, c.pressed}) {
+            if (object == kNone) continue;
+            const int position = ListPosition(*hol, objects[object].idName);
+            EXPECT_EQ(hol->GetObject(position).active == 0, object == c.pressed) << object;
+        }
+    }
+}
+
 TEST_F(LevelCollectTest, AFindFliesRecountsItsGroupAndStoresThePaddedStateText) {
     scene.WriteScene(CollectScene::SceneFile("TestHOLV1", Objects(12, {2, 4, 7})));
     scene.Player().SetLevelFlags("TestHOL", "000000000000");  // twelve characters

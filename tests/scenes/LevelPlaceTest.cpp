@@ -133,6 +133,23 @@ TEST(PlaceBar, HoverGrowsToTheZoomSizeAndShrinksBack) {
     EXPECT_NEAR(Copy(*place, 0).x, 50.0f, 1e-3f);
 }
 
+// A move in one poll grows the bar position it lands on, and a press that
+// comes with its move takes the object where the pointer went.
+TEST(PlaceBar, MovesAndPressesInOnePollActWhereThePointerWent) {
+    PlaceScene scene;
+    ASSERT_TRUE(scene.Ready());
+    LevelPlace* place = EnterTest(scene, Row(3));
+    ASSERT_NE(place, nullptr);
+    scene.PointerAt(60, 20);
+    ASSERT_TRUE(place->GetSlot(0)->hover);
+    scene.PointerAt(135, 20);
+    EXPECT_FALSE(place->GetSlot(0)->hover);
+    EXPECT_TRUE(place->GetSlot(1)->hover);
+    scene.Click(210, 20);
+    ASSERT_NE(place->GetCarried(), nullptr);
+    EXPECT_EQ(place->GetCarried()->barPosition, 2);
+}
+
 TEST(PlacePlacement, TopLeftCornersWithinTheToleranceStrictly) {
     struct Case {
         float x, y;
@@ -400,9 +417,13 @@ TEST(PlacePotions, ForcedEntryWideToleranceAndBarPictureInTheHand) {
     EXPECT_NE(picked->GetImagePath().find("Slots.png"), std::string::npos);
     CloseIntro();
     // 120 pixels off on each axis still fits; the right button's release
-    // also sends a carried potion back.
+    // also sends a carried potion back (held since before the potion was
+    // taken, its press found nothing carried).
     const LevelObject& target = *place->GetSlot(2)->target;
+    scene.Right(1);
     scene.Carry(2, target.x + 120, target.y + 120);
+    ASSERT_NE(place->GetCarried(), nullptr);
+    ASSERT_FALSE(place->GetCarried()->returning);
     scene.Right(0);
     EXPECT_TRUE(place->GetCarried()->returning);
     scene.Update(60, 0.0f);

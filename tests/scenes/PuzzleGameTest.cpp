@@ -298,6 +298,25 @@ TEST(PuzzleInGame, TheExitAreaIsStrictAndLeadsBackToTheEntryUnderAnOpenMenu) {
     EXPECT_EQ(scene.Levels().GetCurrentLevel()->GetName(), "11_CarnivalArena");
 }
 
+// A press that comes with its move in one poll is tested where the pointer
+// went: into the exit area it leaves, out of it it stays.
+TEST(PuzzleInGame, APressThatComesWithItsMoveIsTestedWhereThePointerWent) {
+    struct Case {
+        const char* what;
+        int restY, y;
+        bool leaves;
+    };
+    for (const Case& c : {Case{"into the exit area", 300, 700, true}, Case{"out of the exit area", 700, 300, false}}) {
+        SCOPED_TRACE(c.what);
+        PuzzleScene scene;
+        ASSERT_TRUE(scene.Ready());
+        ASSERT_NE(scene.Enter("ImaginariumClubs", "11_CarnivalArenaV2"), nullptr);
+        scene.PointerAt(500, c.restY);
+        scene.Click(500, c.y);
+        EXPECT_EQ(scene.Levels().IsTransitionRunning(), c.leaves);
+    }
+}
+
 TEST(PuzzleInGame, CanvasPairsRevealAndMismatchesTurnBackOnTime) {
     PuzzleScene scene;
     ASSERT_TRUE(scene.Ready());

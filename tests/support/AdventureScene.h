@@ -57,7 +57,7 @@ public:
     LevelAdventure* Current() const;
     void Update(int updates = 1, float dt = 1.0f);
     void PointerAt(int x, int y);
-    // A press and a release through the level manager's routing.
+    // The pointer to (x, y) and a press in one poll, the release in the next.
     void Click(int x, int y);
     // Layers whose name begins with the group and "_".
     int GroupLayers(const std::string& group) const;

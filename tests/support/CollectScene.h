@@ -51,9 +51,9 @@ public:
     LevelCollect* Enter(const std::string& name, const char* entry = "01_HouseV1");
     LevelCollect* Current() const;
     void Update(int updates = 1, float dt = 1.0f);
-    // The pointer to (x, y), polled into the Game's mouse, then moved.
+    // The pointer to (x, y) in one poll of the Game's mouse (GameDriver).
     void PointerAt(int x, int y);
-    // A press and a release at (x, y) through the level manager's routing.
+    // The pointer to (x, y) and a press in one poll, the release in the next.
     void Click(int x, int y);
     InventoryItem* Reward() const;
     // Live elements of the game HUD canvas, and layers of a group.

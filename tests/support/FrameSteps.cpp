@@ -8,12 +8,11 @@
 #include "scenes/LevelAdventure.h"
 
 void FrameSteps::moveTo(Window* window, int at, int x, int y) const {
-    if (since() == at) window->InjectPointer(x - 1, y);
-    if (since() == at + 1) window->InjectPointer(x, y);
+    if (since() == at) window->InjectPointer(x, y);
 }
 
 void FrameSteps::clickAt(Window* window, int at, int x, int y) const {
-    moveTo(window, at - 3, x, y);
+    moveTo(window, at - 2, x, y);
     if (since() == at) window->InjectButton(0, true);
     if (since() == at + 2) window->InjectButton(0, false);
 }

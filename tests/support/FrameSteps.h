@@ -20,9 +20,8 @@ public:
     }
     int since() const { return frame_ - phaseFrame_; }
     int frame() const { return frame_; }
-    // The pointer's move reaches the scene before the mouse stores the new
-    // place, so what hovers follows one move late: a second small move
-    // settles it, as a player's hand would.
+    // The pointer there at frame `at`; a click moves there two frames
+    // before its press and lets go two frames after it.
     void moveTo(Window* window, int at, int x, int y) const;
     void clickAt(Window* window, int at, int x, int y) const;
     // The runner on root's "game" folder with the player folder "user",

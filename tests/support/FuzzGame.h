@@ -60,7 +60,7 @@ public:
     void Update(int updates = 1, float dt = 1.0f);
     // One frame's updates with the clock where it is.
     void Step(float dt);
-    // The pointer to (x, y), polled into the Game's mouse, then moved.
+    // The pointer to (x, y) in one poll of the Game's mouse (GameDriver).
     void PointerAt(int x, int y);
     // The pointer to a point inside the rectangle (x, y, w, h), as a scene's
     // own lists give it: a and b pick it in sixteenths from its top-left

@@ -1,6 +1,7 @@
 #include "scenes/SceneCreators.h"
 #include "tests/support/GameDriver.h"
 
+#include "engine/Keyboard.h"
 #include "engine/Layer.h"
 #include "engine/LayerManager.h"
 #include "engine/Mouse.h"
@@ -43,29 +44,45 @@ void GameDriver::Update(int updates, float dt) {
     for (int i = 0; i < updates; ++i) Levels().Update(dt);
 }
 
-void GameDriver::PointerAt(int x, int y) {
-    Window* window = Game::Instance()->GetWindow();
-    window->InjectPointer(x, y);
+void GameDriver::Poll() {
+    Game* game = Game::Instance();
+    Window* window = game->GetWindow();
     WindowMessage message;
     while (window->PeekMessage(message)) {
     }
-    Mouse* mouse = Game::Instance()->GetMouse();
-    mouse->Update();
-    Levels().OnMouseMove(mouse, 0, 0);
+    if (Mouse* mouse = game->GetMouse()) mouse->Update();
+    if (Keyboard* keyboard = game->GetKeyboard()) keyboard->Update();
 }
 
-void GameDriver::Click(int x, int y) {
-    PointerAt(x, y);
-    Mouse* mouse = Game::Instance()->GetMouse();
-    Levels().OnLeftButton(mouse, 1);
-    Levels().OnLeftButton(mouse, 0);
+void GameDriver::PointerAt(int x, int y) {
+    Game::Instance()->GetWindow()->InjectPointer(x, y);
+    Poll();
 }
 
-void GameDriver::RightClick(int x, int y) {
-    PointerAt(x, y);
-    Mouse* mouse = Game::Instance()->GetMouse();
-    Levels().OnRightButton(mouse, 1);
-    Levels().OnRightButton(mouse, 0);
+namespace {
+
+void ClickWith(int button, int x, int y) {
+    Window* window = Game::Instance()->GetWindow();
+    window->InjectPointer(x, y);
+    window->InjectButton(button, true);
+    GameDriver::Poll();
+    GameDriver::Button(button, false);
+}
+
+}  // namespace
+
+void GameDriver::Click(int x, int y) { ClickWith(0, x, y); }
+
+void GameDriver::RightClick(int x, int y) { ClickWith(1, x, y); }
+
+void GameDriver::Button(int index, bool down) {
+    Game::Instance()->GetWindow()->InjectButton(index, down);
+    Poll();
+}
+
+void GameDriver::Key(int scanCode, bool down) {
+    Game::Instance()->GetWindow()->InjectKey(scanCode, down);
+    Poll();
 }
 
 int GameDriver::GroupLayers(const std::string& group) {

@@ -31,12 +31,23 @@ public:
 
     static LevelManager& Levels();
     static void Update(int updates, float dt);
-    // The pointer to (x, y), polled into the Game's mouse, then moved.
+
+    // Input as a player gives it: events pushed into the Game's window, its
+    // queue pumped, then one poll of the mouse and the keyboard, as a frame
+    // polls them; the Game routes what changed. Logical and client pixels
+    // are the same in a 1024 x 768 window.
+    static void Poll();
+    // The pointer moved to (x, y) in one poll (no move when it is there).
     static void PointerAt(int x, int y);
-    // A press and a release at (x, y) through the level manager's routing.
+    // The pointer to (x, y) and a press of the left button in one poll, the
+    // release in the next.
     static void Click(int x, int y);
-    // A press and a release of the right button at (x, y).
+    // The same with the right button.
     static void RightClick(int x, int y);
+    // A button (0 left, 1 right) pressed or let go where the pointer is.
+    static void Button(int index, bool down);
+    // A key (scan code) pressed or let go.
+    static void Key(int scanCode, bool down);
     // Layers of a group.
     static int GroupLayers(const std::string& group);
     // Layers of a group that show a picture (video layers have none).

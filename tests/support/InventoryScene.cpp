@@ -12,6 +12,7 @@
 #include "game/ui/InventoryItem.h"
 #include "platform/Image.h"
 #include "platform/Window.h"
+#include "tests/support/GameDriver.h"
 #include "tools/demodata/ImageWriter.h"
 
 namespace {
@@ -81,14 +82,7 @@ void InventoryScene::AddBarItems(int count) {
     }
 }
 
-void InventoryScene::PointerAt(int x, int y) {
-    Window* window = Game::Instance()->GetWindow();
-    window->InjectPointer(x, y);
-    WindowMessage message;
-    while (window->PeekMessage(message)) {
-    }
-    Game::Instance()->GetMouse()->Update();
-}
+void InventoryScene::PointerAt(int x, int y) { GameDriver::PointerAt(x, y); }
 
 void InventoryScene::Update(float dt) { Bar().Update(dt); }
 

@@ -6,7 +6,6 @@
 
 #include "engine/Layer.h"
 #include "engine/LayerManager.h"
-#include "engine/Mouse.h"
 #include "game/Application.h"
 #include "game/Game.h"
 #include "game/LevelManager.h"
@@ -152,8 +151,8 @@ void MatchScene::PressButton(int x, int y, void (*callback)()) {
 }
 
 void MatchScene::Key(int scanCode) {
-    Levels().OnKey(scanCode, 1);
-    Levels().OnKey(scanCode, 0);
+    GameDriver::Key(scanCode, true);
+    GameDriver::Key(scanCode, false);
 }
 
 int MatchScene::GroupLayers(const std::string& group) const { return GameDriver::GroupLayers(group); }

@@ -42,7 +42,7 @@ public:
     LevelMatch* Current() const;
     void Update(int updates = 1, float dt = 1.0f);
     void PointerAt(int x, int y);
-    // A press and a release at (x, y) through the level manager's routing.
+    // The pointer to (x, y) and a press in one poll, the release in the next.
     void Click(int x, int y);
     void RightClick(int x, int y);
     // A button of the scene's canvas pressed, updates until its press shine

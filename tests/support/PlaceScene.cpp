@@ -6,7 +6,6 @@
 
 #include "engine/Layer.h"
 #include "engine/LayerManager.h"
-#include "engine/Mouse.h"
 #include "game/Application.h"
 #include "game/Game.h"
 #include "game/LevelManager.h"
@@ -164,7 +163,12 @@ void PlaceScene::PointerAt(int x, int y) { GameDriver::PointerAt(x, y); }
 
 void PlaceScene::Click(int x, int y) { GameDriver::Click(x, y); }
 
-void PlaceScene::Right(int pressed) { Levels().OnRightButton(Game::Instance()->GetMouse(), pressed); }
+void PlaceScene::Right(int pressed) { GameDriver::Button(1, pressed != 0); }
+
+void PlaceScene::PressHere() {
+    GameDriver::Button(0, true);
+    GameDriver::Button(0, false);
+}
 
 void PlaceScene::Carry(int position, float x, float y) {
     LevelPlace* place = Current();
@@ -180,9 +184,7 @@ void PlaceScene::Carry(int position, float x, float y) {
 void PlaceScene::MoveAndPress(float x, float y) {
     PointerAt(static_cast<int>(x) + 128, static_cast<int>(y) + 128);
     Update(1, 0.0f);
-    Mouse* mouse = Game::Instance()->GetMouse();
-    Levels().OnLeftButton(mouse, 1);
-    Levels().OnLeftButton(mouse, 0);
+    PressHere();
 }
 
 void PlaceScene::PlaceTurnedPieces() {
@@ -190,16 +192,17 @@ void PlaceScene::PlaceTurnedPieces() {
     for (int p = 0; place && p < place->GetSlotCount(); ++p) {
         const LevelObject& target = *place->GetSlot(p)->target;
         Carry(p, target.x, target.y);
-        for (int i = 0; i < p; ++i) Right(1);
+        for (int i = 0; i < p; ++i) {
+            Right(1);
+            Right(0);
+        }
         Click(static_cast<int>(target.x) + 128, static_cast<int>(target.y) + 128);
     }
 }
 
 void PlaceScene::CarryAndClick(int position, float x, float y) {
     Carry(position, x, y);
-    Mouse* mouse = Game::Instance()->GetMouse();
-    Levels().OnLeftButton(mouse, 1);
-    Levels().OnLeftButton(mouse, 0);
+    PressHere();
 }
 
 int PlaceScene::Stage(const std::string& scene) const {

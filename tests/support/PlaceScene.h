@@ -58,8 +58,9 @@ public:
     LevelPlace* Current() const;
     void Update(int updates = 1, float dt = 1.0f);
     void PointerAt(int x, int y);
-    // A press (and release) at (x, y) through the level manager's routing.
+    // A press (and release) at (x, y), as the Game's frame polls them.
     void Click(int x, int y);
+    // The right button pressed (1) or let go (0) where the pointer is.
     void Right(int pressed);
     // Takes the object at bar position p and carries it so the copy's
     // top-left corner lies at (x, y) as drawn after one update with dt 0
@@ -68,6 +69,8 @@ public:
     void CarryAndClick(int position, float x, float y);
     // The carried copy's corner moved to (x, y) and a press there.
     void MoveAndPress(float x, float y);
+    // A press and a release of the left button where the pointer is.
+    void PressHere();
     // Every piece of the turning picture "MagicPictureV1" laid in its place,
     // piece p turned by p quarter turns: the last one starts the completion.
     void PlaceTurnedPieces();

@@ -35,9 +35,9 @@ public:
     Puzzle* Enter(const std::string& name, const char* entry = "03_MayorLounge");
     Puzzle* Current() const;
     void Update(int updates = 1, float dt = 1.0f);
-    // The pointer to (x, y), polled into the Game's mouse, then moved.
+    // The pointer to (x, y) in one poll of the Game's mouse (GameDriver).
     void PointerAt(int x, int y);
-    // A press and a release at (x, y) through the level manager's routing.
+    // The pointer to (x, y) and a press in one poll, the release in the next.
     void Click(int x, int y);
     int Stage(const std::string& scene) const;
     // Layers of a group and live quads of a shared layer.

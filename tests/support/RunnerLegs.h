@@ -49,8 +49,9 @@ public:
     int Stage(const std::string& leg, const std::string& scene) const;
     std::string Flags(const std::string& leg, const std::string& scene) const;
 
-    // Script lines. The move comes a frame before the press: buttons take a
-    // press only once hovered; the release follows a frame after it.
+    // Script lines. A click's move comes a frame before its press, as a
+    // hand's does (a move and a press in one frame act alike); the release
+    // follows a frame after the press.
     static std::string Move(int frame, int x, int y);
     static std::string Press(int frame);
     static std::string Click(int frame, int x, int y);

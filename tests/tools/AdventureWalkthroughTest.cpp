@@ -469,4 +469,40 @@ TEST(AdventureWalkthrough, TheHouseAndTheLoungeShowTheirFireClockPendulumAndMayo
     EXPECT_EQ(HeadlessRun::DifferingTexels(loungeShot, again, 0, 0, 1024, 768), 0);
 }
 
+// One quick move onto the house's travel spot and a stop, through the runner
+// on each device at 100 ms frames: after the arrival movie the pointer rests
+// off every spot, then one move takes it onto the spot, where it stays. The
+// spot's arrow fades in about the pointer, in place of the cursor, and the
+// spot's caption shows.
+TEST(AdventureWalkthrough, OneMoveOntoATravelSpotShowsItsArrowOnEachDevice) {
+    ScratchFolder scratch;
+    ASSERT_TRUE(DemoFolder::Write(scratch / "game"));
+    ASSERT_TRUE(scratch.Write("game/GameSequence.msf", "LEVEL_BEGIN File 01_House 1 LEVEL_END\r\n"));
+    constexpr int kMove = 240, kEnd = 246;
+    const std::string input = RunnerLegs::Press(140) + RunnerLegs::Click(171, 140, 730) +
+                              RunnerLegs::Move(173, 1000, 700) + RunnerLegs::Move(kMove, 360, 160);
+    RunnerLegs legs(scratch / "legs");
+    std::vector<RunnerLegs::Leg> runs;
+    for (const char* device : {"hardware", "software"}) {
+        runs.emplace_back(device, scratch / "game", input, kEnd, std::vector<int>{kMove - 1, kEnd - 1}, "",
+                          100, std::string("--device ") + device);
+    }
+    ASSERT_TRUE(legs.Run(runs));
+    auto arrow = [](int r, int g, int b) { return r < 140 && g > 180 && b < 150; };  // the forward arrow's green
+    for (const RunnerLegs::Leg& run : runs) {
+        SCOPED_TRACE(run.name);
+        ASSERT_EQ(run.status, 0) << run.output;
+        const std::string state = legs.Read(run.name, "state.json");
+        EXPECT_NE(state.find("\"moviePlaying\": false, \"movieEndings\": 1"), std::string::npos) << state;
+        EXPECT_NE(state.find("\"captions\": [\"" + DemoDataWriter::ShownText("Hallway") + "\"]"), std::string::npos)
+            << state;
+        const auto around = [&](int frame) {
+            const Image shot = HeadlessRun::Picture(legs.At(run.name, std::to_string(frame) + ".png"));
+            return CountTexels(shot, 360 - 64, 160 - 64, 360 + 64, 160 + 64, arrow);
+        };
+        EXPECT_EQ(around(kMove - 1), 0);
+        EXPECT_GT(around(kEnd - 1), 800);
+    }
+}
+
 }  // namespace

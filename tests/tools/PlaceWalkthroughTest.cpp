@@ -110,11 +110,8 @@ protected:
 
 TEST_F(PlaceWalkthrough, ANewPlayerPlaysTheTurningPictureThePotionsSkipsLeavesAndQuits) {
     // The picture: position 0 hovered from 210 (zoomed by 215), taken at 220
-    // and dropped off its place at 225, so it glides back to the bar. The
-    // scene reads the pointer where the move started: the pointer creeps a
-    // pixel further after reaching the piece, as a hand's would.
-    const std::string hovered = Started() + Legs::Move(209, PieceBarX(0), kPieceBarY) +
-                                Legs::Move(210, PieceBarX(0) + 1, kPieceBarY);
+    // and dropped off its place at 225, so it glides back to the bar.
+    const std::string hovered = Started() + Legs::Move(210, PieceBarX(0), kPieceBarY);
     const std::string taken = hovered + Legs::Click(220, PieceBarX(0), kPieceBarY);
     const std::string missed = taken + Legs::Click(225, 700, 600);
     // Back in the bar by 260: piece 1 placed as it lies; piece 2 taken at 270
@@ -276,7 +273,7 @@ TEST_F(PlaceWalkthrough, ANewPlayerPlaysTheTurningPictureThePotionsSkipsLeavesAn
     // window sound; "Yes" completes the reverse test with nothing placed and
     // no test video, and its story goes on.
     const std::string window = "./data/sfx/Common/WindowOpen.ogg";
-    EXPECT_EQ(legs_.SoundFrames("skipped", "play", window), (std::vector<int>{182, 827}))
+    EXPECT_EQ(legs_.SoundFrames("skipped", "play", window), (std::vector<int>{181, 827}))
         << File("skipped", "sounds.log");
     EXPECT_EQ(legs_.SoundFrames("skipped", "play", "./data/sfx/Common/ButtonClick.ogg"),
               (std::vector<int>{171, 200, 300, 825, 835}));
@@ -302,9 +299,9 @@ TEST_F(PlaceWalkthrough, ANewPlayerPlaysTheTurningPictureThePotionsSkipsLeavesAn
     // old scene. The success's talk starts at 255 too and, without its
     // picture, fades out into the wagon.
     const std::string failed = "./data/gfx/Videos/PotionPuzzleFailed.avi.ogg";
-    EXPECT_EQ(legs_.SoundFrames("noVideoWrong", "play", window), (std::vector<int>{182, 255}))
+    EXPECT_EQ(legs_.SoundFrames("noVideoWrong", "play", window), (std::vector<int>{181, 255}))
         << File("noVideoWrong", "sounds.log");
-    EXPECT_EQ(legs_.SoundFrames("wrong", "play", window), (std::vector<int>{182, 275}));
+    EXPECT_EQ(legs_.SoundFrames("wrong", "play", window), (std::vector<int>{181, 275}));
     EXPECT_EQ(legs_.SoundFrames("noVideoWrong", "play", failed), std::vector<int>{255});
     EXPECT_EQ(legs_.SoundFrames("noVideoWrong", "remove", failed), std::vector<int>{256});
     EXPECT_EQ(scene("noVideoWrong"), "\"scene\": {\"name\": \"PotionPuzzleV2\", \"kind\": 2},");

@@ -38,9 +38,10 @@ public:
         return Add(std::to_string(frame + frames + 1) + " release left\n");
     }
     // Start Game from the main menu at 100 ms frames (the logos end near
-    // frame 135, the intro is skipped at 140) or at 50 ms (all twice).
+    // frame 135, the intro is skipped at 140, Start Game pressed at 172) or
+    // at 50 ms (all twice, the press at 343).
     Script& Started(int scale = 1) {
-        return Press(140 * scale).Click(171 * scale, 140, 730).Move(173 * scale, 600, 300);
+        return Press(140 * scale).Click(171 * scale + 1, 140, 730).Move(173 * scale, 600, 300);
     }
     Script& Rest(int frame) { return Move(frame, 600, 300); }
     const std::string& Text() const { return text_; }
@@ -207,7 +208,7 @@ TEST_F(WholeGameWalkthrough, ANewPlayerPlaysTheDemoFromStartGameToItsEnd) {
     // 1. Start Game: the fade, the loading screen (177 to 251), the
     // chapter video with Skip Story at 258; normal mode at 280, the tutorial at 290;
     // the intro conversation (292) skipped at 331; the house with its
-    // arrival movie (338 to 372). The search (link at 380, its intro closed
+    // arrival movie (337 to 371). The search (link at 380, its intro closed
     // at 399, the twelve things 5 frames apart, the key handed over at 489),
     // the street (541) the search opened, the lounge (552) and the mayor's
     // talk (565 to 614, ended by its subtitles), the chest (627, solved at
@@ -332,9 +333,9 @@ TEST_F(WholeGameWalkthrough, ANewPlayerPlaysTheDemoFromStartGameToItsEnd) {
     EXPECT_EQ(legs_.SoundFrames("opening", "remove", "./data/gfx/Videos/GardenIntro.avi.ogg"), std::vector<int>{260});
     EXPECT_TRUE(legs_.Has("opening", "sounds.log", "292 play ./data/gfx/Videos/Characters/avi_Intro.AVI.ogg 4 "));
     EXPECT_EQ(legs_.SoundFrames("opening", "remove", "./data/gfx/Videos/Characters/avi_Intro.AVI.ogg"),
-              std::vector<int>{339});
-    EXPECT_EQ(legs_.SoundFrames("opening", "play", "./data/levels/01_House/01_HouseV1/Arrival.avi.ogg"),
               std::vector<int>{338});
+    EXPECT_EQ(legs_.SoundFrames("opening", "play", "./data/levels/01_House/01_HouseV1/Arrival.avi.ogg"),
+              std::vector<int>{337});
     // The loading screen, the chapter video, the mode question and the
     // intro: four different pictures.
     const std::vector<int> firstShots = {200, 256, 270, 320, 345};
