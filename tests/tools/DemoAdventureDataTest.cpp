@@ -22,6 +22,7 @@
 #include "tools/demodata/DemoAdventureSection.h"
 #include "tools/demodata/DemoAmbientSection.h"
 #include "tools/demodata/DemoConversationSection.h"
+#include "tools/demodata/DemoFontSection.h"
 #include "tools/demodata/DemoInventorySection.h"
 #include "tools/demodata/DemoLevelsSection.h"
 #include "tools/demodata/DemoPuzzleSection.h"
@@ -146,6 +147,51 @@ TEST_F(DemoAdventureData, TheHouseHoldsEveryHotspotKindAndIndicatorWhereTheLayou
     EXPECT_GT(video.GetWidth(), 0);
     EXPECT_TRUE(Written(movie + ".ogg"));
     EXPECT_TRUE(Read("01_HouseV2").initialMovie.empty());
+}
+
+// A town scene's ways on and back show the arrow turned the way they lead
+// and the title of the place above the spot, whole on the screen: travel
+// spots of the arrow subtypes (a link spot has no indicator at all). No
+// scene has more spots with an indicator than the ten it shows.
+TEST_F(DemoAdventureData, TownWaysShowAnArrowTurnedTheirWayAndThePlacesTitle) {
+    const std::set<std::string> keys = BankKeys();
+    // The caption font's sheet is 384 pixels wide: 24-pixel cells, measured
+    // as the font layer measures (1 + cell x advance x 0.48 a letter).
+    auto captionWidth = [](const std::string& text) {
+        int width = 0;
+        for (char c : text) width += 1 + static_cast<int>(24.0f * DemoFontSection::AdvanceFactor(c) * 0.48f);
+        return width;
+    };
+    int ways = 0;
+    for (const DemoLevelsSection::Level& level : DemoLevelsSection::AllLevels()) {
+        if (level.layout != LevelFileLayout::Adventure) continue;
+        const std::string version = level.name + "V" + std::to_string(level.stage);
+        SCOPED_TRACE(version);
+        const LevelFile file = Read(version);
+        int indicators = 0;
+        for (const Hotspot& h : file.hotspots) {
+            indicators += HasIndicator(h) ? 1 : 0;
+            const bool on = h.x == DemoLevelsSection::kWayOn.x && h.y == DemoLevelsSection::kWayOn.y;
+            const bool back = h.x == DemoLevelsSection::kWayBack.x && h.y == DemoLevelsSection::kWayBack.y;
+            if (!on && !back) continue;
+            SCOPED_TRACE(h.target);
+            ++ways;
+            EXPECT_EQ(h.type, static_cast<int32_t>(HotspotType::Travel));
+            EXPECT_EQ(h.subtype, on ? DemoLevelsSection::kArrowEast : DemoLevelsSection::kArrowWest);
+            EXPECT_EQ(h.w, (on ? DemoLevelsSection::kWayOn : DemoLevelsSection::kWayBack).w);
+            EXPECT_TRUE(HasIndicator(h));
+            // The chapter's last movie has no title: its arrow shows alone.
+            if (h.target == DemoLevelsSection::kLastMovie) continue;
+            const std::string title = SceneTitles::Find(h.target);
+            ASSERT_FALSE(title.empty());
+            EXPECT_TRUE(keys.count(title)) << title;
+            const int cx = static_cast<int>(h.x + h.w / 2), width = captionWidth(title);
+            EXPECT_GE(cx - width / 2, 0) << title;
+            EXPECT_LE(cx - width / 2 + width, 1024) << title;
+        }
+        EXPECT_LE(indicators, 10);
+    }
+    EXPECT_GE(ways, 40);
 }
 
 TEST_F(DemoAdventureData, HotspotsLeadToScenesTheGameLoadsAndNameWrittenSoundsAndTexts) {

@@ -15,7 +15,9 @@
 #include "tests/support/RunnerLegs.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TileBoardPlay.h"
+#include "scenes/LevelFile.h"
 #include "tools/demodata/DemoCollectSection.h"
+#include "tools/demodata/DemoSoundSection.h"
 
 namespace {
 
@@ -109,11 +111,13 @@ void Flowers(Script& s, int frame) {
     s.Rest(frame);
 }
 // The stall's lever pulled where the process's random stream (unseeded,
-// the same every run) has put a banana under the hammer ten frames on:
-// eight bananas in a row and no other fruit.
+// the same every run; every emitter of the stalls' scene and the HUD draws
+// from it too) has put a banana under the hammer when it comes down eleven
+// frames on, and keeps it there a frame before and after: eight bananas in
+// a row and no other fruit.
 void DuckSmash(Script& s) {
-    for (int frame : {300, 375, 450, 488, 529, 549, 603, 625}) s.Click(frame, 556, 382);
-    s.Rest(627);
+    for (int frame : {339, 358, 516, 560, 603, 624, 641, 881}) s.Click(frame, 556, 382);
+    s.Rest(883);
 }
 // The picture on the hallway's wall: four pieces from the bar, each turned
 // as its place asks; the first is dropped off its place and glides back.
@@ -255,7 +259,7 @@ TEST_F(WholeGameWalkthrough, ANewPlayerPlaysTheDemoFromStartGameToItsEnd) {
     town.Click(640, kTalkX, kTalkY).Rest(642).Click(707, kTalkX, kTalkY).Rest(709);
     town.Click(747, kLeftLinkX, kLinkY).Click(762, kLeftLinkX, kLinkY).Rest(764);
 
-    // 4. The stall (262): eight bananas, solved at 635, its popup at 685.
+    // 4. The stall (262): eight bananas, solved at 891, its popup at 941.
     Script stall;
     stall.Started().Click(260, kEntranceX, kEntranceY).Rest(262);
     DuckSmash(stall);
@@ -264,7 +268,9 @@ TEST_F(WholeGameWalkthrough, ANewPlayerPlaysTheDemoFromStartGameToItsEnd) {
     // at 425), the fortune teller's board (487, solved at 620) into the
     // arena's second area (669), back (682), the dust (697, solved at 830),
     // the bridge (892) and the priest's box (907, solved at 963) into its
-    // documents' popup (1012).
+    // documents' popup (1012), whose arrow leads back where the box's
+    // completion says the player came from, the priest's popup (1022), and
+    // that one's back to the bridge (1037).
     Script carnival;
     carnival.Started().Click(260, kLeftLinkX, kLinkY).Click(275, kRightLinkX, kLinkY);
     carnival.Click(290, 230, 370).Rest(292);
@@ -275,13 +281,14 @@ TEST_F(WholeGameWalkthrough, ANewPlayerPlaysTheDemoFromStartGameToItsEnd) {
     Tiles(carnival, 738);
     carnival.Click(890, kRightLinkX, kLinkY).Click(905, kEntranceX, kEntranceY).Rest(907);
     PriestBox(carnival, 928);
+    carnival.Click(1020, kLeftLinkX, kLinkY).Click(1035, kLeftLinkX, kLinkY).Rest(1037);
 
-    // 6. Back on the bridge (262), six links on to the windmill (352), the
+    // 6. On the bridge (251), six ways on to the windmill (352), the
     // flower bed (367, solved at 438), the mill (497), the graves (512) and
     // the evil eye (527, solved at 710), the graves' second stage (760), the
     // tomb (787), the chapter's last movie (802) and the end scene (862).
     Script windmill;
-    windmill.Started().Click(260, kLeftLinkX, kLinkY);
+    windmill.Started();
     for (int frame = 275; frame <= 350; frame += 15) windmill.Click(frame, kRightLinkX, kLinkY);
     windmill.Click(365, kEntranceX, kEntranceY).Rest(367);
     Flowers(windmill, 388);
@@ -304,9 +311,9 @@ TEST_F(WholeGameWalkthrough, ANewPlayerPlaysTheDemoFromStartGameToItsEnd) {
         {"opening", Game(), opening.Text(), 1210, {200, 236, 256, 270, 320, 345, 420, 575, 620, 640, 930, 1020, 1142}},
         {"lock", Game(), lock.Text(), 615, {440, 508}, "opening", 50},
         {"town", Game(), town.Text(), 772, {270, 310, 466, 660, 746}, "lock"},
-        {"stall", Game(), stall.Text(), 690, {270, 638}, "town"},
-        {"stall2", Game(), stall.Text(), 690, {270, 638}, "town"},
-        {"carnival", Game(), carnival.Text(), 1015, {300, 428, 495, 623, 700, 833, 910, 966}, "stall"},
+        {"stall", Game(), stall.Text(), 950, {270, 894}, "town"},
+        {"stall2", Game(), stall.Text(), 950, {270, 894}, "town"},
+        {"carnival", Game(), carnival.Text(), 1050, {300, 428, 495, 623, 700, 833, 910, 966}, "stall"},
         {"windmill", Game(), windmill.Text(), 870, {375, 441, 535, 713, 830}, "carnival"},
         {"ending", Game(), ending.Text(), 430, {300, 355, 420}, "windmill"},
         {"gameEnd", Game(), gameEnd.Text(), 400, {}, "windmill"},
@@ -366,7 +373,7 @@ TEST_F(WholeGameWalkthrough, ANewPlayerPlaysTheDemoFromStartGameToItsEnd) {
         {"opening", "./data/gfx/puzzles/ChestRingClickRotate/RingSlide.ogg", 926, 640, 930, 390, 225, 646, 353},
         {"lock", "./data/gfx/Puzzles/MagicRoomLockRotate/Scroll.ogg", 505, 440, 508, 374, 277, 800, 427},
         {"town", "./data/gfx/Puzzles/CanvasFlip/PictureAppear.ogg", 463, 310, 466, 390, 225, 646, 353},
-        {"stall", "./data/gfx/puzzles/DuckSmash/Sounds/Fall.ogg", 635, 270, 638, 390, 225, 646, 353},
+        {"stall", "./data/gfx/puzzles/DuckSmash/Sounds/Fall.ogg", 891, 270, 894, 390, 225, 646, 353},
         {"carnival", "./data/gfx/Puzzles/ImaginariumClubs/Sound1.ogg", 425, 300, 428, 390, 225, 646, 353},
         {"carnival", "./data/gfx/Puzzles/ImaginariumZulaikha/Sound1.ogg", 620, 495, 623, 390, 225, 646, 353},
         {"carnival", "./data/gfx/Puzzles/ImaginariumDust/Sound1.ogg", 830, 700, 833, 390, 225, 646, 353},
@@ -426,6 +433,13 @@ TEST_F(WholeGameWalkthrough, ANewPlayerPlaysTheDemoFromStartGameToItsEnd) {
     EXPECT_TRUE(std::any_of(ann.GetTasks().begin(), ann.GetTasks().end(),
                             [](const TaskRecord& r) { return r.id == "BreakDoor"; }));
     EXPECT_FALSE(ann.IsHardMode());
+    // Every town scene has a level file at the stage the story left it at,
+    // where its neighbours' arrows lead.
+    for (const std::string& scene : DemoSoundSection::SceneNames()) {
+        std::string path;
+        ASSERT_TRUE(LevelFile::MakePath(scene, legs_.Stage("windmill", scene), path)) << scene;
+        EXPECT_TRUE(FileSystem::IsRegularFile(FileSystem::Resolve(Game() + "/" + path))) << path;
+    }
 
     // ChapterEnd: its sound, the cinematic with its music and voices, NEXT
     // and SKIP, the main menu with its music.
@@ -445,7 +459,7 @@ TEST_F(WholeGameWalkthrough, ANewPlayerPlaysTheDemoFromStartGameToItsEnd) {
     std::string state2 = legs_.Read("stall2", "state.json");
     state2.replace(state2.find("/stall2/"), 8, "/stall/");
     EXPECT_EQ(legs_.Read("stall", "state.json"), state2);
-    EXPECT_EQ(legs_.Read("stall", "638.png"), legs_.Read("stall2", "638.png"));
+    EXPECT_EQ(legs_.Read("stall", "894.png"), legs_.Read("stall2", "894.png"));
 }
 
 // The journal is reached the way a town scene offers it: the house's spot at
@@ -467,6 +481,46 @@ TEST_F(WholeGameWalkthrough, TheJournalSpotOfATownSceneOpensTheJournalAndItsClos
     EXPECT_TRUE(legs_.Has("open", "state.json", "\"caseFile\": {\"open\": true"));
     EXPECT_EQ(Scene("closed"), "\"scene\": {\"name\": \"01_HouseV1\", \"kind\": 4},") << legs_.Read("closed", "state.json");
     EXPECT_TRUE(legs_.Has("closed", "state.json", "\"caseFile\": {\"open\": false"));
+}
+
+}  // namespace
+
+namespace {
+
+// The arrow animation's yellow (the indicator's and the cursor's travel
+// sheets) in a box of a shot.
+int ArrowTexels(const Image& shot, int left, int top, int right, int bottom) {
+    int count = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const uint32_t p = shot.texels[static_cast<size_t>(y) * static_cast<size_t>(shot.width) + x];
+            const uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            if (r > 0xD0 && g > 0xB0 && b < 0x80) ++count;
+        }
+    }
+    return count;
+}
+
+// A town scene's way on shows where it leads as a player rests the pointer
+// on it: the arrow, turned east, stands in for the pointer and the next
+// place's title is written above the spot.
+TEST_F(WholeGameWalkthrough, TheWayOnOfATownSceneShowsItsArrowAndThePlacesTitle) {
+    // As the journal's walk, into the house (its arrival movie over by 372);
+    // the pointer off every spot, then on the way to the street from 380.
+    Script rest;
+    rest.Started().Click(258, 899, 50).Rest(260);
+    rest.Click(280, kFirstBoxX, kBoxY).Click(290, 687, kBoxY);
+    rest.Click(331, 512, 50).Rest(333).Move(380, kRightLinkX, kLinkY).Move(381, kRightLinkX + 1, kLinkY);
+    std::vector<Leg> legs = {{"way", Game(), rest.Text(), 400, {378, 399}}};
+    ASSERT_TRUE(legs_.Run(legs));
+    ASSERT_EQ(legs[0].status, 0) << legs[0].output;
+    EXPECT_EQ(Scene("way"), "\"scene\": {\"name\": \"01_HouseV1\", \"kind\": 4},") << legs_.Read("way", "state.json");
+    EXPECT_TRUE(legs_.Has("way", "state.json", "\"captions\": [\"Street\"]")) << legs_.Read("way", "state.json");
+    const Image off = Shot("way", 378), on = Shot("way", 399);
+    ASSERT_EQ(on.width, 1024);
+    // The arrow is drawn around the pointer (its 128-pixel cell centred there).
+    EXPECT_EQ(ArrowTexels(off, kRightLinkX - 64, kLinkY - 64, 1024, kLinkY + 64), 0);
+    EXPECT_GT(ArrowTexels(on, kRightLinkX - 64, kLinkY - 64, 1024, kLinkY + 64), 200);
 }
 
 }  // namespace

@@ -26,9 +26,10 @@ struct DemoAdventureLayout {
     static constexpr int kStage1 = 1, kStage2 = 2, kBoth = 3;
 
     // "01_HouseV1" and "01_HouseV2": the chain's own two hotspots come first
-    // (the link on to "02_Street", the look-around examine), then the rows
-    // below that carry the file's stage, in this order. A scene shows at most
-    // ten indicators, so the arrows are shared out over the two stages.
+    // (the way on to "02_Street", whose arrow points east, and the
+    // look-around examine), then the rows below that carry the file's stage,
+    // in this order. A scene shows at most ten indicators, so the arrows are
+    // shared out over the two stages.
     static constexpr int kChainSpots = 2;
     static constexpr Spot kHouseSpots[] = {
         // The level manager refuses the street while the house's search
@@ -37,10 +38,12 @@ struct DemoAdventureLayout {
         {kStage1, 4, 11, "03_MayorLounge", "", "", "", {160, 120, 120, 80}},
         {kStage1, 4, 12, "04_MayorHallway", "", "", "", {300, 120, 120, 80}},
         {kStage1, 4, 2, "05_MagicRoom", "", "", "", {440, 120, 120, 80}},
-        {kStage1, 4, 3, "06_TownSquare", "", "", "", {580, 120, 120, 80}},
         {kStage1, 4, 4, "07_Shop", "", "", "", {720, 120, 120, 80}},
         {kStage1, 4, 5, "14_HutsPath", "", "", "", {20, 210, 120, 80}},
         {kStage1, 4, 6, "09_CarnivalGate", "", "", "", {160, 210, 120, 80}},
+        // A second use hotspot, for a key the house never gives: the
+        // scissors dropped here are refused.
+        {kStage1, 3, 0, "The sewing box is locked", "Key4", "01_House", "", {300, 470, 120, 100}},
         // Hotspot 10 of the stage-1 file: its state-text character is also
         // the initial-movie mark, '0' in the template, so this examine is off
         // on the first visit (the one that plays the movie) and on after it.
@@ -58,9 +61,6 @@ struct DemoAdventureLayout {
         {kStage2, 4, 10, "13_Bridge", "", "", "", {440, 470, 120, 100}},
         {kStage2, 2, 10, "16th Feb, the date of the murder!! Why would Winston Mark mark this date on his calendar??",
          "", "", "Calendar", {580, 470, 120, 100}},
-        // A second use hotspot, for a key the house never gives: the
-        // scissors dropped here are refused.
-        {kStage1, 3, 0, "The sewing box is locked", "Key4", "01_House", "", {300, 470, 120, 100}},
     };
     static constexpr int kMovieMarkHotspot = 10;
     // The house's row with this target; the first row when none has it.
@@ -92,6 +92,8 @@ struct DemoAdventureLayout {
         // Handed over when the owl's movie ends: the disc at (256, 410),
         // right of the way back.
         {"13_Bridge_OwlPopupV1", "OwlFeather", 0, 220},
+        // The same for the venom the snake's movie hands over.
+        {"08_Crossroad1V2", "Venom", 0, 220},
     };
     // The placement of an item in a scene (with its stage); the first when none.
     static const Placement& PlacementOf(const char* scene, const char* item) {

@@ -151,11 +151,14 @@ std::vector<DemoLevelsSection::Level> DemoAdventureSection::Levels() {
     // The scissors raise the house; the lounge's puzzle and its rings raise
     // it twice in either order; the mayor's first talk raises the street;
     // the arena's first two tile boards raise it twice; so does a talk in the
-    // shop. The owl's popup hands its feather over when its movie ends.
+    // shop. The fortune teller's talk there raises the shop and the
+    // crossroad once more, and the town's arrows lead into whatever stage a
+    // scene is at. The owl's popup hands its feather over when its movie ends.
     std::vector<DemoLevelsSection::Level> levels = {
-        DemoLevelsSection::At("01_House", 2), DemoLevelsSection::At("03_MayorLounge", 3),
-        DemoLevelsSection::At("02_Street", 2), DemoLevelsSection::At("11_CarnivalArena", 3),
-        DemoLevelsSection::At("07_Shop", 3), DemoLevelsSection::At("13_Bridge_OwlPopup", 1)};
+        DemoLevelsSection::At("01_House", 2),         DemoLevelsSection::At("03_MayorLounge", 3),
+        DemoLevelsSection::At("02_Street", 2),        DemoLevelsSection::At("11_CarnivalArena", 3),
+        DemoLevelsSection::At("07_Shop", 3),          DemoLevelsSection::At("07_Shop", 4),
+        DemoLevelsSection::At("08_Crossroad1", 2),    DemoLevelsSection::At("13_Bridge_OwlPopup", 1)};
     for (const Standalone& s : kStandalone) levels.push_back(DemoLevelsSection::At(s.base, 1));
     return levels;
 }

@@ -34,6 +34,7 @@ public:
         {"05_MagicRoomV1", "Visitor.avi", "A VISITOR"},
         {"04_MayorHallwayV2", "Lock.avi", "THE HEART LOCK"},
         {"13_Bridge_OwlPopupV1", "Owl.avi", "THE OWL"},
+        {"08_Crossroad1V2", "Snake.avi", "THE SNAKE"},
     };
 
     const char* Name() const override { return "adventure"; }

@@ -33,12 +33,13 @@ std::vector<std::string> DemoProfileSection::SceneNames() {
 std::string DemoProfileSection::TemplateStateText(const std::string& scene) {
     // An adventure scene switches off every hotspot whose character is '0';
     // character 10 doubles as the mark of its initial movie, so it is '0'
-    // where a movie is still to play. Other scenes start with nothing done.
+    // where a stage of the scene has a movie still to play. Other scenes
+    // start with nothing done.
     bool adventure = false, movie = false;
     for (const DemoLevelsSection::Level& level : DemoLevelsSection::AllLevels()) {
         if (level.name != scene || level.layout != LevelFileLayout::Adventure) continue;
         adventure = true;
-        if (level.stage == 1 && !DemoLevelsSection::File(level).initialMovie.empty()) movie = true;
+        if (!DemoLevelsSection::File(level).initialMovie.empty()) movie = true;
     }
     std::string text(31, adventure ? '1' : '0');
     if (movie) text[10] = '0';
