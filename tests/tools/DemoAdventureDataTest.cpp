@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "engine/SpriteAnim.h"
 #include "game/Profile.h"
 #include "game/SceneTitles.h"
+#include "game/ui/CaseFile.h"
 #include "game/ui/InventoryItem.h"
 #include "platform/FileSystem.h"
 #include "platform/VideoDecoder.h"
@@ -21,6 +23,7 @@
 #include "tools/demodata/DemoAdventureLayout.h"
 #include "tools/demodata/DemoAdventureSection.h"
 #include "tools/demodata/DemoAmbientSection.h"
+#include "tools/demodata/DemoCaseFileSection.h"
 #include "tools/demodata/DemoConversationSection.h"
 #include "tools/demodata/DemoFontSection.h"
 #include "tools/demodata/DemoInventorySection.h"
@@ -274,6 +277,52 @@ TEST_F(DemoAdventureData, HotspotsLeadToScenesTheGameLoadsAndNameWrittenSoundsAn
     for (const std::string& task : DemoAdventureSection::HintTasks()) {
         EXPECT_GT(Picture("./data/gfx/Common/Hints/" + task + ".png").width, 0) << task;
     }
+}
+
+// Every tab of the journal but the tasks' gets an entry by the demo's end: a
+// new player's journal starts with the template's entries, and each find of
+// the scenes is an examine spot, on from the start, whose text the story's
+// rule answers with an entry the entries file holds. Together they reach all
+// eight tabs.
+TEST_F(DemoAdventureData, TheJournalsTabsEachGetAnEntryFromTheStartOrAFindOfTheScenes) {
+    const Profile blank = Blank();
+    const std::set<std::string> keys = BankKeys();
+    std::map<std::string, std::string> tabOf;
+    for (const CaseFileEntry& entry : CaseFile::ReadEntries(Text(DemoCaseFileSection::kEntriesPath))) {
+        tabOf[entry.id] = entry.tab;
+    }
+    std::set<std::string> tabs;
+    std::vector<std::string> starting;
+    for (const EntryRecord& record : blank.GetEntries()) {
+        EXPECT_FALSE(record.flagged || record.skip) << record.id;
+        starting.push_back(record.id);
+        ASSERT_TRUE(tabOf.count(record.id)) << record.id;
+        tabs.insert(tabOf[record.id]);
+    }
+    EXPECT_EQ(starting, DemoCaseFileSection::StartingEntries());
+    for (const DemoAdventureLayout::Find& find : DemoAdventureLayout::kFinds) {
+        SCOPED_TRACE(find.scene);
+        const LevelFile file = Read(find.scene);
+        const auto spot = std::find_if(file.hotspots.begin(), file.hotspots.end(),
+                                       [&](const Hotspot& h) { return h.target == find.text; });
+        ASSERT_NE(spot, file.hotspots.end());
+        EXPECT_EQ(spot->type, static_cast<int32_t>(HotspotType::Examine));
+        EXPECT_EQ(spot->subtype, 10);
+        EXPECT_EQ(spot->x, find.rect.x);
+        EXPECT_EQ(spot->y, find.rect.y);
+        const size_t index = static_cast<size_t>(spot - file.hotspots.begin());
+        const std::string flags = blank.GetLevelFlags(LevelFile::BaseName(find.scene));
+        if (index < 31) {
+            EXPECT_EQ(flags[index], '1') << flags;
+        }
+        EXPECT_TRUE(keys.count(find.text));
+        EXPECT_TRUE(Written("./data/sfx/Hotspots/" + std::string(find.soundName) + ".ogg")) << find.soundName;
+        ASSERT_TRUE(tabOf.count(find.entry)) << find.entry;
+        EXPECT_EQ(std::count(starting.begin(), starting.end(), find.entry), 0) << find.entry;
+        tabs.insert(tabOf[find.entry]);
+    }
+    EXPECT_EQ(tabs, (std::set<std::string>{"SUMMARY", "POSTMORTEM", "OBSERVATIONS", "MRSEDWARD", "BUTLER",
+                                            "SECRETARY", "MAID", "PHYSICIAN"}));
 }
 
 // The street's travel into the first boxes-and-keys file lies clear of every

@@ -108,6 +108,34 @@ struct DemoAdventureLayout {
     static constexpr Spot kRingsSpot = {kBoth, 3, 10, "Two ring-shaped hollows are carved into the mantelpiece",
                                         "GoldenRingsGroup", "03_MayorLounge", "Hollows", {640, 120, 200, 150}};
 
+    // Finds for the journal: examine spots whose texts the scenes' story
+    // rules answer with a journal entry, each in a scene version a player
+    // reaches by a find, a solved puzzle or a talk, clear of its other spots,
+    // items and loops. The magnifying glass shows over them.
+    struct Find {
+        const char* scene;  // with its stage
+        const char* text;
+        const char* entry;  // the entry the rule adds for the text
+        const char* soundName;
+        Rect rect;
+    };
+    static constexpr Find kFinds[] = {
+        // Out in the street the house's search opened.
+        {"02_StreetV1",
+         "The maid has wandered off after locking her door....it seems she doesn't want her quarter to be searched",
+         "18_MaidDoor", "MaidDoor", {150, 450, 200, 140}},
+        // In the lounge, once its chest is open.
+        {"03_MayorLoungeV2",
+         "16th Feb, the date of the murder!! Why would Winston Mark mark this date on his calendar??",
+         "08_ButlerCalendar", "Calendar", {150, 450, 200, 140}},
+        // In the hallway, once the heart lock is open.
+        {"04_MayorHallwayV3", "The butler has written a number in his diary. I should note it down", "15_PorchCode",
+         "Diary", {150, 130, 200, 140}},
+        // In the shop, after the shopkeeper's talk.
+        {"07_ShopV3", "This broken wedding picture tells a lot about the dire state of their marriage!",
+         "10_BrokenFrame", "WeddingPicture", {150, 130, 200, 140}},
+    };
+
     // Talks: a travel hotspot into a conversation in one scene version, clear
     // of the scene's links, puzzle entrance, examine spot and items.
     struct Talk {

@@ -96,6 +96,7 @@ std::vector<std::string> ShownTexts() {
         if (spot.type == 2 || spot.type == 3) keys.emplace_back(spot.target);
     }
     keys.emplace_back(Layout::kRingsSpot.target);
+    for (const Layout::Find& find : Layout::kFinds) keys.emplace_back(find.text);
     return keys;
 }
 
@@ -188,6 +189,11 @@ void DemoAdventureSection::AddContent(const DemoLevelsSection::Level& level, Lev
     if (version == "03_MayorLoungeV1" || version == "03_MayorLoungeV2") {
         file.hotspots.push_back(Make(Layout::kRingsSpot));
     }
+    for (const Layout::Find& find : Layout::kFinds) {
+        if (version != find.scene) continue;
+        file.hotspots.push_back(Make({Layout::kStage1, static_cast<int>(HotspotType::Examine), 10, find.text, "", "",
+                                      find.soundName, find.rect}));
+    }
     for (const Movie& movie : kMovies) {
         if (version == movie.scene) file.initialMovie = movie.file;
     }
@@ -269,6 +275,9 @@ void DemoAdventureSection::Write(DemoDataWriter& out) const {
         if (*spot.soundName) sounds.emplace_back(spot.soundName);
     }
     sounds.emplace_back(Layout::kRingsSpot.soundName);
+    for (const Layout::Find& find : Layout::kFinds) {
+        if (std::find(sounds.begin(), sounds.end(), find.soundName) == sounds.end()) sounds.emplace_back(find.soundName);
+    }
     for (const std::string& name : sounds) {
         out.Ogg("./data/sfx/Hotspots/" + name + ".ogg", DemoDataSound(0.4).Glide(0, 0.35, hz, hz * 1.5, 0.3).Pcm());
         hz += 90;

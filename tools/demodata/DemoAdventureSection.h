@@ -9,7 +9,8 @@
 
 // What the adventure scenes play with, beyond the chain of linked scenes: the
 // house's hotspots of every kind and indicator with its hiding picture, back
-// animation and initial movie, the movies of later scenes, the talks, the items lying in the scenes and where they
+// animation and initial movie, the movies of later scenes, the talks, the
+// finds the journal takes its entries from, the items lying in the scenes and where they
 // are used, the raised stages those uses lead to, the question scenes and the
 // last scene with their travel commands, the examine and item sounds, the
 // chapter-end sound, the hint pictures of the demo's case-file tasks and the

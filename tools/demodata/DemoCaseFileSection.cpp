@@ -15,7 +15,11 @@ struct DemoEntry {
     const char* text;
 };
 
-// Every tab gets entries; "BUTLER" three, so its page buttons show.
+// Entries under every tab. A new player's journal starts with those of
+// StartingEntries; the story adds those its rules name: the scenes' finds
+// (DemoAdventureLayout::kFinds) and the objectives' lines. The others fill
+// the pages the journal's own tests turn ("BUTLER" has three, so its page
+// buttons show).
 const DemoEntry kEntries[] = {
     {"01_SummaryCase", "SUMMARY", "Case", "A_man_was_found_at_the_foot_of_the_stairs._Nobody_saw_him_fall."},
     {"02_PostMortemBruise", "POSTMORTEM", "Bruises", "Bruises_on_both_wrists,_older_than_the_fall."},
@@ -33,7 +37,17 @@ const DemoEntry kEntries[] = {
     {"05_SearchMaid", "MAID", "Maid", "Nobody_has_seen_the_maid_since_the_night_of_the_fall._Search_her_room."},
     {"11_MaidRing", "MAID", "Ring", "Mrs._Edward_says_the_ring_in_the_maid's_room_was_her_husband's."},
     {"12_Syringe", "PHYSICIAN", "Syringe", "An_empty_syringe_from_the_physician's_bag,_found_by_the_stairs."},
+    // The finds of the scenes.
+    {"10_BrokenFrame", "MRSEDWARD", "Marriage",
+     "A_broken_wedding_picture:_the_Edwards'_marriage_was_in_a_dire_state."},
+    {"15_PorchCode", "OBSERVATIONS", "Code", "A_number_in_the_butler's_diary._It_may_open_a_door_of_the_house."},
+    {"18_MaidDoor", "MAID", "Door", "The_maid_locked_her_door_before_she_left:_she_does_not_want_her_room_searched."},
 };
+
+// What the journal holds before the story adds anything: the case and the
+// two of the household the finds do not reach.
+const char* const kStartingEntries[] = {"01_SummaryCase", "02_PostMortemBruise", "09_SecretaryLetter",
+                                        "11_PhysicianBag"};
 
 struct TabPicture {
     const char* path;
@@ -139,6 +153,10 @@ DemoDataPicture EntryPicture(const std::string& tab) {
 }
 
 }  // namespace
+
+std::vector<std::string> DemoCaseFileSection::StartingEntries() {
+    return {std::begin(kStartingEntries), std::end(kStartingEntries)};
+}
 
 void DemoCaseFileSection::Write(DemoDataWriter& out) const {
     std::vector<std::string> lines;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "tools/demodata/DemoSection.h"
 
 // The journal and the town map: "Entries.txt" with entries under every tab,
@@ -10,6 +13,8 @@ public:
     static constexpr const char* kEntriesPath = "./data/CaseFile/Entries.txt";
     // Under "BUTLER", the entry the house's calendar adds.
     static constexpr const char* kCalendarEntry = "08_ButlerCalendar";
+    // The entries a new player's journal holds (the profile template's).
+    static std::vector<std::string> StartingEntries();
 
     const char* Name() const override { return "case file and map"; }
     void Write(DemoDataWriter& out) const override;

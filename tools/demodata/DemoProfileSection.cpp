@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/demodata/DemoCaseFileSection.h"
 #include "tools/demodata/DemoInventorySection.h"
 #include "tools/demodata/DemoLevelsSection.h"
 #include "tools/demodata/DemoSoundSection.h"
@@ -69,6 +70,11 @@ void DemoProfileSection::Write(DemoDataWriter& out) const {
     for (const char* closed : kClosedScenes) {
         lines.insert(lines.end(), {closed, "-1", "0", std::string(31, '0')});
     }
-    lines.insert(lines.end(), {"0", "0", "0"});  // objectives, tasks, journal entries
+    lines.insert(lines.end(), {"0", "0"});  // objectives, tasks
+    // The journal's first entries, restored with the chapter: neither
+    // flagged nor skipped.
+    const std::vector<std::string> entries = DemoCaseFileSection::StartingEntries();
+    lines.push_back(std::to_string(entries.size()));
+    for (const std::string& entry : entries) lines.insert(lines.end(), {entry, "0", "0"});
     out.Text(".\\data\\Blank.upf", lines);
 }
