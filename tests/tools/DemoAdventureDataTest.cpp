@@ -24,9 +24,11 @@
 #include "tools/demodata/DemoAdventureSection.h"
 #include "tools/demodata/DemoAmbientSection.h"
 #include "tools/demodata/DemoCaseFileSection.h"
+#include "tools/demodata/DemoCollectSection.h"
 #include "tools/demodata/DemoConversationSection.h"
 #include "tools/demodata/DemoFontSection.h"
 #include "tools/demodata/DemoInventorySection.h"
+#include "tools/demodata/DemoLevelManagerSection.h"
 #include "tools/demodata/DemoLevelsSection.h"
 #include "tools/demodata/DemoPuzzleSection.h"
 #include "tools/demodata/DemoSoundSection.h"
@@ -472,6 +474,58 @@ TEST_F(DemoAdventureData, TheHouseAndLoungeRowsFindMovingVideosAndASheet) {
     // The tracks the scene loads beside the fire and the clock.
     EXPECT_TRUE(Written(std::string(DemoAmbientSection::kFire) + ".ogg"));
     EXPECT_TRUE(Written(std::string(DemoAmbientSection::kLoungePendulum) + ".ogg"));
+}
+
+// A tutorial popup's note hides nothing of the scene that shows it: the
+// house's spots, its title, the items lying in it (their picture's disc and
+// name), its animations and videos and its movie; in the search, the things
+// to find and the list below them.
+TEST_F(DemoAdventureData, TutorialNotesHideNothingOfTheScenesThatShowThem) {
+    struct Box {
+        float x, y, w, h;
+        bool Meets(const Box& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
+    };
+    const std::pair<int, const char*> shown[] = {{1, "01_HouseV1"}, {2, "01_HouseV1"}, {4, "01_HouseV1"},
+                                                 {5, "01_HouseV2"}, {7, "01_HouseV2"}, {8, "01_HouseV2"}};
+    for (const auto& [popup, scene] : shown) {
+        SCOPED_TRACE(std::string(scene) + " popup " + std::to_string(popup));
+        const DemoLevelManagerSection::Note& n = DemoLevelManagerSection::kNotes[popup - 1];
+        const Box note{static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.w),
+                       static_cast<float>(n.h)};
+        const LevelFile file = Read(scene);
+        std::vector<std::pair<std::string, Box>> things = {{"title", {0, 0, 1024, 46}}};
+        for (const Hotspot& h : file.hotspots) things.push_back({h.target, {h.x, h.y, h.w, h.h}});
+        for (const ItemPlacement& p : file.itemPlacements) {
+            // The disc (radius 70 at (256, 190) of the scene cell) and the
+            // item's name below it, three times the letters' size.
+            const float half = std::max(70.0f, static_cast<float>(DemoDataPicture::TextWidth(p.itemKey, 3)) / 2 + 3);
+            things.push_back({p.itemKey, {p.x + 256 - half, p.y + 118, 2 * half, 190}});
+        }
+        for (const ConstructionExtraRow* row : AdventureScriptTables::ConstructionExtrasFor(scene)) {
+            if (row->kind != ConstructionExtraRow::Kind::Sprite) continue;
+            const float cell = static_cast<float>(row->cellSize);
+            things.push_back({row->image, {static_cast<float>(row->x), static_cast<float>(row->y), cell, cell}});
+        }
+        for (const AmbientVideoRow* row : AdventureScriptTables::AmbientVideosFor(scene)) {
+            const TwoFrames frames = DecodeTwoFrames(FileSystem::Resolve(Host(row->path)));
+            ASSERT_GT(frames.width, 0) << row->path;
+            things.push_back({row->path,
+                              {static_cast<float>(512 + row->x - frames.width / 2),
+                               static_cast<float>(384 + row->y - frames.height / 2), static_cast<float>(frames.width),
+                               static_cast<float>(frames.height)}});
+        }
+        if (!file.initialMovie.empty()) {
+            const float w = DemoAdventureSection::kMovieWidth, h = DemoAdventureSection::kMovieHeight;
+            things.push_back({file.initialMovie, {512 - w / 2, 384 - h / 2, w, h}});
+        }
+        for (const auto& [what, box] : things) EXPECT_FALSE(note.Meets(box)) << what;
+    }
+    const DemoLevelManagerSection::Note& n = DemoLevelManagerSection::kNotes[5];
+    const Box note{static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.w), static_cast<float>(n.h)};
+    EXPECT_LE(note.y + note.h, 640.0f);  // the list's bar
+    for (const LevelObject& object : DemoCollectSection::File().objects) {
+        EXPECT_FALSE(note.Meets({object.x, object.y, object.w, object.h})) << object.idName;
+    }
 }
 
 // A scene whose movie's end hands an item over has the movie, and the item

@@ -22,6 +22,7 @@
 #include "tools/demodata/DemoAdventureLayout.h"
 #include "tools/demodata/DemoCaseFileSection.h"
 #include "tools/demodata/DemoCollectSection.h"
+#include "tools/demodata/DemoLevelManagerSection.h"
 #include "tools/demodata/DemoSoundSection.h"
 
 namespace {
@@ -247,6 +248,10 @@ int TexelsNear(const Image& shot, int left, int top, int right, int bottom, std:
 int JournalInk(const Image& shot, int left, int top, int right, int bottom) {
     return TexelsNear(shot, left, top, right, bottom, {0x1E2440u, 0x5C2E0Cu});
 }
+// A tutorial note's dark edge.
+int NoteEdge(const Image& shot, int left, int top, int right, int bottom) {
+    return TexelsNear(shot, left, top, right, bottom, {0x302010u});
+}
 
 // A new player's whole game, leg by leg, each leg starting the game again
 // and resuming the player the last one saved (Start Game loads the chapter,
@@ -404,6 +409,14 @@ TEST_F(WholeGameWalkthrough, ANewPlayerPlaysTheDemoFromStartGameToItsEnd) {
               std::vector<int>{339});
     EXPECT_EQ(legs_.SoundFrames("opening", "play", "./data/levels/01_House/01_HouseV1/Arrival.avi.ogg"),
               std::vector<int>{338});
+    // The house's tip, shown over the house as it opens, stands clear of its
+    // spots and the journal's frame: its note where the demo puts it, none
+    // of it over the first row of spots.
+    const DemoLevelManagerSection::Note& tip = DemoLevelManagerSection::kNotes[0];
+    const Image house = Shot("opening", 345);
+    ASSERT_EQ(house.width, 1024);
+    EXPECT_GT(NoteEdge(house, tip.x, tip.y, tip.x + tip.w, tip.y + tip.h), 500);
+    EXPECT_EQ(NoteEdge(house, 440, 120, 1024, 200), 0);
     // The loading screen, the chapter video, the mode question and the
     // intro: four different pictures.
     const std::vector<int> firstShots = {200, 256, 270, 320, 345};
@@ -506,7 +519,7 @@ TEST_F(WholeGameWalkthrough, ANewPlayerPlaysTheDemoFromStartGameToItsEnd) {
     // The journal by the game's end, opened in the tomb: the entries a new
     // player starts with and the four the scenes' finds added where they
     // were looked at, each with the new-entry sound; every tab shows
-    // something.
+    // something, the task page its page buttons whole below the page.
     for (const char* leg : {"opening", "town"}) {
         EXPECT_EQ(legs_.SoundFrames(leg, "play", common + "EntryAdded.ogg").size(), 2u) << leg;
     }
@@ -533,6 +546,14 @@ TEST_F(WholeGameWalkthrough, ANewPlayerPlaysTheDemoFromStartGameToItsEnd) {
             EXPECT_GT(HeadlessRun::DifferingTexels(previous, page, 60, 125, 890, 670), 1000);
         }
         previous = page;
+    }
+    const Image tasks = Shot("windmill", kFirstTabFrame + 6 * 3 + 4);
+    // The buttons' blue, from their tops to their bottoms, beside their arrows.
+    for (int x : {415, 485, 539, 609}) {
+        for (int y : {686, 710, 733}) {
+            const uint32_t p = tasks.texels[static_cast<size_t>(y) * 1024 + static_cast<size_t>(x)];
+            EXPECT_GT(static_cast<int>(p & 0xFF), static_cast<int>((p >> 16) & 0xFF) + 40) << x << "," << y;
+        }
     }
 
     // ChapterEnd: its sound, the cinematic with its music and voices, NEXT

@@ -133,23 +133,43 @@ DemoDataPicture MapElements() {
     return sheet;
 }
 
-// An entry's picture, shown at (40, 300)-(890, 500) under its heading and
-// text (from x 300): a pinned photograph in its left part, the rest paper.
+// An entry's picture, shown at (40, 300)-(890, 500) or (40, 500)-(890, 700)
+// under its heading and text (from x 300): a pinned photograph in its left
+// part, the rest paper. Its last rows stay clear, so that the second entry's
+// ends above the page buttons (y 680 on).
 DemoDataPicture EntryPicture(const std::string& tab) {
-    // 512 x 128 stretched to 850 x 200: x 300 on the screen is 157 here.
-    DemoDataPicture p(512, 128, 0xFFE8DCB8u);
-    p.Frame(0, 0, 512, 128, 2, 0xFFB8A880u);
-    p.Fill(14, 12, 130, 104, 0xFFF8F4E8u);
+    // 512 x 128 stretched to 850 x 200: x 300 on the screen is 157 here, and
+    // the paper's last row ends 168.75 pixels down (y 668.75 for the second).
+    DemoDataPicture p(512, 128);
+    const int rows = DemoCaseFileSection::kEntryPaperRows;
+    p.Fill(0, 0, 512, rows, 0xFFE8DCB8u);
+    p.Frame(0, 0, 512, rows, 2, 0xFFB8A880u);
+    p.Fill(14, 10, 130, 88, 0xFFF8F4E8u);
     uint32_t tint = 0xFF6A5030u;
     for (const TabPicture& t : kTabs) {
         std::string name = t.label;
         name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
         if (tab == name) tint = t.colour;
     }
-    p.VerticalGradient(20, 18, 118, 92, DemoDataPicture::Mix(tint, 0xFFFFFFFFu, 1, 2), tint);
-    p.Disc(79, 55, 18, DemoDataPicture::Mix(tint, 0xFFFFFFFFu, 2, 3));
-    p.Disc(79, 14, 5, 0xFFC03020u);
+    p.VerticalGradient(20, 16, 118, 76, DemoDataPicture::Mix(tint, 0xFFFFFFFFu, 1, 2), tint);
+    p.Disc(79, 50, 18, DemoDataPicture::Mix(tint, 0xFFFFFFFFu, 2, 3));
+    p.Disc(79, 12, 5, 0xFFC03020u);
     return p;
+}
+
+// The page every tab lies on, (40, 120)-(900, 720), with a notch at the
+// bottom where the page buttons (x 400 to 624, y 680 to 740) show through.
+DemoDataPicture TabBase() {
+    DemoDataPicture page(kWidth, kHeight);
+    constexpr uint32_t kPaper = 0xFFEEE4C8u, kEdge = 0xFF8A6A3Au;
+    page.Fill(40, 120, 860, 600, kPaper);
+    page.Frame(40, 120, 860, 600, 4, kEdge);
+    const DemoCaseFileSection::Rect n = DemoCaseFileSection::kPageButtonsNotch;
+    page.Fill(n.x, n.y, n.w, n.h, DemoDataPicture::kClear);
+    page.Fill(n.x, n.y, n.w, 4, kEdge);
+    page.Fill(n.x, n.y, 4, n.h, kEdge);
+    page.Fill(n.x + n.w - 4, n.y, 4, n.h, kEdge);
+    return page;
 }
 
 }  // namespace
@@ -174,10 +194,7 @@ void DemoCaseFileSection::Write(DemoDataWriter& out) const {
     DemoDataPicture elements = FileElements();
     DrawClose(elements);
     out.Png("./data/gfx/CaseFile/FileElements.png", elements);
-    DemoDataPicture tabBase(kWidth, kHeight);
-    tabBase.Fill(40, 120, 860, 600, 0xFFEEE4C8u);
-    tabBase.Frame(40, 120, 860, 600, 4, 0xFF8A6A3Au);
-    out.Png("./data/gfx/CaseFile/TabBase.png", tabBase);
+    out.Png("./data/gfx/CaseFile/TabBase.png", TabBase());
     // Stretched over a task's row (y 133 + 31.5 k, 32 high): the line runs
     // through the letters, which stand 2 to 15 rows below the row's top.
     DemoDataPicture strike(64, 32);

@@ -16,6 +16,15 @@ public:
     // The entries a new player's journal holds (the profile template's).
     static std::vector<std::string> StartingEntries();
 
+    struct Rect {
+        int x, y, w, h;
+    };
+    // Where the page the tabs lie on is cut away, its edge included, so the
+    // previous and next page buttons (x 400 to 624, y 680 to 740) show whole.
+    static constexpr Rect kPageButtonsNotch = {392, 672, 240, 48};
+    // The paper rows of an entry's 128-row picture; the rows below are clear.
+    static constexpr int kEntryPaperRows = 108;
+
     const char* Name() const override { return "case file and map"; }
     void Write(DemoDataWriter& out) const override;
 };
