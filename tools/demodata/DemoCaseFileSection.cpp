@@ -17,20 +17,17 @@ struct DemoEntry {
 
 // Entries under every tab. A new player's journal starts with those of
 // StartingEntries; the story adds those its rules name: the scenes' finds
-// (DemoAdventureLayout::kFinds) and the objectives' lines. The others fill
-// the pages the journal's own tests turn ("BUTLER" has three, so its page
-// buttons show).
+// (DemoAdventureLayout::kFinds) and the objectives' lines. The butler's keys
+// and lamp fill the pages the journal's own tests turn: with the calendar,
+// "BUTLER" has three, so its page buttons show.
 const DemoEntry kEntries[] = {
     {"01_SummaryCase", "SUMMARY", "Case", "A_man_was_found_at_the_foot_of_the_stairs._Nobody_saw_him_fall."},
     {"02_PostMortemBruise", "POSTMORTEM", "Bruises", "Bruises_on_both_wrists,_older_than_the_fall."},
-    {"03_ObservationsMud", "OBSERVATIONS", "NONE", "(picture_only)"},
-    {"04_MrsEdward", "MRSEDWARD", "Widow", "The_widow_says_she_slept_through_the_night."},
     {"05_ButlerKeys", "BUTLER", "Keys", "The_butler_keeps_every_key_of_the_house_on_one_ring."},
     {"06_ButlerLamp", "BUTLER", "Lamp", "His_lamp_was_still_warm_in_the_morning."},
     {"08_ButlerCalendar", "BUTLER", "Calendar",
      "The_calendar_in_the_house_has_a_day_circled_in_red:_the_boutique_opens_that_day."},
     {"09_SecretaryLetter", "SECRETARY", "Letter", "An_unsigned_letter_on_the_secretary's_desk."},
-    {"10_MaidApron", "MAID", "Apron", "The_maid's_apron_is_torn_at_the_pocket."},
     {"11_PhysicianBag", "PHYSICIAN", "Bag", "The_physician's_bag_is_missing_a_bottle."},
     // The entries the objectives' story rules add ("Talk to Maid", "Talk to
     // Mrs. Edward 2", "Talk to Physician").
