@@ -103,6 +103,36 @@ void WriteSeeds(const std::string& dir) {
     for (int spot = 0; spot < 9; ++spot) Step(pick, 8, spot * 4, (2 | 5 << 2) * 3);
     for (int i = 0; i < 10; ++i) Step(pick, 9, 255 * 4, 0);
     SeedRegistry::WriteSeed(dir, "pick", pick);
+
+    // As a player uses an item: the scissors lying in the house pressed on,
+    // flown into the bar, the bar raised and the scissors taken from its
+    // first slot, dropped where they fit nothing (they fly back), taken
+    // again and dropped on the knot, which takes them and leads on.
+    std::string bar = Prefix(std::string(31, '1'), file);
+    auto updates = [&bar](int count, int dtByte) {
+        for (int i = 0; i < count; ++i) Step(bar, 9, dtByte * 4, 0);
+    };
+    auto click = [&bar, &updates](int x, int y) {
+        Step(bar, 0, x, y);
+        updates(2, 42);
+        Step(bar, 1, x, y);
+        Step(bar, 2, x, y);
+    };
+    auto raiseAndTake = [&bar, &updates, &click] {
+        Step(bar, 0, 300, 720);  // the bar's items tab
+        updates(24, 255);
+        click(236, 720);  // its first slot
+    };
+    updates(10, 42);
+    click(776, 402);  // the scissors' picture
+    updates(40, 255);
+    raiseAndTake();
+    click(640, 159);  // the clock's examine spot: no item fits it
+    updates(40, 255);
+    raiseAndTake();
+    click(780, 159);  // the knot
+    updates(30, 255);
+    SeedRegistry::WriteSeed(dir, "bar", bar);
 }
 
 static SeedRegistry::Add reg("adventure", &WriteSeeds);

@@ -86,6 +86,32 @@ void WriteSeeds(const std::string& dir) {
         SeedRegistry::WriteSeed(dir, std::string(seed.scene) + seed.word + "Again", again);
         ++n;
     }
+
+    // The same box found and opened by the presses on what the scene lists:
+    // the box by its rectangle, each key by its picture (the right of its
+    // middle, which KeyUnder gives to that key), seated in its slot.
+    const std::string file = FileBytes("Level01", "Gold", 3, true);
+    std::string listed(1, '\0');
+    listed += static_cast<char>(file.size() & 0xFF);
+    listed += static_cast<char>((file.size() >> 8) & 0xFF);
+    listed += file;
+    Step(listed, 6, 4, 0);  // the intro closed
+    for (int i = 0; i < 2; ++i) Step(listed, 8, 42, 0);
+    Step(listed, 10, 0, 0x71);  // box 0 ("Gold"), 12/16 across and 8/16 down
+    Step(listed, 2, 0, 0);
+    for (int i = 0; i < 20; ++i) Step(listed, 8, 255, 0);  // its flight to the box view
+    const char gold[] = {9, 3, 6, 11};  // G, O, L, D
+    for (int k = 0; k < 4; ++k) {
+        Step(listed, 10, gold[k], 20);  // key picture 11/16 across, 2/16 down
+        Step(listed, 2, 0, 0);
+        Step(listed, 0, slots[k][0] / 4, slots[k][1] / 3);
+        Step(listed, 8, 42, 0);
+        Step(listed, 1, slots[k][0] / 4, slots[k][1] / 3);
+        Step(listed, 2, 0, 0);
+    }
+    for (int i = 0; i < 55; ++i) Step(listed, 8, 255, 0);  // the box opens
+    Step(listed, 6, 3, 0);  // its completion closed
+    SeedRegistry::WriteSeed(dir, "Level01GoldListed", listed);
 }
 
 const SeedRegistry::Add kAdd("boxandkeys", &WriteSeeds);

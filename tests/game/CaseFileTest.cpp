@@ -204,6 +204,8 @@ TEST_F(CaseFileTest, ConstructionMakesTheLayersButtonsAndTabsHidden) {
 TEST_F(CaseFileTest, TasksAndEntriesGiveTheirResultsAndAreRecorded) {
     Profile* player = Player();
     ASSERT_NE(player, nullptr);
+    // A new player's journal holds the template's first entries.
+    const size_t start = player->GetEntries().size();
     const struct {
         const char* what;
         std::function<int()> call;
@@ -240,9 +242,9 @@ TEST_F(CaseFileTest, TasksAndEntriesGiveTheirResultsAndAreRecorded) {
     EXPECT_EQ(player->GetTasks()[0].text, "Open the boutique");
     EXPECT_TRUE(player->GetTasks()[0].done);
     EXPECT_TRUE(player->GetTasks()[1].done);
-    ASSERT_EQ(player->GetEntries().size(), 1u);
-    EXPECT_EQ(player->GetEntries()[0].id, DemoCaseFileSection::kCalendarEntry);
-    EXPECT_TRUE(player->GetEntries()[0].flagged);
+    ASSERT_EQ(player->GetEntries().size(), start + 1);
+    EXPECT_EQ(player->GetEntries()[start].id, DemoCaseFileSection::kCalendarEntry);
+    EXPECT_TRUE(player->GetEntries()[start].flagged);
     // The newest entry's tab opens next, at its page.
     EXPECT_EQ(file_->GetCurrentTabName(), "MAID");
     file_->SetCurrentTab("");
@@ -264,7 +266,7 @@ TEST_F(CaseFileTest, TasksAndEntriesGiveTheirResultsAndAreRecorded) {
     ASSERT_EQ(butler.size(), 2u);
     EXPECT_TRUE(butler[0].flagged);
     EXPECT_EQ(player->GetTasks().size(), 3u);
-    EXPECT_EQ(player->GetEntries().size(), 2u);
+    EXPECT_EQ(player->GetEntries().size(), start + 2);
 }
 
 TEST_F(CaseFileTest, TaskListStopsAt249AndOpenIdsAtTheCallersCapacity) {

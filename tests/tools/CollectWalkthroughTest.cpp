@@ -13,6 +13,7 @@
 #include "tests/support/ScratchFolder.h"
 #include "tools/demodata/DemoAdventureLayout.h"
 #include "tools/demodata/DemoCollectSection.h"
+#include "tools/demodata/DemoLevelManagerSection.h"
 #include "tools/demodata/DemoMatchSection.h"
 #include "tools/demodata/DemoPuzzleSection.h"
 
@@ -195,7 +196,8 @@ TEST_F(CollectWalkthrough, ANewPlayerSearchesTheHouseAndPutsThePiecesBackInTheSt
               (std::vector<int>{p + 29, p + 31, p + 33}));
     EXPECT_EQ(legs_.SoundFrames("penalty", "loop", common + "Penalty.ogg"), std::vector<int>{p + 33});
     const Image popup = Shot("penalty", p + 26), quote = Shot("penalty", p + 37);
-    EXPECT_GT(HeadlessRun::DifferingTexels(popup, quote, 780, 352, 980, 376), 3000);   // the popup's note gone
+    const DemoLevelManagerSection::Note& note = DemoLevelManagerSection::kNotes[5];  // the popup's note gone
+    EXPECT_GT(HeadlessRun::DifferingTexels(popup, quote, note.x, note.y, note.x + note.w, note.y + note.h), 3000);
     EXPECT_GT(HeadlessRun::DifferingTexels(popup, quote, 100, 0, 1000, 20), 10000);    // the banner down
     // The cursor turns while the pointer rests.
     EXPECT_GT(HeadlessRun::DifferingTexels(Shot("penalty", p + 38), Shot("penalty", p + 40), 620, 540, 780, 700),

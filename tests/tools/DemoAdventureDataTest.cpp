@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "engine/SpriteAnim.h"
 #include "game/Profile.h"
 #include "game/SceneTitles.h"
+#include "game/ui/CaseFile.h"
 #include "game/ui/InventoryItem.h"
 #include "platform/FileSystem.h"
 #include "platform/VideoDecoder.h"
@@ -21,8 +23,12 @@
 #include "tools/demodata/DemoAdventureLayout.h"
 #include "tools/demodata/DemoAdventureSection.h"
 #include "tools/demodata/DemoAmbientSection.h"
+#include "tools/demodata/DemoCaseFileSection.h"
+#include "tools/demodata/DemoCollectSection.h"
 #include "tools/demodata/DemoConversationSection.h"
+#include "tools/demodata/DemoFontSection.h"
 #include "tools/demodata/DemoInventorySection.h"
+#include "tools/demodata/DemoLevelManagerSection.h"
 #include "tools/demodata/DemoLevelsSection.h"
 #include "tools/demodata/DemoPuzzleSection.h"
 #include "tools/demodata/DemoSoundSection.h"
@@ -148,6 +154,51 @@ TEST_F(DemoAdventureData, TheHouseHoldsEveryHotspotKindAndIndicatorWhereTheLayou
     EXPECT_TRUE(Read("01_HouseV2").initialMovie.empty());
 }
 
+// A town scene's ways on and back show the arrow turned the way they lead
+// and the title of the place above the spot, whole on the screen: travel
+// spots of the arrow subtypes (a link spot has no indicator at all). No
+// scene has more spots with an indicator than the ten it shows.
+TEST_F(DemoAdventureData, TownWaysShowAnArrowTurnedTheirWayAndThePlacesTitle) {
+    const std::set<std::string> keys = BankKeys();
+    // The caption font's sheet is 384 pixels wide: 24-pixel cells, measured
+    // as the font layer measures (1 + cell x advance x 0.48 a letter).
+    auto captionWidth = [](const std::string& text) {
+        int width = 0;
+        for (char c : text) width += 1 + static_cast<int>(24.0f * DemoFontSection::AdvanceFactor(c) * 0.48f);
+        return width;
+    };
+    int ways = 0;
+    for (const DemoLevelsSection::Level& level : DemoLevelsSection::AllLevels()) {
+        if (level.layout != LevelFileLayout::Adventure) continue;
+        const std::string version = level.name + "V" + std::to_string(level.stage);
+        SCOPED_TRACE(version);
+        const LevelFile file = Read(version);
+        int indicators = 0;
+        for (const Hotspot& h : file.hotspots) {
+            indicators += HasIndicator(h) ? 1 : 0;
+            const bool on = h.x == DemoLevelsSection::kWayOn.x && h.y == DemoLevelsSection::kWayOn.y;
+            const bool back = h.x == DemoLevelsSection::kWayBack.x && h.y == DemoLevelsSection::kWayBack.y;
+            if (!on && !back) continue;
+            SCOPED_TRACE(h.target);
+            ++ways;
+            EXPECT_EQ(h.type, static_cast<int32_t>(HotspotType::Travel));
+            EXPECT_EQ(h.subtype, on ? DemoLevelsSection::kArrowEast : DemoLevelsSection::kArrowWest);
+            EXPECT_EQ(h.w, (on ? DemoLevelsSection::kWayOn : DemoLevelsSection::kWayBack).w);
+            EXPECT_TRUE(HasIndicator(h));
+            // The chapter's last movie has no title: its arrow shows alone.
+            if (h.target == DemoLevelsSection::kLastMovie) continue;
+            const std::string title = SceneTitles::Find(h.target);
+            ASSERT_FALSE(title.empty());
+            EXPECT_TRUE(keys.count(title)) << title;
+            const int cx = static_cast<int>(h.x + h.w / 2), width = captionWidth(title);
+            EXPECT_GE(cx - width / 2, 0) << title;
+            EXPECT_LE(cx - width / 2 + width, 1024) << title;
+        }
+        EXPECT_LE(indicators, 10);
+    }
+    EXPECT_GE(ways, 40);
+}
+
 TEST_F(DemoAdventureData, HotspotsLeadToScenesTheGameLoadsAndNameWrittenSoundsAndTexts) {
     const Profile blank = Blank();
     const std::set<std::string> keys = BankKeys();
@@ -228,6 +279,52 @@ TEST_F(DemoAdventureData, HotspotsLeadToScenesTheGameLoadsAndNameWrittenSoundsAn
     for (const std::string& task : DemoAdventureSection::HintTasks()) {
         EXPECT_GT(Picture("./data/gfx/Common/Hints/" + task + ".png").width, 0) << task;
     }
+}
+
+// Every tab of the journal but the tasks' gets an entry by the demo's end: a
+// new player's journal starts with the template's entries, and each find of
+// the scenes is an examine spot, on from the start, whose text the story's
+// rule answers with an entry the entries file holds. Together they reach all
+// eight tabs.
+TEST_F(DemoAdventureData, TheJournalsTabsEachGetAnEntryFromTheStartOrAFindOfTheScenes) {
+    const Profile blank = Blank();
+    const std::set<std::string> keys = BankKeys();
+    std::map<std::string, std::string> tabOf;
+    for (const CaseFileEntry& entry : CaseFile::ReadEntries(Text(DemoCaseFileSection::kEntriesPath))) {
+        tabOf[entry.id] = entry.tab;
+    }
+    std::set<std::string> tabs;
+    std::vector<std::string> starting;
+    for (const EntryRecord& record : blank.GetEntries()) {
+        EXPECT_FALSE(record.flagged || record.skip) << record.id;
+        starting.push_back(record.id);
+        ASSERT_TRUE(tabOf.count(record.id)) << record.id;
+        tabs.insert(tabOf[record.id]);
+    }
+    EXPECT_EQ(starting, DemoCaseFileSection::StartingEntries());
+    for (const DemoAdventureLayout::Find& find : DemoAdventureLayout::kFinds) {
+        SCOPED_TRACE(find.scene);
+        const LevelFile file = Read(find.scene);
+        const auto spot = std::find_if(file.hotspots.begin(), file.hotspots.end(),
+                                       [&](const Hotspot& h) { return h.target == find.text; });
+        ASSERT_NE(spot, file.hotspots.end());
+        EXPECT_EQ(spot->type, static_cast<int32_t>(HotspotType::Examine));
+        EXPECT_EQ(spot->subtype, 10);
+        EXPECT_EQ(spot->x, find.rect.x);
+        EXPECT_EQ(spot->y, find.rect.y);
+        const size_t index = static_cast<size_t>(spot - file.hotspots.begin());
+        const std::string flags = blank.GetLevelFlags(LevelFile::BaseName(find.scene));
+        if (index < 31) {
+            EXPECT_EQ(flags[index], '1') << flags;
+        }
+        EXPECT_TRUE(keys.count(find.text));
+        EXPECT_TRUE(Written("./data/sfx/Hotspots/" + std::string(find.soundName) + ".ogg")) << find.soundName;
+        ASSERT_TRUE(tabOf.count(find.entry)) << find.entry;
+        EXPECT_EQ(std::count(starting.begin(), starting.end(), find.entry), 0) << find.entry;
+        tabs.insert(tabOf[find.entry]);
+    }
+    EXPECT_EQ(tabs, (std::set<std::string>{"SUMMARY", "POSTMORTEM", "OBSERVATIONS", "MRSEDWARD", "BUTLER",
+                                            "SECRETARY", "MAID", "PHYSICIAN"}));
 }
 
 // The street's travel into the first boxes-and-keys file lies clear of every
@@ -377,6 +474,58 @@ TEST_F(DemoAdventureData, TheHouseAndLoungeRowsFindMovingVideosAndASheet) {
     // The tracks the scene loads beside the fire and the clock.
     EXPECT_TRUE(Written(std::string(DemoAmbientSection::kFire) + ".ogg"));
     EXPECT_TRUE(Written(std::string(DemoAmbientSection::kLoungePendulum) + ".ogg"));
+}
+
+// A tutorial popup's note hides nothing of the scene that shows it: the
+// house's spots, its title, the items lying in it (their picture's disc and
+// name), its animations and videos and its movie; in the search, the things
+// to find and the list below them.
+TEST_F(DemoAdventureData, TutorialNotesHideNothingOfTheScenesThatShowThem) {
+    struct Box {
+        float x, y, w, h;
+        bool Meets(const Box& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
+    };
+    const std::pair<int, const char*> shown[] = {{1, "01_HouseV1"}, {2, "01_HouseV1"}, {4, "01_HouseV1"},
+                                                 {5, "01_HouseV2"}, {7, "01_HouseV2"}, {8, "01_HouseV2"}};
+    for (const auto& [popup, scene] : shown) {
+        SCOPED_TRACE(std::string(scene) + " popup " + std::to_string(popup));
+        const DemoLevelManagerSection::Note& n = DemoLevelManagerSection::kNotes[popup - 1];
+        const Box note{static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.w),
+                       static_cast<float>(n.h)};
+        const LevelFile file = Read(scene);
+        std::vector<std::pair<std::string, Box>> things = {{"title", {0, 0, 1024, 46}}};
+        for (const Hotspot& h : file.hotspots) things.push_back({h.target, {h.x, h.y, h.w, h.h}});
+        for (const ItemPlacement& p : file.itemPlacements) {
+            // The disc (radius 70 at (256, 190) of the scene cell) and the
+            // item's name below it, three times the letters' size.
+            const float half = std::max(70.0f, static_cast<float>(DemoDataPicture::TextWidth(p.itemKey, 3)) / 2 + 3);
+            things.push_back({p.itemKey, {p.x + 256 - half, p.y + 118, 2 * half, 190}});
+        }
+        for (const ConstructionExtraRow* row : AdventureScriptTables::ConstructionExtrasFor(scene)) {
+            if (row->kind != ConstructionExtraRow::Kind::Sprite) continue;
+            const float cell = static_cast<float>(row->cellSize);
+            things.push_back({row->image, {static_cast<float>(row->x), static_cast<float>(row->y), cell, cell}});
+        }
+        for (const AmbientVideoRow* row : AdventureScriptTables::AmbientVideosFor(scene)) {
+            const TwoFrames frames = DecodeTwoFrames(FileSystem::Resolve(Host(row->path)));
+            ASSERT_GT(frames.width, 0) << row->path;
+            things.push_back({row->path,
+                              {static_cast<float>(512 + row->x - frames.width / 2),
+                               static_cast<float>(384 + row->y - frames.height / 2), static_cast<float>(frames.width),
+                               static_cast<float>(frames.height)}});
+        }
+        if (!file.initialMovie.empty()) {
+            const float w = DemoAdventureSection::kMovieWidth, h = DemoAdventureSection::kMovieHeight;
+            things.push_back({file.initialMovie, {512 - w / 2, 384 - h / 2, w, h}});
+        }
+        for (const auto& [what, box] : things) EXPECT_FALSE(note.Meets(box)) << what;
+    }
+    const DemoLevelManagerSection::Note& n = DemoLevelManagerSection::kNotes[5];
+    const Box note{static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.w), static_cast<float>(n.h)};
+    EXPECT_LE(note.y + note.h, 640.0f);  // the list's bar
+    for (const LevelObject& object : DemoCollectSection::File().objects) {
+        EXPECT_FALSE(note.Meets({object.x, object.y, object.w, object.h})) << object.idName;
+    }
 }
 
 // A scene whose movie's end hands an item over has the movie, and the item

@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "game/TutorialPopups.h"
+#include "game/ui/CaseFile.h"
 #include "game/ui/UICanvas.h"
 #include "tests/support/DemoFolder.h"
+#include "tools/demodata/DemoCaseFileSection.h"
 #include "tools/demodata/DemoCommonSection.h"
 #include "tools/demodata/DemoDataPicture.h"
 #include "tools/demodata/DemoConversationSection.h"
@@ -99,22 +102,44 @@ int InkIn(const Image& image, int x0, int y0, int x1, int y1) {
 }
 
 // What the level manager's quads show of its shared pictures: the bar rows
-// of the hidden-object picture, the tutorial popups' notes with their words,
+// of the hidden-object picture, the tutorial popups' notes with their words
+// where the demo puts them,
 // and the letterbox bars around a clear middle that the talks' videos fit.
 TEST_F(DemoPictures, SharedLayerPicturesHoldWhatTheirQuadsShow) {
     const Image hol = Picture("./data/gfx/Common/HOLUI.png");
     ASSERT_EQ(hol.width, 1024);
     EXPECT_EQ(InkIn(hol, 0, 0, 1024, 640), 0);
     EXPECT_EQ(InkIn(hol, 0, 640, 1024, 768), 1024 * 128);
-    const int note = DemoLevelManagerSection::kPopupNoteHeight;
-    for (const char* path : {"./data/gfx/Common/Tutorial.png", "./data/gfx/Common/Tutorial2.png"}) {
-        const Image sheet = Picture(path);
-        ASSERT_EQ(sheet.width, 1024) << path;
-        for (int i = 0; i < 4; ++i) {
-            const int x = (i % 2) * 512, y = (i / 2) * 384;
-            EXPECT_GT(InkIn(sheet, x, y, x + 512, y + note), 512 * note / 2) << path << " popup " << i;
-            EXPECT_EQ(InkIn(sheet, x, y + note, x + 512, y + 384), 0) << path << " popup " << i;
+    // Each popup's cell holds its note where the popup's quad puts the note
+    // on the screen, inside the popup's place, with its words in it; the
+    // rest of the cell is clear.
+    const Image sheets[2] = {Picture("./data/gfx/Common/Tutorial.png"), Picture("./data/gfx/Common/Tutorial2.png")};
+    for (int popup = 1; popup <= TutorialPopups::kCount; ++popup) {
+        SCOPED_TRACE(popup);
+        const TutorialPopups::Row* row = TutorialPopups::Find(popup);
+        const Image& sheet = sheets[popup > 4 ? 1 : 0];
+        ASSERT_EQ(sheet.width, 1024);
+        const DemoLevelManagerSection::Note& note = DemoLevelManagerSection::kNotes[popup - 1];
+        EXPECT_GE(note.x, row->left);
+        EXPECT_GE(note.y, row->top);
+        EXPECT_LE(note.x + note.w, row->right);
+        EXPECT_LE(note.y + note.h, row->bottom);
+        const int cellX = static_cast<int>(row->uLeft * 1024), cellY = static_cast<int>(row->vTop * 768);
+        const int x = cellX + note.x - static_cast<int>(row->left), y = cellY + note.y - static_cast<int>(row->top);
+        EXPECT_EQ(InkIn(sheet, x, y, x + note.w, y + note.h), note.w * note.h);
+        EXPECT_EQ(InkIn(sheet, cellX, cellY, cellX + 512, cellY + 384), note.w * note.h);
+        const std::string lines = DemoLevelManagerSection::NoteLines(note);
+        ASSERT_FALSE(lines.empty()) << note.text;
+        const int count = 1 + static_cast<int>(std::count(lines.begin(), lines.end(), '\n'));
+        EXPECT_LE(count * 18, note.h - 4) << lines;
+        // The words in the note's paper: its darkest ink is theirs.
+        int letters = 0;
+        for (int yy = y; yy < y + note.h; ++yy) {
+            for (int xx = x + 3; xx < x + note.w - 3; ++xx) {
+                letters += sheet.texels[static_cast<size_t>(yy) * 1024 + xx] == 0xFF402810u ? 1 : 0;
+            }
         }
+        EXPECT_GT(letters, 100) << note.text;
     }
     const Image bars = Picture("./data/gfx/Common/VideoBars.png");
     ASSERT_EQ(bars.width, 1024);
@@ -394,6 +419,47 @@ TEST_F(DemoPictures, TheBarsBookSaysItOpensTheMap) {
         EXPECT_EQ(ink, written(left, "TOWN", "MAP"));
         EXPECT_NE(ink, written(left, "CASE", "FILE"));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The journal's page buttons (previous at (400, 680)-(500, 740), next at
+// (524, 680)-(624, 740)) are drawn on its elements' layer, below the page
+// the tabs lie on, each tab's picture and the entries' pictures: all of
+// them keep clear of the buttons, which show whole.
+TEST_F(DemoPictures, TheJournalsPagesLeaveItsPageButtonsInSight) {
+    struct Rect {
+        int x0, y0, x1, y1;
+    };
+    const Rect buttons[] = {{400, 680, 500, 740}, {524, 680, 624, 740}};
+    for (const char* path : {"./data/gfx/CaseFile/TabBase.png", "./data/gfx/CaseFile/Summary.png",
+                             "./data/gfx/CaseFile/PostMortem.png", "./data/gfx/CaseFile/Observations.png",
+                             "./data/gfx/CaseFile/ActiveTasks.png", "./data/gfx/CaseFile/MrsEdward.png",
+                             "./data/gfx/CaseFile/Butler.png", "./data/gfx/CaseFile/Secretary.png",
+                             "./data/gfx/CaseFile/Maid.png", "./data/gfx/CaseFile/Physician.png"}) {
+        const Image page = Picture(path);
+        ASSERT_EQ(page.width, 1024) << path;
+        ASSERT_EQ(page.height, 768) << path;
+        for (const Rect& b : buttons) EXPECT_EQ(InkIn(page, b.x0, b.y0, b.x1, b.y1), 0) << path << " at x " << b.x0;
+    }
+    // The page still lies around the buttons.
+    const Image base = Picture("./data/gfx/CaseFile/TabBase.png");
+    EXPECT_EQ(InkIn(base, 44, 124, 896, 668), 852 * 544);
+    // An entry's picture shown second on a page, at (40, 500)-(890, 700).
+    int entries = 0;
+    for (const CaseFileEntry& entry : CaseFile::ReadEntries(Text(DemoCaseFileSection::kEntriesPath))) {
+        const Box ink = InkOnScreen(Picture(entry.picture), Whole(40, 500, 890, 700));
+        ASSERT_FALSE(ink.Empty()) << entry.picture;
+        for (const Rect& b : buttons) {
+            EXPECT_FALSE(ink.Meets(static_cast<float>(b.x0), static_cast<float>(b.y0), static_cast<float>(b.x1),
+                                   static_cast<float>(b.y1)))
+                << entry.picture << " ends at y " << ink.bottom;
+        }
+        ++entries;
+    }
+    EXPECT_GT(entries, 0);
 }
 
 }  // namespace

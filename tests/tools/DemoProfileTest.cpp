@@ -83,24 +83,25 @@ TEST_F(DemoProfile, EveryTemplateSceneHasALevelFileAtItsStage) {
 
 // An adventure scene switches off each hotspot whose character is '0', and
 // its character 10 marks the initial movie as played: every hotspot starts
-// on, and the house's, the magic room's and the owl's movies are still to play. Other scenes start with
-// nothing found.
+// on, and the movies of the house, the magic room, the owl's popup, the
+// hallway's second stage and the crossroad's second stage are still to play.
+// Other scenes start with nothing found.
 TEST_F(DemoProfile, AdventureScenesStartWithEveryHotspotOnAndTheHouseMovieToPlay) {
     std::string on(31, '1');
     std::string movie = on;
     movie[10] = '0';
     for (const SceneRecord& scene : blank_.GetScenes()) {
         SCOPED_TRACE(scene.name);
-        bool adventure = false, firstMovie = false;
+        bool adventure = false, anyMovie = false;
         for (const DemoLevelsSection::Level& level : DemoLevelsSection::AllLevels()) {
             if (level.name != scene.name || level.layout != LevelFileLayout::Adventure) continue;
             adventure = true;
-            firstMovie = firstMovie || (level.stage == 1 && !DemoLevelsSection::File(level).initialMovie.empty());
+            anyMovie = anyMovie || !DemoLevelsSection::File(level).initialMovie.empty();
         }
-        // The house, the magic room and the owl's popup open with their movies.
-        EXPECT_EQ(firstMovie, scene.name == "01_House" || scene.name == "05_MagicRoom" ||
-                                  scene.name == "13_Bridge_OwlPopup");
-        const std::string expected = !adventure ? std::string(31, '0') : firstMovie ? movie : on;
+        EXPECT_EQ(anyMovie, scene.name == "01_House" || scene.name == "05_MagicRoom" ||
+                                scene.name == "13_Bridge_OwlPopup" || scene.name == "04_MayorHallway" ||
+                                scene.name == "08_Crossroad1");
+        const std::string expected = !adventure ? std::string(31, '0') : anyMovie ? movie : on;
         EXPECT_EQ(scene.stateText, expected);
     }
     EXPECT_EQ(blank_.GetLevelFlags("01_HouseV1"), movie);

@@ -100,13 +100,13 @@ TEST(InventoryWalkthrough, ThePlayerRaisesTheBarRestsOnAnItemAndOpensTheObjectiv
             seen.sceneEntered = levels->GetCurrentLevel() && levels->GetCurrentLevel()->GetName() == "01_House";
             levels->SetTutorialMode(true);
             // The bar loaded the demo's item files; nine of them (not the
-            // golden rings or the owl's feather the demo's scenes lay) go to
-            // the bar, each into a slot of its own.
+            // golden rings, the owl's feather or the venom the demo's scenes
+            // lay) go to the bar, each into a slot of its own.
             size_t handed = 0;
             for (const DemoInventorySection::Item& demoItem : DemoInventorySection::Items()) {
                 if (handed == 9) break;
                 const std::string key = demoItem.key;
-                if (key.rfind("GoldenRing", 0) == 0 || key == "OwlFeather") continue;
+                if (key.rfind("GoldenRing", 0) == 0 || key == "OwlFeather" || key == "Venom") continue;
                 InventoryItem* kept = bar->FindItem(demoItem.key);
                 if (!kept) continue;
                 ++handed;

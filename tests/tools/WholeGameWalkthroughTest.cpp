@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,7 +18,12 @@
 #include "tests/support/RunnerLegs.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TileBoardPlay.h"
+#include "scenes/LevelFile.h"
+#include "tools/demodata/DemoAdventureLayout.h"
+#include "tools/demodata/DemoCaseFileSection.h"
 #include "tools/demodata/DemoCollectSection.h"
+#include "tools/demodata/DemoLevelManagerSection.h"
+#include "tools/demodata/DemoSoundSection.h"
 
 namespace {
 
@@ -60,6 +68,23 @@ constexpr int kRightLinkX = 964, kLeftLinkX = 60, kLinkY = 400;
 constexpr int kEntranceX = 500, kEntranceY = 490;  // the puzzles at (400, 420, 200, 140)
 constexpr int kTalkX = 250, kTalkY = 525;
 constexpr int kFirstBoxX = 337, kThirdBoxX = 812, kBoxY = 360;
+// The journal's spot in every town scene, and its nine tabs' buttons.
+constexpr int kJournalX = 964, kJournalY = 155;
+struct Tab {
+    const char* name;
+    int x, y;
+};
+constexpr Tab kTabs[] = {{"SUMMARY", 150, 70},   {"POSTMORTEM", 350, 70}, {"OBSERVATIONS", 550, 70},
+                         {"ACTIVETASKS", 750, 70}, {"MRSEDWARD", 950, 160}, {"BUTLER", 950, 280},
+                         {"SECRETARY", 950, 400}, {"MAID", 950, 520},      {"PHYSICIAN", 950, 640}};
+constexpr int kFirstTabFrame = 820;
+// A find of the journal's in a scene version.
+const DemoAdventureLayout::Rect& Find(const char* scene) {
+    for (const DemoAdventureLayout::Find& find : DemoAdventureLayout::kFinds) {
+        if (std::string(find.scene) == scene) return find.rect;
+    }
+    return DemoAdventureLayout::kFinds[0].rect;
+}
 
 // The puzzles' plays, from their first press.
 // The chest's rings: 3 presses on the outer ring, 4 on the middle, 9 on the inner.
@@ -110,11 +135,13 @@ void Flowers(Script& s, int frame) {
     s.Rest(frame);
 }
 // The stall's lever pulled where the process's random stream (unseeded,
-// the same every run) has put a banana under the hammer ten frames on:
-// eight bananas in a row and no other fruit.
+// the same every run; every emitter of the stalls' scene and the HUD draws
+// from it too) has put a banana under the hammer when it comes down eleven
+// frames on, and keeps it there a frame before and after: eight bananas in
+// a row and no other fruit.
 void DuckSmash(Script& s) {
-    for (int frame : {300, 375, 450, 488, 529, 549, 603, 625}) s.Click(frame, 556, 382);
-    s.Rest(627);
+    for (int frame : {339, 358, 516, 560, 603, 624, 641, 881}) s.Click(frame, 556, 382);
+    s.Rest(883);
 }
 // The picture on the hallway's wall: four pieces from the bar, each turned
 // as its place asks; the first is dropped off its place and glides back.
@@ -200,6 +227,33 @@ protected:
     Legs legs_{scratch_ / "legs"};
 };
 
+// The texels of a box of a shot within 30 of one of the colours (RGB) on
+// every channel.
+int TexelsNear(const Image& shot, int left, int top, int right, int bottom, std::initializer_list<uint32_t> colours) {
+    auto near = [](uint32_t p, uint32_t c) {
+        for (int shift : {0, 8, 16}) {
+            if (std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((c >> shift) & 0xFF)) > 30) return false;
+        }
+        return true;
+    };
+    int count = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const uint32_t p = shot.texels[static_cast<size_t>(y) * static_cast<size_t>(shot.width) + x];
+            count += std::any_of(colours.begin(), colours.end(), [&](uint32_t c) { return near(p, c); }) ? 1 : 0;
+        }
+    }
+    return count;
+}
+// The journal's letters: its text font's dark blue, its headings' brown.
+int JournalInk(const Image& shot, int left, int top, int right, int bottom) {
+    return TexelsNear(shot, left, top, right, bottom, {0x1E2440u, 0x5C2E0Cu});
+}
+// A tutorial note's dark edge.
+int NoteEdge(const Image& shot, int left, int top, int right, int bottom) {
+    return TexelsNear(shot, left, top, right, bottom, {0x302010u});
+}
+
 // A new player's whole game, leg by leg, each leg starting the game again
 // and resuming the player the last one saved (Start Game loads the chapter,
 // then the saved scene). Frames are 100 ms, the heart lock's 50 ms: its
@@ -210,9 +264,11 @@ TEST_F(WholeGameWalkthrough, ANewPlayerPlaysTheDemoFromStartGameToItsEnd) {
     // the intro conversation (292) skipped at 331; the house with its
     // arrival movie (337 to 371). The search (link at 380, its intro closed
     // at 399, the twelve things 5 frames apart, the key handed over at 489),
-    // the street (541) the search opened, the lounge (552) and the mayor's
+    // the street (541) the search opened, where the maid's door is looked
+    // at (547), the lounge (552) and the mayor's
     // talk (565 to 614, ended by its subtitles), the chest (627, solved at
-    // 926, back in the lounge's second stage at 976), the hallway (992), its
+    // 926, back in the lounge's second stage at 976, whose calendar is
+    // looked at, 982), the hallway (992), its
     // picture (1012, solved at 1140) and the hallway's second stage, whose
     // movie (1170 to 1204) opens the heart lock.
     Script opening;
@@ -228,9 +284,11 @@ TEST_F(WholeGameWalkthrough, ANewPlayerPlaysTheDemoFromStartGameToItsEnd) {
     }
     opening.Rest(b + 86).Click(b + 109, 512, 400).Move(b + 112, 300, 300);
     opening.Click(b + 159, 80, 160);
+    opening.Click(547, Find("02_StreetV1").CentreX(), Find("02_StreetV1").CentreY());
     opening.Click(550, kRightLinkX, kLinkY).Rest(552).Click(565, kTalkX, kTalkY).Rest(567);
     opening.Click(625, kEntranceX, kEntranceY).Rest(627);
     Chest(opening, 740);
+    opening.Click(982, Find("03_MayorLoungeV2").CentreX(), Find("03_MayorLoungeV2").CentreY());
     opening.Click(990, kRightLinkX, kLinkY).Rest(992).Click(1010, 250, 490).Rest(1012);
     MagicPicture(opening, 1030);
 
@@ -242,21 +300,25 @@ TEST_F(WholeGameWalkthrough, ANewPlayerPlaysTheDemoFromStartGameToItsEnd) {
     lock.Started(2).Drag(450, 550, 660, 3, 5).Drag(460, 196, 390, 17, 5).Drag(485, 826, 380, 9, -5);
     lock.Drag(500, 557, 100, 4, 5).Rest(510);
 
-    // 3. From the hallway (251) into the magic room (262) and its movie (to
+    // 3. In the hallway (251) the butler's diary looked at (256), on into
+    // the magic room (262) and its movie (to
     // 296); the canvas (302, solved at 463) into the mayor's talk (its voice
     // from 512 to 548), and the room's second stage; the
-    // square (607), the shop and its two talks (642, over at 683, and 709,
+    // square (607), the shop and its two talks (642, over at 683, then the
+    // wedding picture looked at, 697, and 709,
     // ended by its voice at 740): the second raises the shop to its fourth
     // stage and leads to the wagon, whose link goes back to the arena (749),
     // and on to the stalls (764).
     Script town;
-    town.Started().Click(260, kRightLinkX, kLinkY).Click(300, kEntranceX, kEntranceY).Rest(302);
+    town.Started().Click(256, Find("04_MayorHallwayV3").CentreX(), Find("04_MayorHallwayV3").CentreY());
+    town.Click(260, kRightLinkX, kLinkY).Click(300, kEntranceX, kEntranceY).Rest(302);
     Canvas(town, 330);
     town.Click(605, kRightLinkX, kLinkY).Click(620, kRightLinkX, kLinkY).Rest(622);
-    town.Click(640, kTalkX, kTalkY).Rest(642).Click(707, kTalkX, kTalkY).Rest(709);
+    town.Click(640, kTalkX, kTalkY).Rest(642);
+    town.Click(697, Find("07_ShopV3").CentreX(), Find("07_ShopV3").CentreY()).Click(707, kTalkX, kTalkY).Rest(709);
     town.Click(747, kLeftLinkX, kLinkY).Click(762, kLeftLinkX, kLinkY).Rest(764);
 
-    // 4. The stall (262): eight bananas, solved at 635, its popup at 685.
+    // 4. The stall (262): eight bananas, solved at 891, its popup at 941.
     Script stall;
     stall.Started().Click(260, kEntranceX, kEntranceY).Rest(262);
     DuckSmash(stall);
@@ -265,7 +327,9 @@ TEST_F(WholeGameWalkthrough, ANewPlayerPlaysTheDemoFromStartGameToItsEnd) {
     // at 425), the fortune teller's board (487, solved at 620) into the
     // arena's second area (669), back (682), the dust (697, solved at 830),
     // the bridge (892) and the priest's box (907, solved at 963) into its
-    // documents' popup (1012).
+    // documents' popup (1012), whose arrow leads back where the box's
+    // completion says the player came from, the priest's popup (1022), and
+    // that one's back to the bridge (1037).
     Script carnival;
     carnival.Started().Click(260, kLeftLinkX, kLinkY).Click(275, kRightLinkX, kLinkY);
     carnival.Click(290, 230, 370).Rest(292);
@@ -276,21 +340,29 @@ TEST_F(WholeGameWalkthrough, ANewPlayerPlaysTheDemoFromStartGameToItsEnd) {
     Tiles(carnival, 738);
     carnival.Click(890, kRightLinkX, kLinkY).Click(905, kEntranceX, kEntranceY).Rest(907);
     PriestBox(carnival, 928);
+    carnival.Click(1020, kLeftLinkX, kLinkY).Click(1035, kLeftLinkX, kLinkY).Rest(1037);
 
-    // 6. Back on the bridge (262), six links on to the windmill (352), the
+    // 6. On the bridge (251), six ways on to the windmill (352), the
     // flower bed (367, solved at 438), the mill (497), the graves (512) and
     // the evil eye (527, solved at 710), the graves' second stage (760), the
-    // tomb (787), the chapter's last movie (802) and the end scene (862).
+    // tomb (787). There the journal (800): each tab in turn, 6 frames apart
+    // from 820, its page shot 4 frames after the press, and closed (878);
+    // back in the tomb, the chapter's last movie (902) and the end scene
+    // (962).
     Script windmill;
-    windmill.Started().Click(260, kLeftLinkX, kLinkY);
+    windmill.Started();
     for (int frame = 275; frame <= 350; frame += 15) windmill.Click(frame, kRightLinkX, kLinkY);
     windmill.Click(365, kEntranceX, kEntranceY).Rest(367);
     Flowers(windmill, 388);
     windmill.Click(495, kRightLinkX, kLinkY).Click(510, kRightLinkX, kLinkY).Click(525, kEntranceX, kEntranceY);
     windmill.Rest(527);
     EvilEye(windmill, 620);
-    windmill.Click(770, kRightLinkX, kLinkY).Click(785, kRightLinkX, kLinkY).Click(800, kRightLinkX, kLinkY);
-    windmill.Rest(802);
+    windmill.Click(770, kRightLinkX, kLinkY).Click(785, kRightLinkX, kLinkY);
+    windmill.Click(800, kJournalX, kJournalY);
+    for (size_t i = 0; i < std::size(kTabs); ++i) {
+        windmill.Click(kFirstTabFrame + 6 * static_cast<int>(i), kTabs[i].x, kTabs[i].y);
+    }
+    windmill.Click(878, 970, 40).Rest(880).Click(900, kRightLinkX, kLinkY).Rest(902);
 
     // 7. The end scene (251): "ChapterEnd" (270), then, when its sound has
     // played (278), the cinematic (283): NEXT at 345,
@@ -301,14 +373,16 @@ TEST_F(WholeGameWalkthrough, ANewPlayerPlaysTheDemoFromStartGameToItsEnd) {
     Script gameEnd;
     gameEnd.Started().Click(270, kThirdBoxX, kBoxY);
 
+    std::vector<int> windmillShots = {375, 441, 535, 713};
+    for (size_t i = 0; i < std::size(kTabs); ++i) windmillShots.push_back(kFirstTabFrame + 6 * static_cast<int>(i) + 4);
     std::vector<Leg> legs = {
         {"opening", Game(), opening.Text(), 1210, {200, 236, 256, 270, 320, 345, 420, 575, 620, 640, 930, 1020, 1142}},
         {"lock", Game(), lock.Text(), 615, {440, 508}, "opening", 50},
         {"town", Game(), town.Text(), 772, {270, 310, 466, 660, 746}, "lock"},
-        {"stall", Game(), stall.Text(), 690, {270, 638}, "town"},
-        {"stall2", Game(), stall.Text(), 690, {270, 638}, "town"},
-        {"carnival", Game(), carnival.Text(), 1015, {300, 428, 495, 623, 700, 833, 910, 966}, "stall"},
-        {"windmill", Game(), windmill.Text(), 870, {375, 441, 535, 713, 830}, "carnival"},
+        {"stall", Game(), stall.Text(), 950, {270, 894}, "town"},
+        {"stall2", Game(), stall.Text(), 950, {270, 894}, "town"},
+        {"carnival", Game(), carnival.Text(), 1050, {300, 428, 495, 623, 700, 833, 910, 966}, "stall"},
+        {"windmill", Game(), windmill.Text(), 990, windmillShots, "carnival"},
         {"ending", Game(), ending.Text(), 430, {300, 355, 420}, "windmill"},
         {"gameEnd", Game(), gameEnd.Text(), 400, {}, "windmill"},
     };
@@ -336,6 +410,14 @@ TEST_F(WholeGameWalkthrough, ANewPlayerPlaysTheDemoFromStartGameToItsEnd) {
               std::vector<int>{338});
     EXPECT_EQ(legs_.SoundFrames("opening", "play", "./data/levels/01_House/01_HouseV1/Arrival.avi.ogg"),
               std::vector<int>{337});
+    // The house's tip, shown over the house as it opens, stands clear of its
+    // spots and the journal's frame: its note where the demo puts it, none
+    // of it over the first row of spots.
+    const DemoLevelManagerSection::Note& tip = DemoLevelManagerSection::kNotes[0];
+    const Image house = Shot("opening", 345);
+    ASSERT_EQ(house.width, 1024);
+    EXPECT_GT(NoteEdge(house, tip.x, tip.y, tip.x + tip.w, tip.y + tip.h), 500);
+    EXPECT_EQ(NoteEdge(house, 440, 120, 1024, 200), 0);
     // The loading screen, the chapter video, the mode question and the
     // intro: four different pictures.
     const std::vector<int> firstShots = {200, 256, 270, 320, 345};
@@ -367,7 +449,7 @@ TEST_F(WholeGameWalkthrough, ANewPlayerPlaysTheDemoFromStartGameToItsEnd) {
         {"opening", "./data/gfx/puzzles/ChestRingClickRotate/RingSlide.ogg", 926, 640, 930, 390, 225, 646, 353},
         {"lock", "./data/gfx/Puzzles/MagicRoomLockRotate/Scroll.ogg", 505, 440, 508, 374, 277, 800, 427},
         {"town", "./data/gfx/Puzzles/CanvasFlip/PictureAppear.ogg", 463, 310, 466, 390, 225, 646, 353},
-        {"stall", "./data/gfx/puzzles/DuckSmash/Sounds/Fall.ogg", 635, 270, 638, 390, 225, 646, 353},
+        {"stall", "./data/gfx/puzzles/DuckSmash/Sounds/Fall.ogg", 891, 270, 894, 390, 225, 646, 353},
         {"carnival", "./data/gfx/Puzzles/ImaginariumClubs/Sound1.ogg", 425, 300, 428, 390, 225, 646, 353},
         {"carnival", "./data/gfx/Puzzles/ImaginariumZulaikha/Sound1.ogg", 620, 495, 623, 390, 225, 646, 353},
         {"carnival", "./data/gfx/Puzzles/ImaginariumDust/Sound1.ogg", 830, 700, 833, 390, 225, 646, 353},
@@ -427,6 +509,53 @@ TEST_F(WholeGameWalkthrough, ANewPlayerPlaysTheDemoFromStartGameToItsEnd) {
     EXPECT_TRUE(std::any_of(ann.GetTasks().begin(), ann.GetTasks().end(),
                             [](const TaskRecord& r) { return r.id == "BreakDoor"; }));
     EXPECT_FALSE(ann.IsHardMode());
+    // Every town scene has a level file at the stage the story left it at,
+    // where its neighbours' arrows lead.
+    for (const std::string& scene : DemoSoundSection::SceneNames()) {
+        std::string path;
+        ASSERT_TRUE(LevelFile::MakePath(scene, legs_.Stage("windmill", scene), path)) << scene;
+        EXPECT_TRUE(FileSystem::IsRegularFile(FileSystem::Resolve(Game() + "/" + path))) << path;
+    }
+
+    // The journal by the game's end, opened in the tomb: the entries a new
+    // player starts with and the four the scenes' finds added where they
+    // were looked at, each with the new-entry sound; every tab shows
+    // something, the task page its page buttons whole below the page.
+    for (const char* leg : {"opening", "town"}) {
+        EXPECT_EQ(legs_.SoundFrames(leg, "play", common + "EntryAdded.ogg").size(), 2u) << leg;
+    }
+    std::vector<std::string> ids, found = DemoCaseFileSection::StartingEntries();
+    for (const EntryRecord& record : ann.GetEntries()) ids.push_back(record.id);
+    for (const DemoAdventureLayout::Find& find : DemoAdventureLayout::kFinds) found.emplace_back(find.entry);
+    EXPECT_EQ(ids, found);
+    const std::string end = legs_.Read("windmill", "state.json");
+    for (const Tab& tab : kTabs) {
+        if (std::string(tab.name) == "ACTIVETASKS") continue;
+        EXPECT_EQ(end.find("\"" + std::string(tab.name) + "\": []"), std::string::npos) << tab.name << "\n" << end;
+    }
+    Image previous;
+    for (size_t i = 0; i < std::size(kTabs); ++i) {
+        SCOPED_TRACE(kTabs[i].name);
+        const Image page = Shot("windmill", kFirstTabFrame + 6 * static_cast<int>(i) + 4);
+        ASSERT_EQ(page.width, 1024);
+        // The journal's page, with letters on it, unlike the tab before.
+        const uint32_t paper = page.texels[250 * 1024 + 60];
+        EXPECT_LT(std::abs(static_cast<int>((paper >> 16) & 0xFF) - 0xEE), 16) << std::hex << paper;
+        EXPECT_LT(std::abs(static_cast<int>(paper & 0xFF) - 0xC8), 16) << std::hex << paper;
+        EXPECT_GT(JournalInk(page, 60, 185, 890, 670), 100);
+        if (i > 0) {
+            EXPECT_GT(HeadlessRun::DifferingTexels(previous, page, 60, 125, 890, 670), 1000);
+        }
+        previous = page;
+    }
+    const Image tasks = Shot("windmill", kFirstTabFrame + 6 * 3 + 4);
+    // The buttons' blue, from their tops to their bottoms, beside their arrows.
+    for (int x : {415, 485, 539, 609}) {
+        for (int y : {686, 710, 733}) {
+            const uint32_t p = tasks.texels[static_cast<size_t>(y) * 1024 + static_cast<size_t>(x)];
+            EXPECT_GT(static_cast<int>(p & 0xFF), static_cast<int>((p >> 16) & 0xFF) + 40) << x << "," << y;
+        }
+    }
 
     // ChapterEnd: its sound, the cinematic with its music and voices, NEXT
     // and SKIP, the main menu with its music.
@@ -446,7 +575,7 @@ TEST_F(WholeGameWalkthrough, ANewPlayerPlaysTheDemoFromStartGameToItsEnd) {
     std::string state2 = legs_.Read("stall2", "state.json");
     state2.replace(state2.find("/stall2/"), 8, "/stall/");
     EXPECT_EQ(legs_.Read("stall", "state.json"), state2);
-    EXPECT_EQ(legs_.Read("stall", "638.png"), legs_.Read("stall2", "638.png"));
+    EXPECT_EQ(legs_.Read("stall", "894.png"), legs_.Read("stall2", "894.png"));
 }
 
 // The journal is reached the way a town scene offers it: the house's spot at
@@ -468,6 +597,46 @@ TEST_F(WholeGameWalkthrough, TheJournalSpotOfATownSceneOpensTheJournalAndItsClos
     EXPECT_TRUE(legs_.Has("open", "state.json", "\"caseFile\": {\"open\": true"));
     EXPECT_EQ(Scene("closed"), "\"scene\": {\"name\": \"01_HouseV1\", \"kind\": 4},") << legs_.Read("closed", "state.json");
     EXPECT_TRUE(legs_.Has("closed", "state.json", "\"caseFile\": {\"open\": false"));
+}
+
+}  // namespace
+
+namespace {
+
+// The arrow animation's yellow (the indicator's and the cursor's travel
+// sheets) in a box of a shot.
+int ArrowTexels(const Image& shot, int left, int top, int right, int bottom) {
+    int count = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const uint32_t p = shot.texels[static_cast<size_t>(y) * static_cast<size_t>(shot.width) + x];
+            const uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            if (r > 0xD0 && g > 0xB0 && b < 0x80) ++count;
+        }
+    }
+    return count;
+}
+
+// A town scene's way on shows where it leads as a player rests the pointer
+// on it: the arrow, turned east, stands in for the pointer and the next
+// place's title is written above the spot.
+TEST_F(WholeGameWalkthrough, TheWayOnOfATownSceneShowsItsArrowAndThePlacesTitle) {
+    // As the journal's walk, into the house (its arrival movie over by 372);
+    // the pointer off every spot, then on the way to the street from 380.
+    Script rest;
+    rest.Started().Click(258, 899, 50).Rest(260);
+    rest.Click(280, kFirstBoxX, kBoxY).Click(290, 687, kBoxY);
+    rest.Click(331, 512, 50).Rest(333).Move(380, kRightLinkX, kLinkY).Move(381, kRightLinkX + 1, kLinkY);
+    std::vector<Leg> legs = {{"way", Game(), rest.Text(), 400, {378, 399}}};
+    ASSERT_TRUE(legs_.Run(legs));
+    ASSERT_EQ(legs[0].status, 0) << legs[0].output;
+    EXPECT_EQ(Scene("way"), "\"scene\": {\"name\": \"01_HouseV1\", \"kind\": 4},") << legs_.Read("way", "state.json");
+    EXPECT_TRUE(legs_.Has("way", "state.json", "\"captions\": [\"Street\"]")) << legs_.Read("way", "state.json");
+    const Image off = Shot("way", 378), on = Shot("way", 399);
+    ASSERT_EQ(on.width, 1024);
+    // The arrow is drawn around the pointer (its 128-pixel cell centred there).
+    EXPECT_EQ(ArrowTexels(off, kRightLinkX - 64, kLinkY - 64, 1024, kLinkY + 64), 0);
+    EXPECT_GT(ArrowTexels(on, kRightLinkX - 64, kLinkY - 64, 1024, kLinkY + 64), 200);
 }
 
 }  // namespace

@@ -26,9 +26,10 @@ struct DemoAdventureLayout {
     static constexpr int kStage1 = 1, kStage2 = 2, kBoth = 3;
 
     // "01_HouseV1" and "01_HouseV2": the chain's own two hotspots come first
-    // (the link on to "02_Street", the look-around examine), then the rows
-    // below that carry the file's stage, in this order. A scene shows at most
-    // ten indicators, so the arrows are shared out over the two stages.
+    // (the way on to "02_Street", whose arrow points east, and the
+    // look-around examine), then the rows below that carry the file's stage,
+    // in this order. A scene shows at most ten indicators, so the arrows are
+    // shared out over the two stages.
     static constexpr int kChainSpots = 2;
     static constexpr Spot kHouseSpots[] = {
         // The level manager refuses the street while the house's search
@@ -37,10 +38,12 @@ struct DemoAdventureLayout {
         {kStage1, 4, 11, "03_MayorLounge", "", "", "", {160, 120, 120, 80}},
         {kStage1, 4, 12, "04_MayorHallway", "", "", "", {300, 120, 120, 80}},
         {kStage1, 4, 2, "05_MagicRoom", "", "", "", {440, 120, 120, 80}},
-        {kStage1, 4, 3, "06_TownSquare", "", "", "", {580, 120, 120, 80}},
         {kStage1, 4, 4, "07_Shop", "", "", "", {720, 120, 120, 80}},
         {kStage1, 4, 5, "14_HutsPath", "", "", "", {20, 210, 120, 80}},
         {kStage1, 4, 6, "09_CarnivalGate", "", "", "", {160, 210, 120, 80}},
+        // A second use hotspot, for a key the house never gives: the
+        // scissors dropped here are refused.
+        {kStage1, 3, 0, "The sewing box is locked", "Key4", "01_House", "", {300, 470, 120, 100}},
         // Hotspot 10 of the stage-1 file: its state-text character is also
         // the initial-movie mark, '0' in the template, so this examine is off
         // on the first visit (the one that plays the movie) and on after it.
@@ -58,9 +61,6 @@ struct DemoAdventureLayout {
         {kStage2, 4, 10, "13_Bridge", "", "", "", {440, 470, 120, 100}},
         {kStage2, 2, 10, "16th Feb, the date of the murder!! Why would Winston Mark mark this date on his calendar??",
          "", "", "Calendar", {580, 470, 120, 100}},
-        // A second use hotspot, for a key the house never gives: the
-        // scissors dropped here are refused.
-        {kStage1, 3, 0, "The sewing box is locked", "Key4", "01_House", "", {300, 470, 120, 100}},
     };
     static constexpr int kMovieMarkHotspot = 10;
     // The house's row with this target; the first row when none has it.
@@ -92,6 +92,8 @@ struct DemoAdventureLayout {
         // Handed over when the owl's movie ends: the disc at (256, 410),
         // right of the way back.
         {"13_Bridge_OwlPopupV1", "OwlFeather", 0, 220},
+        // The same for the venom the snake's movie hands over.
+        {"08_Crossroad1V2", "Venom", 0, 220},
     };
     // The placement of an item in a scene (with its stage); the first when none.
     static const Placement& PlacementOf(const char* scene, const char* item) {
@@ -105,6 +107,34 @@ struct DemoAdventureLayout {
     // puzzle's entrance: the rings fit here and the lounge goes up a stage.
     static constexpr Spot kRingsSpot = {kBoth, 3, 10, "Two ring-shaped hollows are carved into the mantelpiece",
                                         "GoldenRingsGroup", "03_MayorLounge", "Hollows", {640, 120, 200, 150}};
+
+    // Finds for the journal: examine spots whose texts the scenes' story
+    // rules answer with a journal entry, each in a scene version a player
+    // reaches by a find, a solved puzzle or a talk, clear of its other spots,
+    // items and loops. The magnifying glass shows over them.
+    struct Find {
+        const char* scene;  // with its stage
+        const char* text;
+        const char* entry;  // the entry the rule adds for the text
+        const char* soundName;
+        Rect rect;
+    };
+    static constexpr Find kFinds[] = {
+        // Out in the street the house's search opened.
+        {"02_StreetV1",
+         "The maid has wandered off after locking her door....it seems she doesn't want her quarter to be searched",
+         "18_MaidDoor", "MaidDoor", {150, 450, 200, 140}},
+        // In the lounge, once its chest is open.
+        {"03_MayorLoungeV2",
+         "16th Feb, the date of the murder!! Why would Winston Mark mark this date on his calendar??",
+         "08_ButlerCalendar", "Calendar", {150, 450, 200, 140}},
+        // In the hallway, once the heart lock is open.
+        {"04_MayorHallwayV3", "The butler has written a number in his diary. I should note it down", "15_PorchCode",
+         "Diary", {150, 130, 200, 140}},
+        // In the shop, after the shopkeeper's talk.
+        {"07_ShopV3", "This broken wedding picture tells a lot about the dire state of their marriage!",
+         "10_BrokenFrame", "WeddingPicture", {150, 130, 200, 140}},
+    };
 
     // Talks: a travel hotspot into a conversation in one scene version, clear
     // of the scene's links, puzzle entrance, examine spot and items.

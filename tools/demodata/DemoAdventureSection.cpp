@@ -96,6 +96,7 @@ std::vector<std::string> ShownTexts() {
         if (spot.type == 2 || spot.type == 3) keys.emplace_back(spot.target);
     }
     keys.emplace_back(Layout::kRingsSpot.target);
+    for (const Layout::Find& find : Layout::kFinds) keys.emplace_back(find.text);
     return keys;
 }
 
@@ -151,11 +152,14 @@ std::vector<DemoLevelsSection::Level> DemoAdventureSection::Levels() {
     // The scissors raise the house; the lounge's puzzle and its rings raise
     // it twice in either order; the mayor's first talk raises the street;
     // the arena's first two tile boards raise it twice; so does a talk in the
-    // shop. The owl's popup hands its feather over when its movie ends.
+    // shop. The fortune teller's talk there raises the shop and the
+    // crossroad once more, and the town's arrows lead into whatever stage a
+    // scene is at. The owl's popup hands its feather over when its movie ends.
     std::vector<DemoLevelsSection::Level> levels = {
-        DemoLevelsSection::At("01_House", 2), DemoLevelsSection::At("03_MayorLounge", 3),
-        DemoLevelsSection::At("02_Street", 2), DemoLevelsSection::At("11_CarnivalArena", 3),
-        DemoLevelsSection::At("07_Shop", 3), DemoLevelsSection::At("13_Bridge_OwlPopup", 1)};
+        DemoLevelsSection::At("01_House", 2),         DemoLevelsSection::At("03_MayorLounge", 3),
+        DemoLevelsSection::At("02_Street", 2),        DemoLevelsSection::At("11_CarnivalArena", 3),
+        DemoLevelsSection::At("07_Shop", 3),          DemoLevelsSection::At("07_Shop", 4),
+        DemoLevelsSection::At("08_Crossroad1", 2),    DemoLevelsSection::At("13_Bridge_OwlPopup", 1)};
     for (const Standalone& s : kStandalone) levels.push_back(DemoLevelsSection::At(s.base, 1));
     return levels;
 }
@@ -184,6 +188,11 @@ void DemoAdventureSection::AddContent(const DemoLevelsSection::Level& level, Lev
     }
     if (version == "03_MayorLoungeV1" || version == "03_MayorLoungeV2") {
         file.hotspots.push_back(Make(Layout::kRingsSpot));
+    }
+    for (const Layout::Find& find : Layout::kFinds) {
+        if (version != find.scene) continue;
+        file.hotspots.push_back(Make({Layout::kStage1, static_cast<int>(HotspotType::Examine), 10, find.text, "", "",
+                                      find.soundName, find.rect}));
     }
     for (const Movie& movie : kMovies) {
         if (version == movie.scene) file.initialMovie = movie.file;
@@ -266,6 +275,9 @@ void DemoAdventureSection::Write(DemoDataWriter& out) const {
         if (*spot.soundName) sounds.emplace_back(spot.soundName);
     }
     sounds.emplace_back(Layout::kRingsSpot.soundName);
+    for (const Layout::Find& find : Layout::kFinds) {
+        if (std::find(sounds.begin(), sounds.end(), find.soundName) == sounds.end()) sounds.emplace_back(find.soundName);
+    }
     for (const std::string& name : sounds) {
         out.Ogg("./data/sfx/Hotspots/" + name + ".ogg", DemoDataSound(0.4).Glide(0, 0.35, hz, hz * 1.5, 0.3).Pcm());
         hz += 90;

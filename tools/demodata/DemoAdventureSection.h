@@ -9,7 +9,8 @@
 
 // What the adventure scenes play with, beyond the chain of linked scenes: the
 // house's hotspots of every kind and indicator with its hiding picture, back
-// animation and initial movie, the movies of later scenes, the talks, the items lying in the scenes and where they
+// animation and initial movie, the movies of later scenes, the talks, the
+// finds the journal takes its entries from, the items lying in the scenes and where they
 // are used, the raised stages those uses lead to, the question scenes and the
 // last scene with their travel commands, the examine and item sounds, the
 // chapter-end sound, the hint pictures of the demo's case-file tasks and the
@@ -34,6 +35,7 @@ public:
         {"05_MagicRoomV1", "Visitor.avi", "A VISITOR"},
         {"04_MayorHallwayV2", "Lock.avi", "THE HEART LOCK"},
         {"13_Bridge_OwlPopupV1", "Owl.avi", "THE OWL"},
+        {"08_Crossroad1V2", "Snake.avi", "THE SNAKE"},
     };
 
     const char* Name() const override { return "adventure"; }

@@ -15,25 +15,36 @@ struct DemoEntry {
     const char* text;
 };
 
-// Every tab gets entries; "BUTLER" three, so its page buttons show.
+// Entries under every tab. A new player's journal starts with those of
+// StartingEntries; the story adds those its rules name: the scenes' finds
+// (DemoAdventureLayout::kFinds) and the objectives' lines. The butler's keys
+// and lamp fill the pages the journal's own tests turn: with the calendar,
+// "BUTLER" has three, so its page buttons show.
 const DemoEntry kEntries[] = {
     {"01_SummaryCase", "SUMMARY", "Case", "A_man_was_found_at_the_foot_of_the_stairs._Nobody_saw_him_fall."},
     {"02_PostMortemBruise", "POSTMORTEM", "Bruises", "Bruises_on_both_wrists,_older_than_the_fall."},
-    {"03_ObservationsMud", "OBSERVATIONS", "NONE", "(picture_only)"},
-    {"04_MrsEdward", "MRSEDWARD", "Widow", "The_widow_says_she_slept_through_the_night."},
     {"05_ButlerKeys", "BUTLER", "Keys", "The_butler_keeps_every_key_of_the_house_on_one_ring."},
     {"06_ButlerLamp", "BUTLER", "Lamp", "His_lamp_was_still_warm_in_the_morning."},
     {"08_ButlerCalendar", "BUTLER", "Calendar",
      "The_calendar_in_the_house_has_a_day_circled_in_red:_the_boutique_opens_that_day."},
     {"09_SecretaryLetter", "SECRETARY", "Letter", "An_unsigned_letter_on_the_secretary's_desk."},
-    {"10_MaidApron", "MAID", "Apron", "The_maid's_apron_is_torn_at_the_pocket."},
     {"11_PhysicianBag", "PHYSICIAN", "Bag", "The_physician's_bag_is_missing_a_bottle."},
     // The entries the objectives' story rules add ("Talk to Maid", "Talk to
     // Mrs. Edward 2", "Talk to Physician").
     {"05_SearchMaid", "MAID", "Maid", "Nobody_has_seen_the_maid_since_the_night_of_the_fall._Search_her_room."},
     {"11_MaidRing", "MAID", "Ring", "Mrs._Edward_says_the_ring_in_the_maid's_room_was_her_husband's."},
     {"12_Syringe", "PHYSICIAN", "Syringe", "An_empty_syringe_from_the_physician's_bag,_found_by_the_stairs."},
+    // The finds of the scenes.
+    {"10_BrokenFrame", "MRSEDWARD", "Marriage",
+     "A_broken_wedding_picture:_the_Edwards'_marriage_was_in_a_dire_state."},
+    {"15_PorchCode", "OBSERVATIONS", "Code", "A_number_in_the_butler's_diary._It_may_open_a_door_of_the_house."},
+    {"18_MaidDoor", "MAID", "Door", "The_maid_locked_her_door_before_she_left:_she_does_not_want_her_room_searched."},
 };
+
+// What the journal holds before the story adds anything: the case and the
+// two of the household the finds do not reach.
+const char* const kStartingEntries[] = {"01_SummaryCase", "02_PostMortemBruise", "09_SecretaryLetter",
+                                        "11_PhysicianBag"};
 
 struct TabPicture {
     const char* path;
@@ -119,26 +130,50 @@ DemoDataPicture MapElements() {
     return sheet;
 }
 
-// An entry's picture, shown at (40, 300)-(890, 500) under its heading and
-// text (from x 300): a pinned photograph in its left part, the rest paper.
+// An entry's picture, shown at (40, 300)-(890, 500) or (40, 500)-(890, 700)
+// under its heading and text (from x 300): a pinned photograph in its left
+// part, the rest paper. Its last rows stay clear, so that the second entry's
+// ends above the page buttons (y 680 on).
 DemoDataPicture EntryPicture(const std::string& tab) {
-    // 512 x 128 stretched to 850 x 200: x 300 on the screen is 157 here.
-    DemoDataPicture p(512, 128, 0xFFE8DCB8u);
-    p.Frame(0, 0, 512, 128, 2, 0xFFB8A880u);
-    p.Fill(14, 12, 130, 104, 0xFFF8F4E8u);
+    // 512 x 128 stretched to 850 x 200: x 300 on the screen is 157 here, and
+    // the paper's last row ends 168.75 pixels down (y 668.75 for the second).
+    DemoDataPicture p(512, 128);
+    const int rows = DemoCaseFileSection::kEntryPaperRows;
+    p.Fill(0, 0, 512, rows, 0xFFE8DCB8u);
+    p.Frame(0, 0, 512, rows, 2, 0xFFB8A880u);
+    p.Fill(14, 10, 130, 88, 0xFFF8F4E8u);
     uint32_t tint = 0xFF6A5030u;
     for (const TabPicture& t : kTabs) {
         std::string name = t.label;
         name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
         if (tab == name) tint = t.colour;
     }
-    p.VerticalGradient(20, 18, 118, 92, DemoDataPicture::Mix(tint, 0xFFFFFFFFu, 1, 2), tint);
-    p.Disc(79, 55, 18, DemoDataPicture::Mix(tint, 0xFFFFFFFFu, 2, 3));
-    p.Disc(79, 14, 5, 0xFFC03020u);
+    p.VerticalGradient(20, 16, 118, 76, DemoDataPicture::Mix(tint, 0xFFFFFFFFu, 1, 2), tint);
+    p.Disc(79, 50, 18, DemoDataPicture::Mix(tint, 0xFFFFFFFFu, 2, 3));
+    p.Disc(79, 12, 5, 0xFFC03020u);
     return p;
 }
 
+// The page every tab lies on, (40, 120)-(900, 720), with a notch at the
+// bottom where the page buttons (x 400 to 624, y 680 to 740) show through.
+DemoDataPicture TabBase() {
+    DemoDataPicture page(kWidth, kHeight);
+    constexpr uint32_t kPaper = 0xFFEEE4C8u, kEdge = 0xFF8A6A3Au;
+    page.Fill(40, 120, 860, 600, kPaper);
+    page.Frame(40, 120, 860, 600, 4, kEdge);
+    const DemoCaseFileSection::Rect n = DemoCaseFileSection::kPageButtonsNotch;
+    page.Fill(n.x, n.y, n.w, n.h, DemoDataPicture::kClear);
+    page.Fill(n.x, n.y, n.w, 4, kEdge);
+    page.Fill(n.x, n.y, 4, n.h, kEdge);
+    page.Fill(n.x + n.w - 4, n.y, 4, n.h, kEdge);
+    return page;
+}
+
 }  // namespace
+
+std::vector<std::string> DemoCaseFileSection::StartingEntries() {
+    return {std::begin(kStartingEntries), std::end(kStartingEntries)};
+}
 
 void DemoCaseFileSection::Write(DemoDataWriter& out) const {
     std::vector<std::string> lines;
@@ -156,10 +191,7 @@ void DemoCaseFileSection::Write(DemoDataWriter& out) const {
     DemoDataPicture elements = FileElements();
     DrawClose(elements);
     out.Png("./data/gfx/CaseFile/FileElements.png", elements);
-    DemoDataPicture tabBase(kWidth, kHeight);
-    tabBase.Fill(40, 120, 860, 600, 0xFFEEE4C8u);
-    tabBase.Frame(40, 120, 860, 600, 4, 0xFF8A6A3Au);
-    out.Png("./data/gfx/CaseFile/TabBase.png", tabBase);
+    out.Png("./data/gfx/CaseFile/TabBase.png", TabBase());
     // Stretched over a task's row (y 133 + 31.5 k, 32 high): the line runs
     // through the letters, which stand 2 to 15 rows below the row's top.
     DemoDataPicture strike(64, 32);

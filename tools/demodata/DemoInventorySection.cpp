@@ -127,6 +127,7 @@ const std::vector<DemoInventorySection::Item>& DemoInventorySection::Items() {
         {"Key4.ivn", "Golden_Key", "Key4"},
         {"OwlFeather.ivn", "Owl_Feather", "OwlFeather"},
         {"Scissors.ivn", "Scissors", "Scissors"},
+        {"Venom.ivn", "Venom", "Venom"},
         {"Wheel.ivn", "Wheel", "Wheel"},
         {"WishingCoin.ivn", "Wishing_Coin", "WishingCoin"},
     };

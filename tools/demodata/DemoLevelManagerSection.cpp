@@ -1,42 +1,49 @@
 #include "tools/demodata/DemoLevelManagerSection.h"
 
+#include <algorithm>
 #include <string>
+
+#include "game/TutorialPopups.h"
+#include "tools/demodata/DemoDataGlyphs.h"
+#include "tools/demodata/DemoLevelsSection.h"
 
 namespace {
 
 constexpr int kWidth = 1024, kHeight = 768;
 
-// One popup of a tutorial sheet: a note along the top of its 512 x 384
-// place, the rest clear. What lies in the scene is drawn over the popups (the
-// house's arrival movie, its items, their sparkles from y 186 on under popup
-// 1's place at y 150), and the house's spots name themselves from y 178: the
-// words keep to the note's rows.
-void Popup(DemoDataPicture& sheet, int x, int y, const char* text) {
-    const int w = DemoLevelManagerSection::kPopupWidth, h = DemoLevelManagerSection::kPopupNoteHeight;
-    sheet.Fill(x + 4, y + 1, w - 8, h - 2, 0xF8302010u);
-    sheet.VerticalGradient(x + 7, y + 3, w - 14, h - 6, 0xFCF4E6C0u, 0xFCD8C090u);
-    sheet.Caption(x + w / 2, y + 7, 2, text, 0xFF402810u, 0xFFF4E6C0u);
-}
+constexpr int kNoteScale = 2, kNoteMargin = 6;
 
-DemoDataPicture TutorialSheet(const char* const texts[4]) {
+// The popups of one sheet (the first, 1 to 4, or the second, 5 to 8): each
+// note drawn into its popup's cell where the popup's quad puts it on the
+// screen. What lies in the scene is drawn over the popups (items, their
+// sparkles, the house's movie), so the notes keep clear of all of it.
+DemoDataPicture TutorialSheet(int first) {
     DemoDataPicture sheet(kWidth, kHeight);
-    for (int i = 0; i < 4; ++i) {
-        Popup(sheet, (i % 2) * DemoLevelManagerSection::kPopupWidth, (i / 2) * DemoLevelManagerSection::kPopupHeight,
-              texts[i]);
+    for (int popup = first; popup < first + 4; ++popup) {
+        const TutorialPopups::Row* row = TutorialPopups::Find(popup);
+        const DemoLevelManagerSection::Note& note = DemoLevelManagerSection::kNotes[popup - 1];
+        const int x = static_cast<int>(row->uLeft * kWidth) + note.x - static_cast<int>(row->left);
+        const int y = static_cast<int>(row->vTop * kHeight) + note.y - static_cast<int>(row->top);
+        sheet.Fill(x, y, note.w, note.h, 0xF8302010u);
+        sheet.VerticalGradient(x + 3, y + 2, note.w - 6, note.h - 4, 0xFCF4E6C0u, 0xFCD8C090u);
+        const std::string lines = DemoLevelManagerSection::NoteLines(note);
+        const int count = 1 + static_cast<int>(std::count(lines.begin(), lines.end(), '\n'));
+        const int pitch = (DemoDataGlyphs::kHeight + 2) * kNoteScale;
+        const int top = y + (note.h - count * pitch + 2 * kNoteScale) / 2;
+        sheet.Caption(x + note.w / 2, top, kNoteScale, lines, 0xFF402810u, 0xFFF4E6C0u);
     }
     return sheet;
 }
 
 }  // namespace
 
+std::string DemoLevelManagerSection::NoteLines(const Note& note) {
+    return DemoLevelsSection::Wrapped(note.text, note.w - 2 * kNoteMargin, kNoteScale);
+}
+
 void DemoLevelManagerSection::Write(DemoDataWriter& out) const {
-    // Popups 1 to 4, then 5 to 8, in the order left, right, then the row below.
-    const char* const kFirst[4] = {"TIP: CLICK THE ARROWS TO TRAVEL", "TIP: PICK UP WHAT SHINES",
-                                   "TIP: DRAG ITEMS FROM THE BAR", "TIP: YOUR TASKS ARE IN THE JOURNAL"};
-    const char* const kSecond[4] = {"TIP: THE MAP TAKES YOU ANYWHERE", "TIP: FIND EVERY HIDDEN OBJECT",
-                                    "TIP: ASK FOR A HINT WHEN STUCK", "TIP: THE MENU IS DOWN HERE"};
-    out.Png("./data/gfx/Common/Tutorial.png", TutorialSheet(kFirst));
-    out.Png("./data/gfx/Common/Tutorial2.png", TutorialSheet(kSecond));
+    out.Png("./data/gfx/Common/Tutorial.png", TutorialSheet(1));
+    out.Png("./data/gfx/Common/Tutorial2.png", TutorialSheet(5));
 
     // Only the bottom rows are shown; the rest stays clear.
     DemoDataPicture hol(kWidth, kHeight);

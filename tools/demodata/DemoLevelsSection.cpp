@@ -70,8 +70,8 @@ const std::string* ChainSceneOf(const std::string& name, const std::vector<std::
     return below;
 }
 
-Hotspot Link(const std::string& target, float x, float w, int subtype) {
-    return DemoLevelsSection::MakeHotspot(HotspotType::Link, subtype, target, x, 200, w, 400);
+Hotspot Way(const std::string& target, const DemoLevelsSection::Rect& r, int arrow) {
+    return DemoLevelsSection::MakeHotspot(HotspotType::Travel, arrow, target, r.x, r.y, r.w, r.h);
 }
 
 // An objects sheet: one labelled disc per cell on a clear ground.
@@ -257,16 +257,14 @@ LevelFile DemoLevelsSection::File(const Level& level) {
                 size_t at = 0;
                 while (at < scenes.size() && scenes[at] != level.name) ++at;
                 if (at + 1 < scenes.size()) {
-                    f.hotspots.push_back(Link(scenes[at + 1], 904, 120, 2));
+                    f.hotspots.push_back(Way(scenes[at + 1], kWayOn, kArrowEast));
                 } else if (at < scenes.size()) {
-                    // A link opens only into a scene at its first two stages,
-                    // which a movie has not: the way into it is a travel.
-                    f.hotspots.push_back(MakeHotspot(HotspotType::Travel, 2, kLastMovie, 904, 200, 120, 400));
+                    f.hotspots.push_back(Way(kLastMovie, kWayOn, kArrowEast));
                 }
                 if (at < scenes.size()) {
-                    if (at > 0) f.hotspots.push_back(Link(scenes[at - 1], 0, 120, 1));
+                    if (at > 0) f.hotspots.push_back(Way(scenes[at - 1], kWayBack, kArrowWest));
                 } else if (const std::string* back = ChainSceneOf(level.name, scenes)) {
-                    f.hotspots.push_back(Link(*back, 0, 120, 1));
+                    f.hotspots.push_back(Way(*back, kWayBack, kArrowWest));
                 }
                 for (const Hotspot& puzzle : DemoPuzzleSection::Hotspots(level.name)) f.hotspots.push_back(puzzle);
                 f.hotspots.push_back(MakeHotspot(HotspotType::Examine, 0, "Nothing unusual here", 412, 300, 200, 150));

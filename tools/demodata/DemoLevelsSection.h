@@ -27,6 +27,14 @@ public:
         float x, y, w, h;
     };
     static constexpr Rect kJournalSpot = {904, 115, 120, 80};
+    // A town scene's ways on (at the right edge) and back (at the left):
+    // travel spots whose indicator is the arrow turned the way they lead
+    // (subtypes 3, east, and 7, west), the place's title written above it.
+    // A link spot would show neither. 130 wide, so that the longest title
+    // ("Carnival Entrance", 122 pixels) stands whole above the spot's centre.
+    static constexpr Rect kWayOn = {894, 200, 130, 400};
+    static constexpr Rect kWayBack = {0, 200, 130, 400};
+    static constexpr int kArrowEast = 3, kArrowWest = 7;
 
     const char* Name() const override { return "levels"; }
     void Write(DemoDataWriter& out) const override;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/demodata/DemoCaseFileSection.h"
 #include "tools/demodata/DemoInventorySection.h"
 #include "tools/demodata/DemoLevelsSection.h"
 #include "tools/demodata/DemoSoundSection.h"
@@ -33,12 +34,13 @@ std::vector<std::string> DemoProfileSection::SceneNames() {
 std::string DemoProfileSection::TemplateStateText(const std::string& scene) {
     // An adventure scene switches off every hotspot whose character is '0';
     // character 10 doubles as the mark of its initial movie, so it is '0'
-    // where a movie is still to play. Other scenes start with nothing done.
+    // where a stage of the scene has a movie still to play. Other scenes
+    // start with nothing done.
     bool adventure = false, movie = false;
     for (const DemoLevelsSection::Level& level : DemoLevelsSection::AllLevels()) {
         if (level.name != scene || level.layout != LevelFileLayout::Adventure) continue;
         adventure = true;
-        if (level.stage == 1 && !DemoLevelsSection::File(level).initialMovie.empty()) movie = true;
+        if (!DemoLevelsSection::File(level).initialMovie.empty()) movie = true;
     }
     std::string text(31, adventure ? '1' : '0');
     if (movie) text[10] = '0';
@@ -68,6 +70,11 @@ void DemoProfileSection::Write(DemoDataWriter& out) const {
     for (const char* closed : kClosedScenes) {
         lines.insert(lines.end(), {closed, "-1", "0", std::string(31, '0')});
     }
-    lines.insert(lines.end(), {"0", "0", "0"});  // objectives, tasks, journal entries
+    lines.insert(lines.end(), {"0", "0"});  // objectives, tasks
+    // The journal's first entries, restored with the chapter: neither
+    // flagged nor skipped.
+    const std::vector<std::string> entries = DemoCaseFileSection::StartingEntries();
+    lines.push_back(std::to_string(entries.size()));
+    for (const std::string& entry : entries) lines.insert(lines.end(), {entry, "0", "0"});
     out.Text(".\\data\\Blank.upf", lines);
 }

@@ -217,6 +217,9 @@ std::vector<DemoLevelsSection::Level> DemoPuzzleSection::Levels() {
         {"11_CarnivalArena2", 1}, {"13_Bridge", 2}, {"13_Bridge_PriestDocsPopup", 1}, {"20_WindmillOutside", 2},
         {"10_CarnivalStalls_PuzzlePopup", 1}, {"10_CarnivalStalls_PuzzlePopup", 2}, {"10_CarnivalStalls", 3},
         {"04_MayorHallway", 3}, {"12_CarnivalWagon", 3}, {"17_Crossroad2", 2},
+        // The priest's box names it as the scene its documents' popup leads
+        // back to.
+        {"13_Bridge_PriestPopup", 1},
     };
     std::vector<DemoLevelsSection::Level> levels;
     for (const Stage& s : kStages) levels.push_back(DemoLevelsSection::At(s.scene, s.stage));
