@@ -182,7 +182,9 @@ TEST_P(XDesktopPlay, ThePictureKeepsItsShapeAndATapOnExitEndsTheGame) {
             ASSERT_FALSE(AnyLit(shot, WindowRect{1680, 0, 1920, 1080})) << "the right bar shows the picture";
         }
         // Taps skip the logos and the intro until the title screen shows.
-        desktop.Tap(picture.left + kExitX * picture.Width() / 1024, picture.top + kExitY * picture.Height() / 768);
+        ASSERT_TRUE(desktop.Tap(picture.left + kExitX * picture.Width() / 1024,
+                                picture.top + kExitY * picture.Height() / 768))
+            << desktop.Problem();
         ended = desktop.WaitForExit(1500, status);
     }
     ASSERT_TRUE(ended) << "the game did not end on the taps\n" << ReadText(log);
@@ -215,8 +217,10 @@ TEST(XDesktopTyping, TappedKeysTypeANewPlayer) {
         // Keys do nothing before the dialog; "Exit" shows only after it.
         // Keys that change within one poll arrive in scan-code order: these
         // letters (18, 24) come before Enter (28) either way.
-        desktop.TapKeys({"e", "o", "Return"});
-        desktop.Tap(picture.left + kExitX * picture.Width() / 1024, picture.top + kExitY * picture.Height() / 768);
+        ASSERT_TRUE(desktop.TapKeys({"e", "o", "Return"})) << desktop.Problem();
+        ASSERT_TRUE(desktop.Tap(picture.left + kExitX * picture.Width() / 1024,
+                                picture.top + kExitY * picture.Height() / 768))
+            << desktop.Problem();
         ended = desktop.WaitForExit(1500, status);
     }
     ASSERT_TRUE(ended) << "the game did not end on the taps\n" << ReadText(log);
