@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -183,6 +184,37 @@ TEST(WindowDesktop, OverridesReplaceTheDisplay) {
     ASSERT_TRUE(Window::GetDesktopMode(w, h));
     EXPECT_EQ(w, 1920);
     EXPECT_EQ(h, 1080);
+    Window::SetDesktopModeOverride(0, 0);
+}
+
+// A mode is offered when the system lists one of that width and that height,
+// or the desktop is that size; a listed mode sharing only one of the two is
+// another mode. The list comes from the tests or the environment.
+TEST(WindowDesktop, ADisplayModeIsOfferedOnlyAtItsWidthAndHeight) {
+    struct Case {
+        int width, height;
+        bool offered;
+    };
+    const Case cases[] = {
+        {1024, 600, true},    // listed
+        {1024, 768, false},   // a listed width, and a listed height, but no such mode
+        {1280, 600, false},
+        {1920, 1080, true},   // the desktop's own
+        {1920, 768, false},
+    };
+    Window::SetDesktopModeOverride(1920, 1080);
+    const std::vector<DisplaySize> modes = {{1024, 600}, {1280, 768}};
+    Window::SetDisplayModesOverride(&modes);
+    for (const Case& c : cases) {
+        EXPECT_EQ(Window::OffersDisplayMode(c.width, c.height), c.offered) << c.width << " x " << c.height;
+    }
+    Window::SetDisplayModesOverride(nullptr);
+    ::setenv("MORVALENE_DISPLAY_MODES", "1024x600,1280x768", 1);
+    for (const Case& c : cases) {
+        EXPECT_EQ(Window::OffersDisplayMode(c.width, c.height), c.offered)
+            << c.width << " x " << c.height << " from the environment";
+    }
+    ::unsetenv("MORVALENE_DISPLAY_MODES");
     Window::SetDesktopModeOverride(0, 0);
 }
 
