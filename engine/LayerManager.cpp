@@ -81,7 +81,7 @@ LayerManager::LayerManager(Window& window, bool fullScreen, bool desktopResoluti
 
 LayerManager::~LayerManager() {
     layers_.clear();
-    device_.reset();
+    UseSoftwareDevice(nullptr);  // none: released after the layers' textures
 }
 
 bool LayerManager::BuildFullName(const std::string& group, const std::string& name,
@@ -334,8 +334,18 @@ int LayerManager::BuildPresentParameters() {
     return 0;
 }
 
+void LayerManager::UseHardwareDevice(std::unique_ptr<HardwareRenderDevice> device) {
+    hardware_ = device.get();
+    device_ = std::move(device);
+}
+
+void LayerManager::UseSoftwareDevice(std::unique_ptr<RenderDevice> device) {
+    hardware_ = nullptr;
+    device_ = std::move(device);
+}
+
 int LayerManager::CreateDevice() {
-    software_ = false;
+    UseSoftwareDevice(nullptr);  // none yet
     if (!Window::GetDesktopMode(desktopWidth_, desktopHeight_)) {
         return -1;
     }
@@ -352,19 +362,18 @@ int LayerManager::CreateDevice() {
     if (hardware == nullptr) {
         return CreateSoftwareDevice();
     }
-    device_ = std::move(hardware);
+    UseHardwareDevice(std::move(hardware));
     return 1;
 }
 
 int LayerManager::CreateSoftwareDevice() {
-    software_ = true;
     // A full-screen device takes the whole screen whichever device it is; the
     // mouse maps the pointer by that.
     ApplyScreenForm(false);
     BuildPresentParameters();
     params_.vsync = false;
     params_.lockableBackBuffer = true;
-    device_ = RenderDevice::Create(window_, RenderDevice::Kind::Software, params_);
+    UseSoftwareDevice(RenderDevice::Create(window_, RenderDevice::Kind::Software, params_));
     if (device_ == nullptr) {
         return -1;
     }
@@ -372,7 +381,7 @@ int LayerManager::CreateSoftwareDevice() {
 }
 
 void LayerManager::ResetMasks() {
-    if (device_ == nullptr || !software_) {
+    if (device_ == nullptr || hardware_ != nullptr) {
         masks_.Resize(0, 0);
         return;
     }
@@ -399,11 +408,11 @@ void LayerManager::BeginFrame() {
     if (device_ == nullptr) {
         return;
     }
-    skipFrame_ = !software_ && !FrameChanged();
+    skipFrame_ = hardware_ != nullptr && !FrameChanged();
     if (skipFrame_) {
         return;
     }
-    if (!software_) {
+    if (hardware_) {
         device_->Clear(0x00000000u);
     }
     device_->BeginScene();
@@ -413,7 +422,7 @@ void LayerManager::DrawLayers() {
     if (device_ == nullptr || skipFrame_) {
         return;
     }
-    if (!software_) {
+    if (hardware_) {
         drawnOrder_.clear();
         for (auto& layer : layers_) {
             layer->Draw();
@@ -425,7 +434,7 @@ void LayerManager::DrawLayers() {
     if (layers_.empty()) {
         return;
     }
-    if (software_ && device_->LockBackBuffer(backBufferLock_)) {
+    if (!hardware_ && device_->LockBackBuffer(backBufferLock_)) {
         for (auto& layer : layers_) {
             layer->Draw();
         }
@@ -459,10 +468,10 @@ void LayerManager::Present() {
         return;
     }
     // The software device copies only the rows the layers marked.
-    const DeviceResult result = software_    ? device_->Present(DirtyRows{masks_.rows.data(), masks_.height})
-                                : skipFrame_ ? static_cast<HardwareRenderDevice&>(*device_).PresentUnchanged()
-                                             : device_->Present();
-    if (software_) {
+    const DeviceResult result = !hardware_   ? device_->Present(DirtyRows{masks_.rows.data(), masks_.height})
+                                : skipFrame_ ? hardware_->PresentUnchanged()
+                                             : hardware_->Present();
+    if (!hardware_) {
         masks_.ClearAll();
     }
     if (result == DeviceResult::Ok) {
@@ -484,7 +493,7 @@ bool LayerManager::TryReset(bool force) {
     }
     ApplyScreenForm(desktopResolution_);
     BuildPresentParameters();
-    if (software_) {
+    if (!hardware_) {
         params_.vsync = false;
         params_.lockableBackBuffer = true;
     }

@@ -10,6 +10,7 @@
 #include "platform/Window.h"
 
 class DecodePool;
+class HardwareRenderDevice;
 class Layer;
 class PictureBatch;
 
@@ -99,7 +100,7 @@ public:
     int GetOffsetY() const { return mapping_.offsetY; }
     const DisplayMapping& GetMapping() const { return mapping_; }
     RenderDevice* GetDevice() const { return device_.get(); }
-    bool IsHardware() const { return !software_; }
+    bool IsHardware() const { return hardware_ != nullptr; }
     bool IsLowDesktop() const { return lowDesktop_; }
     bool IsFullScreen() const { return fullScreen_; }
     bool IsDesktopResolution() const { return desktopResolution_; }
@@ -160,6 +161,10 @@ private:
 
     int CreateDevice();
     int CreateSoftwareDevice();
+    // The only writers of the device: hardware_ is it exactly when it is the
+    // hardware one, which the frame's skip path needs.
+    void UseHardwareDevice(std::unique_ptr<HardwareRenderDevice> device);
+    void UseSoftwareDevice(std::unique_ptr<RenderDevice> device);
     // Full screen: switched to 1024 x 768 where the system offers it and
     // neither the desktop option nor a low desktop says otherwise, else over
     // the desktop.
@@ -183,8 +188,8 @@ private:
 
     Window& window_;
     WindowRect clientRect_;
-    bool software_ = false;
     std::unique_ptr<RenderDevice> device_;
+    HardwareRenderDevice* hardware_ = nullptr;
     PresentParameters params_;
     BackBufferLock backBufferLock_;
     // Declared after the device: layers release their textures first.
