@@ -540,9 +540,9 @@ void LayerManager::PlaceWindow() {
     window_.SetPosition(p.x, p.y, p.width, p.height);
     window_.Show();
     if (fullScreen_) {
-        window_.Minimize();
-        window_.ShowMaximized();
-        window_.Activate();
+        // It covers the screen already; iconifying and restoring it would
+        // give a switched display the desktop's own mode back.
+        window_.Raise();
     }
 }
 

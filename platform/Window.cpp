@@ -182,7 +182,7 @@ bool Window::RecreateWithoutGl() {
     int h = 0;
     SDL_GetWindowPosition(old, &x, &y);
     SDL_GetWindowSize(old, &w, &h);
-    if (popup_ && placed_) {
+    if (screen_.FullScreen() && placed_) {
         w = clientWidth_;  // not the full screen's size
         h = clientHeight_;
     }
@@ -200,8 +200,8 @@ bool Window::RecreateWithoutGl() {
 void Window::ReapplyState() {
     // SDL gives a new window the system pointer whatever was set before.
     ApplyCursorVisibility();
-    if (popup_) {
-        mode_ = EnterFullScreen(asked_, switchedSize_.width, switchedSize_.height);
+    if (screen_.FullScreen()) {
+        screen_.taken = EnterFullScreen(screen_.asked, screen_.size.width, screen_.size.height);
     } else {
         // The window manager puts the new frame where the client was.
         awaitingFrame_ = true;
@@ -316,50 +316,34 @@ void Window::Show() {
     RememberFrameMetrics();
 }
 
-// A full-screen window covers the screen already; iconifying it would give a
-// switched display its desktop mode back.
-void Window::Minimize() {
-    if (!popup_) {
-        SDL_MinimizeWindow(Sdl(sdlWindow_));
-    }
-}
-
-void Window::ShowMaximized() {
-    SDL_ShowWindow(Sdl(sdlWindow_));
-    if (!popup_) {
-        SDL_MaximizeWindow(Sdl(sdlWindow_));
-    }
-}
-
-void Window::Activate() { SDL_RaiseWindow(Sdl(sdlWindow_)); }
+void Window::Raise() { SDL_RaiseWindow(Sdl(sdlWindow_)); }
 
 ScreenMode Window::SetScreenMode(ScreenMode mode, int width, int height) {
     SDL_Window* window = Sdl(sdlWindow_);
     if (mode == ScreenMode::Windowed) {
-        if (popup_) {
+        if (screen_.FullScreen()) {
             SDL_SetWindowFullscreen(window, 0);
             SDL_SetWindowBordered(window, SDL_TRUE);
-            popup_ = false;
-            mode_ = asked_ = ScreenMode::Windowed;
+            screen_ = ScreenState{};
             if (placed_) {
                 PlaceClient(false);
             }
             // The frame comes back later; the window is placed by it then.
             awaitingFrame_ = true;
         }
-        return mode_;
+        return screen_.taken;
     }
-    if (popup_ && mode == asked_ && switchedSize_.width == width && switchedSize_.height == height) {
-        return mode_;
+    if (screen_.FullScreen() && mode == screen_.asked && screen_.size.width == width &&
+        screen_.size.height == height) {
+        return screen_.taken;
     }
-    if (!popup_) {
+    if (!screen_.FullScreen()) {
         RememberFrameMetrics();
     }
-    popup_ = true;
-    asked_ = mode;
-    switchedSize_ = DisplaySize{width, height};
-    mode_ = EnterFullScreen(mode, width, height);
-    return mode_;
+    screen_.asked = mode;
+    screen_.size = DisplaySize{width, height};
+    screen_.taken = EnterFullScreen(mode, width, height);
+    return screen_.taken;
 }
 
 ScreenMode Window::EnterFullScreen(ScreenMode mode, int width, int height) {
@@ -400,7 +384,7 @@ void Window::SetPosition(int x, int y, int outerWidth, int outerHeight) {
     clientWidth_ = std::max(1, outerWidth - 2 * f.cxDlgFrame);
     clientHeight_ = std::max(1, outerHeight - f.cyCaption - 2 * f.cyDlgFrame);
     // Full screen keeps the place for when the window is given back.
-    if (!popup_) {
+    if (!screen_.FullScreen()) {
         PlaceClient(false);
     }
 }
@@ -422,7 +406,7 @@ void Window::PlaceClient(bool keepInWorkArea) {
 }
 
 void Window::FollowFrame() {
-    if (popup_ || !placed_) {
+    if (screen_.FullScreen() || !placed_) {
         return;
     }
     const bool said = RememberFrameMetrics();
@@ -439,7 +423,7 @@ WindowRect Window::GetWindowRect() const {
     int h = 0;
     SDL_GetWindowPosition(Sdl(sdlWindow_), &x, &y);
     SDL_GetWindowSize(Sdl(sdlWindow_), &w, &h);
-    if (popup_) {
+    if (screen_.FullScreen()) {
         return WindowRect{x, y, x + w, y + h};
     }
     const FrameMetrics f = GetFrameMetrics();
@@ -454,7 +438,7 @@ WindowRect Window::GetClientRect() const {
 }
 
 void Window::GetCursorPos(int& x, int& y) const {
-    if (popup_) {
+    if (screen_.FullScreen()) {
         x = input_.PointerX();
         y = input_.PointerY();
         return;
@@ -472,7 +456,7 @@ bool Window::RememberFrameMetrics() const {
     int left = 0;
     int bottom = 0;
     int right = 0;
-    if (popup_ || SDL_GetWindowBordersSize(Sdl(sdlWindow_), &top, &left, &bottom, &right) != 0) {
+    if (screen_.FullScreen() || SDL_GetWindowBordersSize(Sdl(sdlWindow_), &top, &left, &bottom, &right) != 0) {
         return false;
     }
     if (top > 0 && top >= bottom && left >= 0 && bottom >= 0) {

@@ -70,15 +70,14 @@ public:
     static int ShowCursor(bool show);
 
     void Show();
-    void Minimize();
-    void ShowMaximized();
-    void Activate();
+    // Above the other windows, with the input focus.
+    void Raise();
     // Borderless full screen, or the captioned window again at the place it
     // was last given. FullScreenSwitched asks for the display mode width x
     // height; where the screen does not take it, the window covers the
     // desktop instead. Returns the form the screen took.
     ScreenMode SetScreenMode(ScreenMode mode, int width, int height);
-    ScreenMode GetScreenMode() const { return mode_; }
+    ScreenMode GetScreenMode() const { return screen_.taken; }
     void SetPosition(int x, int y, int outerWidth, int outerHeight);
     WindowRect GetWindowRect() const;  // outer rectangle, screen pixels
     WindowRect GetClientRect() const;  // (0, 0, client width, client height)
@@ -139,13 +138,20 @@ private:
     void ReapplyState();
     void PushMouseMotion(int clientX, int clientY);
 
+    // The screen's form: the one asked for (with the display mode of a
+    // switched screen) and the one the screen took; both are Windowed or
+    // neither is.
+    struct ScreenState {
+        ScreenMode asked = ScreenMode::Windowed;
+        ScreenMode taken = ScreenMode::Windowed;
+        DisplaySize size;
+        bool FullScreen() const { return asked != ScreenMode::Windowed; }
+    };
+
     void* sdlWindow_ = nullptr;
     unsigned int windowId_ = 0;
     bool active_ = true;
-    bool popup_ = false;
-    ScreenMode mode_ = ScreenMode::Windowed;
-    ScreenMode asked_ = ScreenMode::Windowed;
-    DisplaySize switchedSize_;
+    ScreenState screen_;
     // The outer rectangle last asked for in the windowed form, and the frame
     // sizes the client was placed with.
     bool placed_ = false;
