@@ -74,6 +74,15 @@ void DirtyMasks::Mark(int left, int top, int right, int bottom) {
 
 LayerManager::LayerManager(Window& window, bool fullScreen, bool desktopResolution)
     : window_(window), fullScreen_(fullScreen), desktopResolution_(desktopResolution) {
+    if (!fullScreen_) {
+        // A window manager says how large its frame is only for a shown
+        // window: the window is shown in its windowed form now and placed
+        // again by those sizes, so that the client read is the one it keeps.
+        window_.Show();
+        if (window_.ConsumeFrameChange()) {
+            PositionWindow();
+        }
+    }
     clientRect_ = window_.GetClientRect();
     CreateDevice();
     ResetMasks();
@@ -491,13 +500,24 @@ bool LayerManager::TryReset(bool force) {
     if (!force && device_->TestCooperativeLevel() != DeviceResult::DeviceNotReset) {
         return false;
     }
+    return RebuildDevice();
+}
+
+bool LayerManager::RebuildDevice() {
     ApplyScreenForm(desktopResolution_);
     BuildPresentParameters();
     if (!hardware_) {
         params_.vsync = false;
         params_.lockableBackBuffer = true;
     }
+    if (device_ == nullptr) {
+        return false;
+    }
     if (!device_->Reset(params_)) {
+        // As a lost device: nothing is drawn until a reset succeeds.
+        for (auto& layer : layers_) {
+            layer->Disable();
+        }
         return false;
     }
     for (auto& layer : layers_) {
@@ -515,10 +535,12 @@ int LayerManager::ResetDevice(bool force) {
 int LayerManager::SetDisplayMode(bool fullScreen, bool desktopResolution) {
     fullScreen_ = fullScreen;
     desktopResolution_ = desktopResolution;
-    // Full screen takes its form with the reset.
+    // Full screen takes its form with the reset. A window is given its place
+    // and size first, so that the back buffer is made for the client it has.
     if (!fullScreen) {
         window_.SetScreenMode(ScreenMode::Windowed, 0, 0);
-        window_.Show();
+        PositionWindow();
+        clientRect_ = window_.GetClientRect();
     }
     bool reset = false;
     for (int attempt = 0; attempt < kModeChangeAttempts && !reset; ++attempt) {
@@ -532,10 +554,16 @@ int LayerManager::SetDisplayMode(bool fullScreen, bool desktopResolution) {
 }
 
 void LayerManager::PlaceWindow() {
+    PositionWindow();
+    FitToClient();
+}
+
+void LayerManager::PositionWindow() {
     WindowRect workArea;
     if (!Window::GetWorkArea(workArea)) {
         return;
     }
+    // The frame sizes the window manager said, once it has.
     const WindowPlacement p = ComputeWindowPlacement(workArea, Window::GetFrameMetrics());
     window_.SetPosition(p.x, p.y, p.width, p.height);
     window_.Show();
@@ -544,6 +572,19 @@ void LayerManager::PlaceWindow() {
         // give a switched display the desktop's own mode back.
         window_.Raise();
     }
+}
+
+bool LayerManager::FitToClient() {
+    if (fullScreen_) {
+        return false;
+    }
+    const WindowRect client = window_.GetClientRect();
+    if (client.Width() == clientRect_.Width() && client.Height() == clientRect_.Height()) {
+        return false;
+    }
+    clientRect_ = client;
+    RebuildDevice();
+    return true;
 }
 
 std::shared_ptr<PictureBatch> LayerManager::PredecodeImages(const std::vector<std::string>& paths) {

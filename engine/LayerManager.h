@@ -122,7 +122,15 @@ public:
 
     // 1, or -1 after ten failed resets.
     int SetDisplayMode(bool fullScreen, bool desktopResolution);
+    // The work-area rule with the frame sizes known now; a window's back
+    // buffer and mapping then follow its client (FitToClient).
     void PlaceWindow();
+    // Windowed: when the client is no longer the size the back buffer was
+    // made for (the window was placed again, or the window manager gave it
+    // another size), the device is made anew for it and the mapping
+    // follows. True when they changed: quads written before keep their old
+    // places, and the mouse is to be given the new scale.
+    bool FitToClient();
 
     void BeginFrame();
     void DrawLayers();
@@ -175,6 +183,13 @@ private:
     // From the form the screen took.
     int BuildPresentParameters();
     bool TryReset(bool force);
+    // New present parameters for the screen's form and the client, and the
+    // device reset with them; on failure the layers stay disabled, as on a
+    // lost device.
+    bool RebuildDevice();
+    // The window by the work-area rule; in full screen only brought to the
+    // front (the place is kept for its return).
+    void PositionWindow();
     // Appends a made layer; -1 (and the layer is deleted) when its name is
     // taken or the list is full.
     int AppendLayer(std::unique_ptr<Layer> layer);
@@ -187,6 +202,7 @@ private:
     bool FrameChanged();
 
     Window& window_;
+    // The client the windowed back buffer is made for.
     WindowRect clientRect_;
     std::unique_ptr<RenderDevice> device_;
     HardwareRenderDevice* hardware_ = nullptr;

@@ -193,6 +193,7 @@ bool Window::RecreateWithoutGl() {
     SDL_DestroyWindow(old);
     sdlWindow_ = made;
     windowId_ = SDL_GetWindowID(made);
+    madeForGl_ = false;
     ReapplyState();
     return true;
 }
@@ -313,7 +314,10 @@ int Window::ShowCursor(bool show) {
 
 void Window::Show() {
     SDL_ShowWindow(Sdl(sdlWindow_));
-    RememberFrameMetrics();
+    // The window manager sets the frame's sizes as it maps the window; SDL
+    // reads them with the events.
+    SDL_PumpEvents();
+    FollowFrame();
 }
 
 void Window::Raise() { SDL_RaiseWindow(Sdl(sdlWindow_)); }
@@ -406,6 +410,13 @@ void Window::PlaceClient(bool keepInWorkArea) {
 }
 
 void Window::FollowFrame() {
+    // SDL makes the window anew for a GL renderer, and the window manager
+    // frames the new one where the old client was: it is placed again once
+    // the new frame's sizes are said.
+    if (HasGl() != madeForGl_) {
+        madeForGl_ = HasGl();
+        awaitingFrame_ = true;
+    }
     if (screen_.FullScreen() || !placed_) {
         return;
     }
@@ -413,7 +424,14 @@ void Window::FollowFrame() {
     if (said && (awaitingFrame_ || !SameFrame(GetFrameMetrics(), placedWith_))) {
         awaitingFrame_ = false;
         PlaceClient(true);
+        frameChanged_ = true;
     }
+}
+
+bool Window::ConsumeFrameChange() {
+    const bool changed = frameChanged_;
+    frameChanged_ = false;
+    return changed;
 }
 
 WindowRect Window::GetWindowRect() const {
@@ -456,7 +474,15 @@ bool Window::RememberFrameMetrics() const {
     int left = 0;
     int bottom = 0;
     int right = 0;
-    if (screen_.FullScreen() || SDL_GetWindowBordersSize(Sdl(sdlWindow_), &top, &left, &bottom, &right) != 0) {
+    if (screen_.FullScreen()) {
+        return false;
+    }
+    if (frameInjected_) {
+        left = injectedFrame_[0];
+        right = injectedFrame_[1];
+        top = injectedFrame_[2];
+        bottom = injectedFrame_[3];
+    } else if (SDL_GetWindowBordersSize(Sdl(sdlWindow_), &top, &left, &bottom, &right) != 0) {
         return false;
     }
     if (top > 0 && top >= bottom && left >= 0 && bottom >= 0) {
@@ -649,6 +675,19 @@ void Window::InjectExposure() {
     event.window.windowID = windowId_;
     event.window.event = SDL_WINDOWEVENT_EXPOSED;
     SDL_PushEvent(&event);
+}
+
+void Window::InjectFrameExtents(int left, int right, int top, int bottom) {
+    frameInjected_ = true;
+    injectedFrame_[0] = left;
+    injectedFrame_[1] = right;
+    injectedFrame_[2] = top;
+    injectedFrame_[3] = bottom;
+}
+
+void Window::ForgetFrameMetrics() {
+    Desktop().frameKnown = false;
+    Desktop().frame = FrameMetrics{};
 }
 
 void Window::InjectRenderReset() {

@@ -69,6 +69,8 @@ public:
     // the counter is 0 or more. Returns the new count.
     static int ShowCursor(bool show);
 
+    // Shows the window, and learns the frame the window manager put around
+    // it where it has said its sizes already (see ConsumeFrameChange).
     void Show();
     // Above the other windows, with the input focus.
     void Raise();
@@ -89,6 +91,13 @@ public:
     // Pumps SDL's queue, routes input to Input(), and gives at most one window
     // message. False when there is none.
     bool PeekMessage(WindowMessage& out);
+    // True once after the window manager said the sizes of the frame it put
+    // around the window (at its first showing, when the frame came back after
+    // full screen, or when they changed): the outer size the window was
+    // given was worked out with other sizes, or with none, so it is to be
+    // placed again by its rule. Meanwhile the client keeps its size and is
+    // kept inside the work area.
+    bool ConsumeFrameChange();
     // Posts a Destroy message (what closing the window does).
     void Destroy();
     bool IsActive() const { return active_; }
@@ -114,6 +123,11 @@ public:
     void InjectFocus(bool focused);
     void InjectRenderReset();
     void InjectExposure();
+    // The window manager says these frame sizes (as _NET_FRAME_EXTENTS) from
+    // now on, in place of what SDL reads.
+    void InjectFrameExtents(int left, int right, int top, int bottom);
+    // Back to the assumed frame sizes, as before any window manager spoke.
+    static void ForgetFrameMetrics();
 
     // The SDL window, for the render device.
     void* NativeHandle() const { return sdlWindow_; }
@@ -160,6 +174,11 @@ private:
     int clientHeight_ = 1;
     FrameMetrics placedWith_;
     bool awaitingFrame_ = false;
+    bool frameChanged_ = false;
+    bool madeForGl_ = false;  // the native window SDL made last is a GL one
+    // Frame sizes a test has the window manager say: left, right, top, bottom.
+    bool frameInjected_ = false;
+    int injectedFrame_[4] = {0, 0, 0, 0};
     bool renderReset_ = false;
     bool exposed_ = false;
     bool destroyPosted_ = false;  // the window is destroyed once

@@ -13,6 +13,9 @@ protected:
         window_ = Window::Create("Morvalene - Dunmarrow Town", 100, 50, 646, 502);
         ASSERT_NE(window_, nullptr);
     }
+    // The frame sizes a test had the window manager say are known to the
+    // whole process.
+    void TearDown() override { Window::ForgetFrameMetrics(); }
 
     // Pumps until the queue is empty; the window messages in order.
     std::vector<WindowMessageType> Drain() {
@@ -65,6 +68,39 @@ TEST_F(WindowTest, CursorPositionMapsBackToTheClientThroughTheFrame) {
     EXPECT_EQ(x, 30);
     EXPECT_EQ(y, 40);
     window_->SetScreenMode(ScreenMode::Windowed, 0, 0);
+}
+
+// The frame sizes the window manager says are taken, and the window asks
+// once to be placed again by them: when it is first shown, and when its
+// frame comes back after full screen. Meanwhile the client keeps its size
+// and the outer rectangle is worked out with the sizes said.
+TEST_F(WindowTest, TheWindowManagersFrameSizesAskForThePlacementOnce) {
+    window_->InjectFrameExtents(1, 1, 42, 1);
+    EXPECT_TRUE(Drain().empty()) << "no window message";
+    EXPECT_TRUE(window_->ConsumeFrameChange());
+    EXPECT_FALSE(window_->ConsumeFrameChange());
+    const FrameMetrics f = Window::GetFrameMetrics();
+    EXPECT_EQ(f.cxDlgFrame, 1);
+    EXPECT_EQ(f.cyDlgFrame, 1);
+    EXPECT_EQ(f.cyCaption, 41);
+    EXPECT_EQ(window_->GetClientRect().Width(), 640);
+    EXPECT_EQ(window_->GetClientRect().Height(), 477);
+    EXPECT_EQ(window_->GetWindowRect().Width(), 642);
+    EXPECT_EQ(window_->GetWindowRect().Height(), 520);
+    Drain();
+    EXPECT_FALSE(window_->ConsumeFrameChange()) << "nothing changed since";
+
+    window_->SetScreenMode(ScreenMode::FullScreenDesktop, 0, 0);
+    Drain();
+    EXPECT_FALSE(window_->ConsumeFrameChange()) << "a full-screen window has no frame";
+    window_->SetScreenMode(ScreenMode::Windowed, 0, 0);
+    Drain();
+    EXPECT_TRUE(window_->ConsumeFrameChange()) << "the frame came back";
+
+    window_->InjectFrameExtents(2, 2, 30, 2);
+    Drain();
+    EXPECT_TRUE(window_->ConsumeFrameChange()) << "other sizes";
+    EXPECT_EQ(Window::GetFrameMetrics().cyCaption, 28);
 }
 
 TEST_F(WindowTest, InjectedMotionGivesDeltasAndButtons) {

@@ -32,6 +32,10 @@ public:
         // The display modes the system offers, in place of SDL's list.
         bool overrideModes = false;
         std::vector<DisplaySize> modes;
+        // The frame the window manager says it drew once the window is shown
+        // (left, right, top, bottom); none while all are 0. Forgotten again
+        // when the scene goes.
+        int frameLeft = 0, frameRight = 0, frameTop = 0, frameBottom = 0;
     };
 
     explicit LayerTestScene(const Options& options);
@@ -74,4 +78,5 @@ private:
     std::string problem_;
     bool desktopOverridden_ = false;
     bool modesOverridden_ = false;
+    bool frameSaid_ = false;
 };
