@@ -402,6 +402,10 @@ bool XDesktop::Tap(int x, int y) {
     return RunTool({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"});
 }
 
+bool XDesktop::MoveTo(int x, int y) {
+    return RunTool({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+}
+
 bool XDesktop::TapKeys(const std::vector<std::string>& keys) {
     std::vector<std::string> argv = {"xdotool", "key"};
     argv.insert(argv.end(), keys.begin(), keys.end());

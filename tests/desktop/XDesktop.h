@@ -63,6 +63,9 @@ public:
     bool Grab(Image& out);
     // False (and Problem() says why) when xdotool failed.
     bool Tap(int x, int y);
+    // The pointer to (x, y), nothing pressed. False (with Problem()) when
+    // xdotool failed.
+    bool MoveTo(int x, int y);
     // Keys one after another, each pressed and released at once (xdotool
     // key names). False (with Problem()) when xdotool failed.
     bool TapKeys(const std::vector<std::string>& keys);
