@@ -74,6 +74,15 @@ void DirtyMasks::Mark(int left, int top, int right, int bottom) {
 
 LayerManager::LayerManager(Window& window, bool fullScreen, bool desktopResolution)
     : window_(window), fullScreen_(fullScreen), desktopResolution_(desktopResolution) {
+    if (!fullScreen_) {
+        // A window manager says how large its frame is only for a shown
+        // window: the window is shown in its windowed form now and placed
+        // again by those sizes, so that the client read is the one it keeps.
+        window_.Show();
+        if (window_.ConsumeFrameChange()) {
+            PositionWindow();
+        }
+    }
     clientRect_ = window_.GetClientRect();
     CreateDevice();
     ResetMasks();
@@ -81,7 +90,7 @@ LayerManager::LayerManager(Window& window, bool fullScreen, bool desktopResoluti
 
 LayerManager::~LayerManager() {
     layers_.clear();
-    device_.reset();
+    UseSoftwareDevice(nullptr);  // none: released after the layers' textures
 }
 
 bool LayerManager::BuildFullName(const std::string& group, const std::string& name,
@@ -334,8 +343,18 @@ int LayerManager::BuildPresentParameters() {
     return 0;
 }
 
+void LayerManager::UseHardwareDevice(std::unique_ptr<HardwareRenderDevice> device) {
+    hardware_ = device.get();
+    device_ = std::move(device);
+}
+
+void LayerManager::UseSoftwareDevice(std::unique_ptr<RenderDevice> device) {
+    hardware_ = nullptr;
+    device_ = std::move(device);
+}
+
 int LayerManager::CreateDevice() {
-    software_ = false;
+    UseSoftwareDevice(nullptr);  // none yet
     if (!Window::GetDesktopMode(desktopWidth_, desktopHeight_)) {
         return -1;
     }
@@ -352,19 +371,18 @@ int LayerManager::CreateDevice() {
     if (hardware == nullptr) {
         return CreateSoftwareDevice();
     }
-    device_ = std::move(hardware);
+    UseHardwareDevice(std::move(hardware));
     return 1;
 }
 
 int LayerManager::CreateSoftwareDevice() {
-    software_ = true;
     // A full-screen device takes the whole screen whichever device it is; the
     // mouse maps the pointer by that.
     ApplyScreenForm(false);
     BuildPresentParameters();
     params_.vsync = false;
     params_.lockableBackBuffer = true;
-    device_ = RenderDevice::Create(window_, RenderDevice::Kind::Software, params_);
+    UseSoftwareDevice(RenderDevice::Create(window_, RenderDevice::Kind::Software, params_));
     if (device_ == nullptr) {
         return -1;
     }
@@ -372,7 +390,7 @@ int LayerManager::CreateSoftwareDevice() {
 }
 
 void LayerManager::ResetMasks() {
-    if (device_ == nullptr || !software_) {
+    if (device_ == nullptr || hardware_ != nullptr) {
         masks_.Resize(0, 0);
         return;
     }
@@ -399,11 +417,11 @@ void LayerManager::BeginFrame() {
     if (device_ == nullptr) {
         return;
     }
-    skipFrame_ = !software_ && !FrameChanged();
+    skipFrame_ = hardware_ != nullptr && !FrameChanged();
     if (skipFrame_) {
         return;
     }
-    if (!software_) {
+    if (hardware_) {
         device_->Clear(0x00000000u);
     }
     device_->BeginScene();
@@ -413,7 +431,7 @@ void LayerManager::DrawLayers() {
     if (device_ == nullptr || skipFrame_) {
         return;
     }
-    if (!software_) {
+    if (hardware_) {
         drawnOrder_.clear();
         for (auto& layer : layers_) {
             layer->Draw();
@@ -425,7 +443,7 @@ void LayerManager::DrawLayers() {
     if (layers_.empty()) {
         return;
     }
-    if (software_ && device_->LockBackBuffer(backBufferLock_)) {
+    if (!hardware_ && device_->LockBackBuffer(backBufferLock_)) {
         for (auto& layer : layers_) {
             layer->Draw();
         }
@@ -459,10 +477,10 @@ void LayerManager::Present() {
         return;
     }
     // The software device copies only the rows the layers marked.
-    const DeviceResult result = software_    ? device_->Present(DirtyRows{masks_.rows.data(), masks_.height})
-                                : skipFrame_ ? static_cast<HardwareRenderDevice&>(*device_).PresentUnchanged()
-                                             : device_->Present();
-    if (software_) {
+    const DeviceResult result = !hardware_   ? device_->Present(DirtyRows{masks_.rows.data(), masks_.height})
+                                : skipFrame_ ? hardware_->PresentUnchanged()
+                                             : hardware_->Present();
+    if (!hardware_) {
         masks_.ClearAll();
     }
     if (result == DeviceResult::Ok) {
@@ -482,13 +500,24 @@ bool LayerManager::TryReset(bool force) {
     if (!force && device_->TestCooperativeLevel() != DeviceResult::DeviceNotReset) {
         return false;
     }
+    return RebuildDevice();
+}
+
+bool LayerManager::RebuildDevice() {
     ApplyScreenForm(desktopResolution_);
     BuildPresentParameters();
-    if (software_) {
+    if (!hardware_) {
         params_.vsync = false;
         params_.lockableBackBuffer = true;
     }
+    if (device_ == nullptr) {
+        return false;
+    }
     if (!device_->Reset(params_)) {
+        // As a lost device: nothing is drawn until a reset succeeds.
+        for (auto& layer : layers_) {
+            layer->Disable();
+        }
         return false;
     }
     for (auto& layer : layers_) {
@@ -506,10 +535,12 @@ int LayerManager::ResetDevice(bool force) {
 int LayerManager::SetDisplayMode(bool fullScreen, bool desktopResolution) {
     fullScreen_ = fullScreen;
     desktopResolution_ = desktopResolution;
-    // Full screen takes its form with the reset.
+    // Full screen takes its form with the reset. A window is given its place
+    // and size first, so that the back buffer is made for the client it has.
     if (!fullScreen) {
         window_.SetScreenMode(ScreenMode::Windowed, 0, 0);
-        window_.Show();
+        PositionWindow();
+        clientRect_ = window_.GetClientRect();
     }
     bool reset = false;
     for (int attempt = 0; attempt < kModeChangeAttempts && !reset; ++attempt) {
@@ -523,18 +554,37 @@ int LayerManager::SetDisplayMode(bool fullScreen, bool desktopResolution) {
 }
 
 void LayerManager::PlaceWindow() {
+    PositionWindow();
+    FitToClient();
+}
+
+void LayerManager::PositionWindow() {
     WindowRect workArea;
     if (!Window::GetWorkArea(workArea)) {
         return;
     }
+    // The frame sizes the window manager said, once it has.
     const WindowPlacement p = ComputeWindowPlacement(workArea, Window::GetFrameMetrics());
     window_.SetPosition(p.x, p.y, p.width, p.height);
     window_.Show();
     if (fullScreen_) {
-        window_.Minimize();
-        window_.ShowMaximized();
-        window_.Activate();
+        // It covers the screen already; iconifying and restoring it would
+        // give a switched display the desktop's own mode back.
+        window_.Raise();
     }
+}
+
+bool LayerManager::FitToClient() {
+    if (fullScreen_) {
+        return false;
+    }
+    const WindowRect client = window_.GetClientRect();
+    if (client.Width() == clientRect_.Width() && client.Height() == clientRect_.Height()) {
+        return false;
+    }
+    clientRect_ = client;
+    RebuildDevice();
+    return true;
 }
 
 std::shared_ptr<PictureBatch> LayerManager::PredecodeImages(const std::vector<std::string>& paths) {

@@ -10,6 +10,7 @@
 #include "platform/Window.h"
 
 class DecodePool;
+class HardwareRenderDevice;
 class Layer;
 class PictureBatch;
 
@@ -99,7 +100,7 @@ public:
     int GetOffsetY() const { return mapping_.offsetY; }
     const DisplayMapping& GetMapping() const { return mapping_; }
     RenderDevice* GetDevice() const { return device_.get(); }
-    bool IsHardware() const { return !software_; }
+    bool IsHardware() const { return hardware_ != nullptr; }
     bool IsLowDesktop() const { return lowDesktop_; }
     bool IsFullScreen() const { return fullScreen_; }
     bool IsDesktopResolution() const { return desktopResolution_; }
@@ -121,7 +122,15 @@ public:
 
     // 1, or -1 after ten failed resets.
     int SetDisplayMode(bool fullScreen, bool desktopResolution);
+    // The work-area rule with the frame sizes known now; a window's back
+    // buffer and mapping then follow its client (FitToClient).
     void PlaceWindow();
+    // Windowed: when the client is no longer the size the back buffer was
+    // made for (the window was placed again, or the window manager gave it
+    // another size), the device is made anew for it and the mapping
+    // follows. True when they changed: quads written before keep their old
+    // places, and the mouse is to be given the new scale.
+    bool FitToClient();
 
     void BeginFrame();
     void DrawLayers();
@@ -160,6 +169,10 @@ private:
 
     int CreateDevice();
     int CreateSoftwareDevice();
+    // The only writers of the device: hardware_ is it exactly when it is the
+    // hardware one, which the frame's skip path needs.
+    void UseHardwareDevice(std::unique_ptr<HardwareRenderDevice> device);
+    void UseSoftwareDevice(std::unique_ptr<RenderDevice> device);
     // Full screen: switched to 1024 x 768 where the system offers it and
     // neither the desktop option nor a low desktop says otherwise, else over
     // the desktop.
@@ -170,6 +183,13 @@ private:
     // From the form the screen took.
     int BuildPresentParameters();
     bool TryReset(bool force);
+    // New present parameters for the screen's form and the client, and the
+    // device reset with them; on failure the layers stay disabled, as on a
+    // lost device.
+    bool RebuildDevice();
+    // The window by the work-area rule; in full screen only brought to the
+    // front (the place is kept for its return).
+    void PositionWindow();
     // Appends a made layer; -1 (and the layer is deleted) when its name is
     // taken or the list is full.
     int AppendLayer(std::unique_ptr<Layer> layer);
@@ -182,9 +202,10 @@ private:
     bool FrameChanged();
 
     Window& window_;
+    // The client the windowed back buffer is made for.
     WindowRect clientRect_;
-    bool software_ = false;
     std::unique_ptr<RenderDevice> device_;
+    HardwareRenderDevice* hardware_ = nullptr;
     PresentParameters params_;
     BackBufferLock backBufferLock_;
     // Declared after the device: layers release their textures first.

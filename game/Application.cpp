@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/LayerManager.h"
+#include "engine/Mouse.h"
 #include "engine/SoundManager.h"
 #include "platform/AudioDevice.h"
 #include "game/CinematicPlayer.h"
@@ -51,12 +52,45 @@ bool Application::CreateGameWindow(int clientWidth, int clientHeight) {
                       " (missing, malformed or without an entry)";
         return false;
     }
+    // The layer manager may have placed the window again by the frame the
+    // window manager drew around it.
+    NoteClient();
 
     // Init applied the player's cursor option; one more hide leaves the
     // system pointer visible only when the game cursor is off.
     Window::ShowCursor(false);
     window_->Show();
     return true;
+}
+
+void Application::FollowWindow() {
+    LayerManager* layers = Game::Instance()->GetLayerManager();
+    if (!window_ || !layers) {
+        return;
+    }
+    const bool framed = window_->ConsumeFrameChange();
+    if (framed) {
+        layers->PlaceWindow();
+    }
+    if (layers->FitToClient() || framed) {
+        NoteClient();
+    }
+}
+
+void Application::NoteClient() {
+    Game* game = Game::Instance();
+    LayerManager* layers = game->GetLayerManager();
+    if (!window_ || !layers || layers->IsFullScreen()) {
+        return;
+    }
+    const WindowRect client = window_->GetClientRect();
+    game->SetWindowSize(client.Width(), client.Height());
+    layers->SetWindowSize(client.Width(), client.Height());
+    if (Mouse* mouse = game->GetMouse()) {
+        mouse->SetWindowSize(client.Width(), client.Height());
+        mouse->SetOffset(layers->GetOffsetX(), layers->GetOffsetY());
+        mouse->SetScale(layers->GetScale());
+    }
 }
 
 void Application::HandleMessage(int type, int param) {
@@ -97,6 +131,7 @@ int Application::Run(Hooks* hooks) {
         WindowMessage message;
         if (window_->PeekMessage(message)) HandleMessage(static_cast<int>(message.type), message.param);
         if (!game->IsRunning()) break;
+        FollowWindow();
         if (windowActive_) {
             game->Frame();
             if (pacing_) {

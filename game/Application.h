@@ -46,6 +46,13 @@ public:
 
 private:
     void SetSilent(bool silent);
+    // Once the window manager has said its frame sizes, the window is placed
+    // again by the work-area rule; whenever the client's size changed, the
+    // picture and the pointer's mapping follow it.
+    void FollowWindow();
+    // A window's client size as the game, the layer manager and the mouse
+    // keep it, and the mouse's scale and offsets from the layer manager.
+    void NoteClient();
 
     std::unique_ptr<Window> window_;
     bool windowActive_ = true;

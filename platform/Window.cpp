@@ -182,7 +182,7 @@ bool Window::RecreateWithoutGl() {
     int h = 0;
     SDL_GetWindowPosition(old, &x, &y);
     SDL_GetWindowSize(old, &w, &h);
-    if (popup_ && placed_) {
+    if (screen_.FullScreen() && placed_) {
         w = clientWidth_;  // not the full screen's size
         h = clientHeight_;
     }
@@ -193,6 +193,7 @@ bool Window::RecreateWithoutGl() {
     SDL_DestroyWindow(old);
     sdlWindow_ = made;
     windowId_ = SDL_GetWindowID(made);
+    madeForGl_ = false;
     ReapplyState();
     return true;
 }
@@ -200,8 +201,8 @@ bool Window::RecreateWithoutGl() {
 void Window::ReapplyState() {
     // SDL gives a new window the system pointer whatever was set before.
     ApplyCursorVisibility();
-    if (popup_) {
-        mode_ = EnterFullScreen(asked_, switchedSize_.width, switchedSize_.height);
+    if (screen_.FullScreen()) {
+        screen_.taken = EnterFullScreen(screen_.asked, screen_.size.width, screen_.size.height);
     } else {
         // The window manager puts the new frame where the client was.
         awaitingFrame_ = true;
@@ -313,53 +314,40 @@ int Window::ShowCursor(bool show) {
 
 void Window::Show() {
     SDL_ShowWindow(Sdl(sdlWindow_));
-    RememberFrameMetrics();
+    // The window manager sets the frame's sizes as it maps the window; SDL
+    // reads them with the events.
+    SDL_PumpEvents();
+    FollowFrame();
 }
 
-// A full-screen window covers the screen already; iconifying it would give a
-// switched display its desktop mode back.
-void Window::Minimize() {
-    if (!popup_) {
-        SDL_MinimizeWindow(Sdl(sdlWindow_));
-    }
-}
-
-void Window::ShowMaximized() {
-    SDL_ShowWindow(Sdl(sdlWindow_));
-    if (!popup_) {
-        SDL_MaximizeWindow(Sdl(sdlWindow_));
-    }
-}
-
-void Window::Activate() { SDL_RaiseWindow(Sdl(sdlWindow_)); }
+void Window::Raise() { SDL_RaiseWindow(Sdl(sdlWindow_)); }
 
 ScreenMode Window::SetScreenMode(ScreenMode mode, int width, int height) {
     SDL_Window* window = Sdl(sdlWindow_);
     if (mode == ScreenMode::Windowed) {
-        if (popup_) {
+        if (screen_.FullScreen()) {
             SDL_SetWindowFullscreen(window, 0);
             SDL_SetWindowBordered(window, SDL_TRUE);
-            popup_ = false;
-            mode_ = asked_ = ScreenMode::Windowed;
+            screen_ = ScreenState{};
             if (placed_) {
                 PlaceClient(false);
             }
             // The frame comes back later; the window is placed by it then.
             awaitingFrame_ = true;
         }
-        return mode_;
+        return screen_.taken;
     }
-    if (popup_ && mode == asked_ && switchedSize_.width == width && switchedSize_.height == height) {
-        return mode_;
+    if (screen_.FullScreen() && mode == screen_.asked && screen_.size.width == width &&
+        screen_.size.height == height) {
+        return screen_.taken;
     }
-    if (!popup_) {
+    if (!screen_.FullScreen()) {
         RememberFrameMetrics();
     }
-    popup_ = true;
-    asked_ = mode;
-    switchedSize_ = DisplaySize{width, height};
-    mode_ = EnterFullScreen(mode, width, height);
-    return mode_;
+    screen_.asked = mode;
+    screen_.size = DisplaySize{width, height};
+    screen_.taken = EnterFullScreen(mode, width, height);
+    return screen_.taken;
 }
 
 ScreenMode Window::EnterFullScreen(ScreenMode mode, int width, int height) {
@@ -400,7 +388,7 @@ void Window::SetPosition(int x, int y, int outerWidth, int outerHeight) {
     clientWidth_ = std::max(1, outerWidth - 2 * f.cxDlgFrame);
     clientHeight_ = std::max(1, outerHeight - f.cyCaption - 2 * f.cyDlgFrame);
     // Full screen keeps the place for when the window is given back.
-    if (!popup_) {
+    if (!screen_.FullScreen()) {
         PlaceClient(false);
     }
 }
@@ -422,14 +410,28 @@ void Window::PlaceClient(bool keepInWorkArea) {
 }
 
 void Window::FollowFrame() {
-    if (popup_ || !placed_) {
+    // SDL makes the window anew for a GL renderer, and the window manager
+    // frames the new one where the old client was: it is placed again once
+    // the new frame's sizes are said.
+    if (HasGl() != madeForGl_) {
+        madeForGl_ = HasGl();
+        awaitingFrame_ = true;
+    }
+    if (screen_.FullScreen() || !placed_) {
         return;
     }
     const bool said = RememberFrameMetrics();
     if (said && (awaitingFrame_ || !SameFrame(GetFrameMetrics(), placedWith_))) {
         awaitingFrame_ = false;
         PlaceClient(true);
+        frameChanged_ = true;
     }
+}
+
+bool Window::ConsumeFrameChange() {
+    const bool changed = frameChanged_;
+    frameChanged_ = false;
+    return changed;
 }
 
 WindowRect Window::GetWindowRect() const {
@@ -439,7 +441,7 @@ WindowRect Window::GetWindowRect() const {
     int h = 0;
     SDL_GetWindowPosition(Sdl(sdlWindow_), &x, &y);
     SDL_GetWindowSize(Sdl(sdlWindow_), &w, &h);
-    if (popup_) {
+    if (screen_.FullScreen()) {
         return WindowRect{x, y, x + w, y + h};
     }
     const FrameMetrics f = GetFrameMetrics();
@@ -454,7 +456,7 @@ WindowRect Window::GetClientRect() const {
 }
 
 void Window::GetCursorPos(int& x, int& y) const {
-    if (popup_) {
+    if (screen_.FullScreen()) {
         x = input_.PointerX();
         y = input_.PointerY();
         return;
@@ -472,7 +474,15 @@ bool Window::RememberFrameMetrics() const {
     int left = 0;
     int bottom = 0;
     int right = 0;
-    if (popup_ || SDL_GetWindowBordersSize(Sdl(sdlWindow_), &top, &left, &bottom, &right) != 0) {
+    if (screen_.FullScreen()) {
+        return false;
+    }
+    if (frameInjected_) {
+        left = injectedFrame_[0];
+        right = injectedFrame_[1];
+        top = injectedFrame_[2];
+        bottom = injectedFrame_[3];
+    } else if (SDL_GetWindowBordersSize(Sdl(sdlWindow_), &top, &left, &bottom, &right) != 0) {
         return false;
     }
     if (top > 0 && top >= bottom && left >= 0 && bottom >= 0) {
@@ -665,6 +675,19 @@ void Window::InjectExposure() {
     event.window.windowID = windowId_;
     event.window.event = SDL_WINDOWEVENT_EXPOSED;
     SDL_PushEvent(&event);
+}
+
+void Window::InjectFrameExtents(int left, int right, int top, int bottom) {
+    frameInjected_ = true;
+    injectedFrame_[0] = left;
+    injectedFrame_[1] = right;
+    injectedFrame_[2] = top;
+    injectedFrame_[3] = bottom;
+}
+
+void Window::ForgetFrameMetrics() {
+    Desktop().frameKnown = false;
+    Desktop().frame = FrameMetrics{};
 }
 
 void Window::InjectRenderReset() {

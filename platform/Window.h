@@ -69,16 +69,17 @@ public:
     // the counter is 0 or more. Returns the new count.
     static int ShowCursor(bool show);
 
+    // Shows the window, and learns the frame the window manager put around
+    // it where it has said its sizes already (see ConsumeFrameChange).
     void Show();
-    void Minimize();
-    void ShowMaximized();
-    void Activate();
+    // Above the other windows, with the input focus.
+    void Raise();
     // Borderless full screen, or the captioned window again at the place it
     // was last given. FullScreenSwitched asks for the display mode width x
     // height; where the screen does not take it, the window covers the
     // desktop instead. Returns the form the screen took.
     ScreenMode SetScreenMode(ScreenMode mode, int width, int height);
-    ScreenMode GetScreenMode() const { return mode_; }
+    ScreenMode GetScreenMode() const { return screen_.taken; }
     void SetPosition(int x, int y, int outerWidth, int outerHeight);
     WindowRect GetWindowRect() const;  // outer rectangle, screen pixels
     WindowRect GetClientRect() const;  // (0, 0, client width, client height)
@@ -90,6 +91,13 @@ public:
     // Pumps SDL's queue, routes input to Input(), and gives at most one window
     // message. False when there is none.
     bool PeekMessage(WindowMessage& out);
+    // True once after the window manager said the sizes of the frame it put
+    // around the window (at its first showing, when the frame came back after
+    // full screen, or when they changed): the outer size the window was
+    // given was worked out with other sizes, or with none, so it is to be
+    // placed again by its rule. Meanwhile the client keeps its size and is
+    // kept inside the work area.
+    bool ConsumeFrameChange();
     // Posts a Destroy message (what closing the window does).
     void Destroy();
     bool IsActive() const { return active_; }
@@ -115,6 +123,11 @@ public:
     void InjectFocus(bool focused);
     void InjectRenderReset();
     void InjectExposure();
+    // The window manager says these frame sizes (as _NET_FRAME_EXTENTS) from
+    // now on, in place of what SDL reads.
+    void InjectFrameExtents(int left, int right, int top, int bottom);
+    // Back to the assumed frame sizes, as before any window manager spoke.
+    static void ForgetFrameMetrics();
 
     // The SDL window, for the render device.
     void* NativeHandle() const { return sdlWindow_; }
@@ -139,13 +152,20 @@ private:
     void ReapplyState();
     void PushMouseMotion(int clientX, int clientY);
 
+    // The screen's form: the one asked for (with the display mode of a
+    // switched screen) and the one the screen took; both are Windowed or
+    // neither is.
+    struct ScreenState {
+        ScreenMode asked = ScreenMode::Windowed;
+        ScreenMode taken = ScreenMode::Windowed;
+        DisplaySize size;
+        bool FullScreen() const { return asked != ScreenMode::Windowed; }
+    };
+
     void* sdlWindow_ = nullptr;
     unsigned int windowId_ = 0;
     bool active_ = true;
-    bool popup_ = false;
-    ScreenMode mode_ = ScreenMode::Windowed;
-    ScreenMode asked_ = ScreenMode::Windowed;
-    DisplaySize switchedSize_;
+    ScreenState screen_;
     // The outer rectangle last asked for in the windowed form, and the frame
     // sizes the client was placed with.
     bool placed_ = false;
@@ -154,6 +174,11 @@ private:
     int clientHeight_ = 1;
     FrameMetrics placedWith_;
     bool awaitingFrame_ = false;
+    bool frameChanged_ = false;
+    bool madeForGl_ = false;  // the native window SDL made last is a GL one
+    // Frame sizes a test has the window manager say: left, right, top, bottom.
+    bool frameInjected_ = false;
+    int injectedFrame_[4] = {0, 0, 0, 0};
     bool renderReset_ = false;
     bool exposed_ = false;
     bool destroyPosted_ = false;  // the window is destroyed once

@@ -6,12 +6,16 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -99,6 +103,40 @@ std::vector<long> ReadProperty(::Display* display, ::Window window, const char* 
     return values;
 }
 
+// The system's openbox configuration with the title font of this size, or
+// one of the title font alone when there is none to start from.
+std::string OpenboxConfig(int titlePoints) {
+    const std::string points = std::to_string(titlePoints);
+    std::ifstream in("/etc/xdg/openbox/rc.xml");
+    std::stringstream read;
+    read << in.rdbuf();
+    std::string config = read.str();
+    bool changed = !config.empty();
+    for (const char* place : {"<font place=\"ActiveWindow\">", "<font place=\"InactiveWindow\">"}) {
+        const size_t font = config.find(place);
+        const size_t end = font == std::string::npos ? font : config.find("</font>", font);
+        const size_t size = font == std::string::npos ? font : config.find("<size>", font);
+        const size_t sizeEnd = size == std::string::npos ? size : config.find("</size>", size);
+        if (sizeEnd == std::string::npos || sizeEnd > end) {
+            changed = false;
+            break;
+        }
+        config.replace(size + 6, sizeEnd - size - 6, points);
+    }
+    if (changed) {
+        return config;
+    }
+    const std::string font = "<name>sans</name><size>" + points + "</size><weight>bold</weight>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
+           "  <theme>\n"
+           "    <name>Clearlooks</name>\n"
+           "    <font place=\"ActiveWindow\">" + font + "</font>\n"
+           "    <font place=\"InactiveWindow\">" + font + "</font>\n"
+           "  </theme>\n"
+           "</openbox_config>\n";
+}
+
 }  // namespace
 
 XDesktop::~XDesktop() {
@@ -120,12 +158,32 @@ bool XDesktop::Spawn(const std::vector<std::string>& argv, const std::vector<std
         args.push_back(const_cast<char*>(a.c_str()));
     }
     args.push_back(nullptr);
+    // A home of their own (openbox reads its configuration there), and what
+    // the test scripts set for Mesa: it draws on the calling thread and
+    // writes no shader cache.
+    const std::string& home = home_.Path();
+    std::vector<std::string> variables = {"HOME=" + home,
+                                          "XDG_CONFIG_HOME=" + home + "/.config",
+                                          "XDG_CACHE_HOME=" + home + "/.cache",
+                                          "XDG_DATA_HOME=" + home + "/.local/share",
+                                          "XDG_STATE_HOME=" + home + "/.local/state",
+                                          "XDG_DOCUMENTS_DIR=" + home + "/Documents",
+                                          "LP_NUM_THREADS=0",
+                                          "MESA_SHADER_CACHE_DISABLE=true"};
+    variables.insert(variables.end(), environment.begin(), environment.end());
+    const pid_t parent = ::getpid();
     pid = ::fork();
     if (pid < 0) {
         pid = 0;
         return false;
     }
     if (pid == 0) {
+        // Ended with the test program, however that ends; a parent gone
+        // before the request took hold is seen as a new parent.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent) {
+            ::_exit(121);
+        }
         ::setpgid(0, 0);
         if (!folder.empty() && ::chdir(folder.c_str()) != 0) {
             ::_exit(120);
@@ -135,10 +193,13 @@ bool XDesktop::Spawn(const std::vector<std::string>& argv, const std::vector<std
             ::dup2(out, 1);
             ::dup2(out, 2);
         }
-        if (!display_.empty()) {
+        // Never the display of whoever runs the tests.
+        if (display_.empty()) {
+            ::unsetenv("DISPLAY");
+        } else {
             ::setenv("DISPLAY", display_.c_str(), 1);
         }
-        for (const std::string& variable : environment) {
+        for (const std::string& variable : variables) {
             const size_t equals = variable.find('=');
             ::setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
         }
@@ -161,7 +222,24 @@ void XDesktop::End(pid_t& pid) {
     pid = 0;
 }
 
-bool XDesktop::Start() {
+std::string XDesktop::WriteWindowManagerConfig() {
+    if (setup_.titleFontPoints <= 0) {
+        return "";
+    }
+    const std::string relative = ".config/openbox/rc.xml";
+    return home_.Write(relative, OpenboxConfig(setup_.titleFontPoints)) ? home_ / relative : "";
+}
+
+bool XDesktop::Start(const XDesktopSetup& setup) {
+    setup_ = setup;
+    if (home_.Path().empty()) {
+        problem_ = "no scratch home";
+        return false;
+    }
+    if (setup_.titleFontPoints > 0 && WriteWindowManagerConfig().empty()) {
+        problem_ = "cannot write openbox's configuration";
+        return false;
+    }
     // The server picks a free display and writes its number to the pipe.
     int fds[2];
     if (::pipe(fds) != 0) {
@@ -169,7 +247,7 @@ bool XDesktop::Start() {
         return false;
     }
     const std::vector<std::string> argv = {"Xvfb",   "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                           std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24",
+                                           std::to_string(setup_.width) + "x" + std::to_string(setup_.height) + "x24",
                                            "-nolisten", "tcp"};
     const bool spawned = Spawn(argv, {}, "", "", server_);
     ::close(fds[1]);
@@ -213,25 +291,37 @@ bool XDesktop::WindowManagerReady() {
 
 bool XDesktop::Run(const std::string& program, const std::string& folder, const std::string& log,
                    const std::vector<std::string>& environment) {
+    programEnded_ = false;
+    programStatus_ = 0;
     return Spawn({program}, environment, folder, log, program_);
 }
 
+bool XDesktop::ProgramEnded() {
+    if (program_ > 0) {
+        int status = 0;
+        const pid_t got = ::waitpid(program_, &status, WNOHANG);
+        if (got == program_ || (got < 0 && errno == ECHILD)) {
+            // Reaped: the id is no longer ours to signal.
+            programEnded_ = true;
+            programStatus_ = got == program_ ? status : -1;
+            program_ = 0;
+        }
+    }
+    return programEnded_;
+}
+
 bool XDesktop::WaitForExit(int timeoutMs, int& status) {
-    if (program_ <= 0) {
+    if (program_ <= 0 && !programEnded_) {
         return false;
     }
-    const pid_t child = program_;
-    if (!WaitFor(timeoutMs, [&] { return ::waitpid(child, &status, WNOHANG) == child; })) {
+    if (!WaitFor(timeoutMs, [this] { return ProgramEnded(); })) {
         return false;
     }
-    program_ = 0;
+    status = programStatus_;
     return true;
 }
 
-bool XDesktop::Running() {
-    int status = 0;
-    return program_ > 0 && ::waitpid(program_, &status, WNOHANG) == 0;
-}
+bool XDesktop::Running() { return program_ > 0 && !ProgramEnded(); }
 
 bool XDesktop::FindWindow(const std::string& title, WindowRect& client, WindowRect& frame) {
     ::Display* display = Connection(connection_);
@@ -261,16 +351,18 @@ bool XDesktop::FindWindow(const std::string& title, WindowRect& client, WindowRe
 
 bool XDesktop::Grab(Image& out) {
     ::Display* display = Connection(connection_);
-    XImage* image = XGetImage(display, DefaultRootWindow(display), 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
+    const int width = setup_.width;
+    const int height = setup_.height;
+    XImage* image = XGetImage(display, DefaultRootWindow(display), 0, 0, width, height, AllPlanes, ZPixmap);
     if (!image) {
         return false;
     }
-    out.width = kWidth;
-    out.height = kHeight;
-    out.texels.resize(static_cast<size_t>(kWidth) * kHeight);
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            out.texels[static_cast<size_t>(y) * kWidth + x] =
+    out.width = width;
+    out.height = height;
+    out.texels.resize(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            out.texels[static_cast<size_t>(y) * width + x] =
                 0xFF000000u | (static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu);
         }
     }
@@ -279,27 +371,43 @@ bool XDesktop::Grab(Image& out) {
 }
 
 bool XDesktop::RunTool(const std::vector<std::string>& argv) {
+    const std::string log = home_ / "tool.txt";
     pid_t pid = 0;
-    if (!Spawn(argv, {}, "", "", pid)) {
+    if (!Spawn(argv, {}, "", log, pid)) {
+        problem_ = argv[0] + " could not be started";
         return false;
     }
     int status = 0;
     if (!WaitFor(30000, [&] { return ::waitpid(pid, &status, WNOHANG) == pid; })) {
         ::kill(pid, SIGKILL);
         ::waitpid(pid, &status, 0);
+        problem_ = argv[0] + " did not finish within 30 s";
         return false;
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        return true;
+    }
+    std::string command;
+    for (const std::string& a : argv) {
+        command += (command.empty() ? "" : " ") + a;
+    }
+    std::ifstream in(log);
+    std::stringstream said;
+    said << in.rdbuf();
+    problem_ = "\"" + command + "\" failed (status " + std::to_string(status) + "): " + said.str();
+    return false;
 }
 
-void XDesktop::Tap(int x, int y) {
-    RunTool({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"});
+bool XDesktop::Tap(int x, int y) {
+    return RunTool({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"});
 }
 
-void XDesktop::MoveTo(int x, int y) { RunTool({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}); }
+bool XDesktop::MoveTo(int x, int y) {
+    return RunTool({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+}
 
-void XDesktop::TapKeys(const std::vector<std::string>& keys) {
+bool XDesktop::TapKeys(const std::vector<std::string>& keys) {
     std::vector<std::string> argv = {"xdotool", "key"};
     argv.insert(argv.end(), keys.begin(), keys.end());
-    RunTool(argv);
+    return RunTool(argv);
 }

@@ -11,11 +11,13 @@
 #include <thread>
 #include <vector>
 
+#include "engine/LayerManager.h"
 #include "game/Game.h"
 #include "game/Profile.h"
 #include "game/ProfileManager.h"
 #include "tests/desktop/XDesktop.h"
 #include "tests/support/DemoFolder.h"
+#include "tests/support/DemoPlayer.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/WorkingFolder.h"
 #include "tools/demodata/ImageWriter.h"
@@ -26,6 +28,17 @@ const char kTitle[] = "Morvalene - Dunmarrow Town";
 // The title screen's "Exit" button, (765, 700)-(985, 760) on the logical screen.
 constexpr int kExitX = 875;
 constexpr int kExitY = 730;
+// Just inside its bottom-left corner (the edges are open): a pointer mapped
+// with a scale other than the picture's misses it.
+constexpr int kExitCornerX = 767;
+constexpr int kExitCornerY = 759;
+// "Options" on the title screen, and two switches of the options screen.
+constexpr int kOptionsX = 385;
+constexpr int kOptionsY = 730;
+constexpr int kFullScreenX = 255;
+constexpr int kFullScreenY = 445;
+constexpr int kWidescreenX = 555;
+constexpr int kWidescreenY = 445;
 
 std::string Program() { return std::string(MORVALENE_BUILD_DIR) + "/morvalene"; }
 
@@ -64,28 +77,31 @@ bool Inside(const WindowRect& r, const WindowRect& screen) {
     return r.left >= screen.left && r.top >= screen.top && r.right <= screen.right && r.bottom <= screen.bottom;
 }
 
-// The game folder with one player, "Ann", whose display options are these.
+// The game folder, with one player, "Ann", whose display options are these.
 bool WriteGame(const ScratchFolder& scratch, bool fullScreen, bool desktopResolution, bool withPlayer) {
     if (!DemoFolder::Write(scratch / "game") || ::mkdir((scratch / "user").c_str(), 0755) != 0) {
         return false;
     }
-    if (!withPlayer) {
-        return true;
-    }
-    bool made = false;
+    return !withPlayer || DemoPlayer::Make(scratch / "game", scratch / "user", [&](Profile& ann) {
+               ann.SetFullScreen(fullScreen);
+               ann.SetDesktopResolution(desktopResolution);
+           });
+}
+
+// Ann's display options as the game left them.
+bool ReadDisplay(const ScratchFolder& scratch, bool& fullScreen, bool& desktopResolution) {
+    bool read = false;
     {
         WorkingFolder working(scratch / "game", scratch / "user");
         ProfileManager players;
-        players.Init();
-        if (working.Entered() && players.SelectOrCreate("Ann")) {
-            Profile* ann = players.GetCurrentProfile();
-            ann->SetFullScreen(fullScreen);
-            ann->SetDesktopResolution(desktopResolution);
-            made = players.SaveCurrent() && players.SaveList();
+        if (working.Entered() && players.Init() && players.GetCurrentProfile()) {
+            fullScreen = players.GetCurrentProfile()->IsFullScreen();
+            desktopResolution = players.GetCurrentProfile()->IsDesktopResolution();
+            read = true;
         }
     }
     Game::DeleteGame();
-    return made;
+    return read;
 }
 
 // The program's variables on the X desktop. SDL's X11 video loads libdbus,
@@ -97,28 +113,93 @@ std::vector<std::string> ProgramEnvironment(const ScratchFolder& scratch) {
     return {"XDG_DATA_HOME=" + scratch / "user", "SDL_VIDEODRIVER=x11", "LSAN_OPTIONS=suppressions=" + suppressions};
 }
 
-// Waits for the game's window to settle: covering the screen, or framed by
-// the window manager and placed inside the screen.
-bool WaitForWindow(XDesktop& desktop, bool fullScreen, WindowRect& client, WindowRect& frame) {
-    const WindowRect screen{0, 0, XDesktop::kWidth, XDesktop::kHeight};
-    const auto settled = [&] {
-        if (!desktop.FindWindow(kTitle, client, frame)) return false;
-        if (fullScreen) return client.left == 0 && client.top == 0 && client.Width() == XDesktop::kWidth &&
-                               client.Height() == XDesktop::kHeight;
-        return frame.top < client.top && Inside(frame, screen);
-    };
+WindowRect Screen(const XDesktop& desktop) { return WindowRect{0, 0, desktop.Width(), desktop.Height()}; }
+
+std::string Describe(const WindowRect& client, const WindowRect& frame) {
+    std::ostringstream out;
+    out << "client (" << client.left << ", " << client.top << ")-(" << client.right << ", " << client.bottom
+        << "), frame (" << frame.left << ", " << frame.top << ")-(" << frame.right << ", " << frame.bottom << ")";
+    return out.str();
+}
+
+// Polls the game's window every 100 ms until it is as asked; false when the
+// program ended or a minute went by.
+template <typename Condition>
+bool WaitForWindowThat(XDesktop& desktop, WindowRect& client, WindowRect& frame, Condition condition) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!settled()) {
+    while (!desktop.FindWindow(kTitle, client, frame) || !condition(client, frame)) {
         if (std::chrono::steady_clock::now() >= deadline || !desktop.Running()) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return true;
 }
 
-// Where the 4:3 picture lies: the client area, or the screen's height
-// between bars.
-WindowRect PictureArea(bool fullScreen, const WindowRect& client) {
-    return fullScreen ? WindowRect{240, 0, 1680, 1080} : client;
+bool CoversTheScreen(const XDesktop& desktop, const WindowRect& client) {
+    return client.left == 0 && client.top == 0 && client.Width() == desktop.Width() &&
+           client.Height() == desktop.Height();
+}
+
+// Waits for the game's window to settle: covering the screen, or framed by
+// the window manager and placed inside the screen.
+bool WaitForWindow(XDesktop& desktop, bool fullScreen, WindowRect& client, WindowRect& frame) {
+    return WaitForWindowThat(desktop, client, frame, [&](const WindowRect& c, const WindowRect& f) {
+        return fullScreen ? CoversTheScreen(desktop, c) : f.top < c.top && Inside(f, Screen(desktop));
+    });
+}
+
+// The client the work-area rule gives with the frame openbox drew (the
+// screen is the work area: nothing reserves a part of it).
+WindowPlacement RulePlacement(const XDesktop& desktop, const WindowRect& client, const WindowRect& frame) {
+    FrameMetrics drawn;
+    drawn.cxDlgFrame = client.left - frame.left;
+    drawn.cyDlgFrame = frame.bottom - client.bottom;
+    drawn.cyCaption = client.top - frame.top - drawn.cyDlgFrame;
+    return LayerManager::ComputeWindowPlacement(Screen(desktop), drawn);
+}
+
+// Waits for a framed window where the rule puts it, of the client size the
+// rule gives for its frame.
+bool WaitForPlacedWindow(XDesktop& desktop, WindowRect& client, WindowRect& frame) {
+    return WaitForWindowThat(desktop, client, frame, [&](const WindowRect& c, const WindowRect& f) {
+        if (f.top >= c.top) return false;
+        const WindowPlacement p = RulePlacement(desktop, c, f);
+        return c.Width() == p.clientWidth && c.Height() == p.clientHeight && f.left == p.x && f.top == p.y;
+    });
+}
+
+// Where the 4:3 picture lies: the client area, or in full screen the
+// desktop-size picture between bars.
+WindowRect PictureArea(const XDesktop& desktop, bool fullScreen, const WindowRect& client) {
+    if (!fullScreen) return client;
+    const DisplayMapping m =
+        LayerManager::ComputeDisplayMapping(true, true, 0, 0, desktop.Width(), desktop.Height());
+    return WindowRect{m.offsetX, m.offsetY, m.offsetX + static_cast<int>(1024.0f * m.scale),
+                      m.offsetY + static_cast<int>(768.0f * m.scale)};
+}
+
+// A point of the logical screen on the X screen.
+struct ScreenPoint {
+    int x, y;
+};
+
+ScreenPoint OnScreen(const WindowRect& picture, int x, int y) {
+    return {picture.left + x * picture.Width() / 1024, picture.top + y * picture.Height() / 768};
+}
+
+// A tap at a point of the logical screen.
+bool TapAt(XDesktop& desktop, const WindowRect& picture, int x, int y) {
+    const ScreenPoint at = OnScreen(picture, x, y);
+    return desktop.Tap(at.x, at.y);
+}
+
+// The same with the pointer brought there a few frames before: a poll that
+// takes a press with a move reads the press where the pointer was, which
+// after a change of display mode can be on another button.
+bool PointAndTapAt(XDesktop& desktop, const WindowRect& picture, int x, int y) {
+    const ScreenPoint at = OnScreen(picture, x, y);
+    if (!desktop.MoveTo(at.x, at.y)) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    return desktop.Tap(at.x, at.y);
 }
 
 struct DisplayCase {
@@ -157,11 +238,9 @@ TEST_P(XDesktopPlay, ThePictureKeepsItsShapeAndATapOnExitEndsTheGame) {
 
     WindowRect client;
     WindowRect frame;
-    ASSERT_TRUE(WaitForWindow(desktop, c.fullScreen, client, frame))
-        << "client (" << client.left << ", " << client.top << ")-(" << client.right << ", " << client.bottom
-        << "), frame (" << frame.left << ", " << frame.top << ")-(" << frame.right << ", " << frame.bottom << ")\n"
-        << ReadText(log);
-    const WindowRect picture = PictureArea(c.fullScreen, client);
+    ASSERT_TRUE(WaitForWindow(desktop, c.fullScreen, client, frame)) << Describe(client, frame) << "\n"
+                                                                    << ReadText(log);
+    const WindowRect picture = PictureArea(desktop, c.fullScreen, client);
     if (!c.fullScreen) {
         EXPECT_LE(std::abs(client.Width() * 3 - client.Height() * 4), 4)
             << client.Width() << " x " << client.Height();
@@ -178,11 +257,13 @@ TEST_P(XDesktopPlay, ThePictureKeepsItsShapeAndATapOnExitEndsTheGame) {
             sawPicture = true;
         }
         if (c.fullScreen) {
-            ASSERT_FALSE(AnyLit(shot, WindowRect{0, 0, 240, 1080})) << "the left bar shows the picture";
-            ASSERT_FALSE(AnyLit(shot, WindowRect{1680, 0, 1920, 1080})) << "the right bar shows the picture";
+            ASSERT_FALSE(AnyLit(shot, WindowRect{0, 0, picture.left, picture.bottom}))
+                << "the left bar shows the picture";
+            ASSERT_FALSE(AnyLit(shot, WindowRect{picture.right, 0, desktop.Width(), picture.bottom}))
+                << "the right bar shows the picture";
         }
         // Taps skip the logos and the intro until the title screen shows.
-        desktop.Tap(picture.left + kExitX * picture.Width() / 1024, picture.top + kExitY * picture.Height() / 768);
+        ASSERT_TRUE(TapAt(desktop, picture, kExitX, kExitY)) << desktop.Problem();
         ended = desktop.WaitForExit(1500, status);
     }
     ASSERT_TRUE(ended) << "the game did not end on the taps\n" << ReadText(log);
@@ -207,7 +288,7 @@ TEST(XDesktopTyping, TappedKeysTypeANewPlayer) {
     WindowRect client;
     WindowRect frame;
     ASSERT_TRUE(WaitForWindow(desktop, true, client, frame)) << ReadText(log);
-    const WindowRect picture = PictureArea(true, client);
+    const WindowRect picture = PictureArea(desktop, true, client);
     int status = -1;
     bool ended = false;
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
@@ -215,8 +296,8 @@ TEST(XDesktopTyping, TappedKeysTypeANewPlayer) {
         // Keys do nothing before the dialog; "Exit" shows only after it.
         // Keys that change within one poll arrive in scan-code order: these
         // letters (18, 24) come before Enter (28) either way.
-        desktop.TapKeys({"e", "o", "Return"});
-        desktop.Tap(picture.left + kExitX * picture.Width() / 1024, picture.top + kExitY * picture.Height() / 768);
+        ASSERT_TRUE(desktop.TapKeys({"e", "o", "Return"})) << desktop.Problem();
+        ASSERT_TRUE(TapAt(desktop, picture, kExitX, kExitY)) << desktop.Problem();
         ended = desktop.WaitForExit(1500, status);
     }
     ASSERT_TRUE(ended) << "the game did not end on the taps\n" << ReadText(log);
@@ -233,6 +314,134 @@ TEST(XDesktopTyping, TappedKeysTypeANewPlayer) {
     EXPECT_TRUE(names == std::vector<std::string>{"eo"} || names == std::vector<std::string>{"o"})
         << testing::PrintToString(names);
 }
+
+// Taps "Options" and then the switch at (x, y) of the options screen until
+// the window has taken the form asked (the taps skip the logos and the intro
+// first); false, and why, when it has not within two minutes.
+template <typename Taken>
+bool SwitchFromTheOptions(XDesktop& desktop, const WindowRect& picture, int x, int y, Taken taken,
+                          std::string& why) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (std::chrono::steady_clock::now() < giveUp) {
+        // A pressed button acts in the next frame.
+        if (!PointAndTapAt(desktop, picture, kOptionsX, kOptionsY)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        if (!PointAndTapAt(desktop, picture, x, y)) break;
+        // A switch resets the device, which takes half a second or more.
+        const auto settle = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+        WindowRect client;
+        WindowRect frame;
+        while (std::chrono::steady_clock::now() < settle) {
+            if (desktop.FindWindow(kTitle, client, frame) && taken(client, frame)) return true;
+            if (!desktop.Running()) {
+                why = "the game ended";
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    why = desktop.Problem().empty() ? "the window did not take the form" : desktop.Problem();
+    return false;
+}
+
+struct FrameCase {
+    const char* name;
+    XDesktopSetup setup;
+};
+
+void PrintTo(const FrameCase& c, std::ostream* out) { *out << c.name; }
+
+class XDesktopWindow : public testing::TestWithParam<FrameCase> {};
+
+// A game started in a window, under openbox's own title bar and under a
+// taller one: its client is what the work-area rule gives for the frame
+// openbox really draws, and the frame lies on the screen; full screen and
+// back, and then the widescreen switch in the window (which changes nothing
+// a window shows), leave it that size; and a tap just inside the corner of
+// "Exit" still ends the game, the picture and the pointer's mapping being
+// the client's.
+TEST_P(XDesktopWindow, TheWindowFitsKeepsItsSizeAndATapJustInsideExitEndsTheGame) {
+    if (!XDesktop::Installed()) {
+        GTEST_SKIP() << "Xvfb, openbox or xdotool is not installed";
+    }
+    const FrameCase& c = GetParam();
+    ScratchFolder scratch;
+    ASSERT_TRUE(WriteGame(scratch, false, false, true));
+    XDesktop desktop;
+    ASSERT_TRUE(desktop.Start(c.setup)) << desktop.Problem();
+    const std::string log = scratch / "stderr.txt";
+    ASSERT_TRUE(desktop.Run(Program(), scratch / "game", log, ProgramEnvironment(scratch)));
+
+    WindowRect client;
+    WindowRect frame;
+    // On: a window placed otherwise is still played, to see what it does.
+    EXPECT_TRUE(WaitForPlacedWindow(desktop, client, frame)) << Describe(client, frame) << "\n" << ReadText(log);
+    ASSERT_TRUE(desktop.FindWindow(kTitle, client, frame)) << ReadText(log);
+    // The rule centres the client: one as wide as the screen allows leaves
+    // the frame's right side past the edge.
+    EXPECT_GE(frame.left, 0) << Describe(client, frame);
+    EXPECT_GE(frame.top, 0) << Describe(client, frame);
+    EXPECT_LE(frame.right, desktop.Width() + frame.right - client.right) << Describe(client, frame);
+    EXPECT_LE(frame.bottom, desktop.Height()) << Describe(client, frame);
+    const WindowRect placed = client;
+
+    std::string why;
+    ASSERT_TRUE(SwitchFromTheOptions(
+        desktop, client, kFullScreenX, kFullScreenY,
+        [&](const WindowRect& c, const WindowRect&) { return CoversTheScreen(desktop, c); }, why))
+        << "full screen: " << why << "\n" << ReadText(log);
+    ASSERT_TRUE(SwitchFromTheOptions(
+        desktop, PictureArea(desktop, true, client), kFullScreenX, kFullScreenY,
+        [](const WindowRect& c, const WindowRect& f) { return f.top < c.top; }, why))
+        << "full screen off: " << why << "\n" << ReadText(log);
+    EXPECT_TRUE(WaitForPlacedWindow(desktop, client, frame)) << Describe(client, frame);
+    EXPECT_EQ(client.Width(), placed.Width()) << "after full screen";
+    EXPECT_EQ(client.Height(), placed.Height()) << "after full screen";
+
+    // The window is placed before the device is reset (half a second at
+    // least) and the menu made anew at the title screen: given time, taps
+    // find the title screen, then the options.
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+    ASSERT_TRUE(PointAndTapAt(desktop, client, kOptionsX, kOptionsY)) << desktop.Problem();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(PointAndTapAt(desktop, client, kWidescreenX, kWidescreenY)) << desktop.Problem();
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+    ASSERT_TRUE(desktop.FindWindow(kTitle, client, frame));
+    EXPECT_EQ(client.Width(), placed.Width()) << "after the widescreen switch";
+    EXPECT_EQ(client.Height(), placed.Height()) << "after the widescreen switch";
+
+    int status = -1;
+    bool ended = false;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!ended && std::chrono::steady_clock::now() < giveUp) {
+        ASSERT_TRUE(desktop.FindWindow(kTitle, client, frame));
+        ASSERT_TRUE(PointAndTapAt(desktop, client, kExitCornerX, kExitCornerY)) << desktop.Problem();
+        ended = desktop.WaitForExit(1500, status);
+    }
+    ASSERT_TRUE(ended) << "a tap just inside the corner of Exit did not end the game\n" << ReadText(log);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << ReadText(log);
+    bool fullScreen = true;
+    bool desktopResolution = false;
+    ASSERT_TRUE(ReadDisplay(scratch, fullScreen, desktopResolution));
+    EXPECT_FALSE(fullScreen);
+    EXPECT_TRUE(desktopResolution) << "the widescreen switch was not pressed";
+}
+
+XDesktopSetup Setup(int width, int height, int titleFontPoints) {
+    XDesktopSetup setup;
+    setup.width = width;
+    setup.height = height;
+    setup.titleFontPoints = titleFontPoints;
+    return setup;
+}
+
+// 22-point title fonts give openbox's frame a title bar of 41 pixels.
+INSTANTIATE_TEST_SUITE_P(EachFrame, XDesktopWindow,
+                         testing::Values(FrameCase{"OpenboxTitleBar", Setup(1920, 1080, 0)},
+                                         FrameCase{"TallTitleBar", Setup(1920, 1080, 22)},
+                                         FrameCase{"TallTitleBarOn1280x1024", Setup(1280, 1024, 22)},
+                                         FrameCase{"TallTitleBarOn1024x768", Setup(1024, 768, 22)}),
+                         [](const testing::TestParamInfo<FrameCase>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(EachDisplayMode, XDesktopPlay,
                          testing::Values(DisplayCase{"Windowed", false, false, nullptr},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -12,6 +13,9 @@ protected:
         window_ = Window::Create("Morvalene - Dunmarrow Town", 100, 50, 646, 502);
         ASSERT_NE(window_, nullptr);
     }
+    // The frame sizes a test had the window manager say are known to the
+    // whole process.
+    void TearDown() override { Window::ForgetFrameMetrics(); }
 
     // Pumps until the queue is empty; the window messages in order.
     std::vector<WindowMessageType> Drain() {
@@ -64,6 +68,39 @@ TEST_F(WindowTest, CursorPositionMapsBackToTheClientThroughTheFrame) {
     EXPECT_EQ(x, 30);
     EXPECT_EQ(y, 40);
     window_->SetScreenMode(ScreenMode::Windowed, 0, 0);
+}
+
+// The frame sizes the window manager says are taken, and the window asks
+// once to be placed again by them: when it is first shown, and when its
+// frame comes back after full screen. Meanwhile the client keeps its size
+// and the outer rectangle is worked out with the sizes said.
+TEST_F(WindowTest, TheWindowManagersFrameSizesAskForThePlacementOnce) {
+    window_->InjectFrameExtents(1, 1, 42, 1);
+    EXPECT_TRUE(Drain().empty()) << "no window message";
+    EXPECT_TRUE(window_->ConsumeFrameChange());
+    EXPECT_FALSE(window_->ConsumeFrameChange());
+    const FrameMetrics f = Window::GetFrameMetrics();
+    EXPECT_EQ(f.cxDlgFrame, 1);
+    EXPECT_EQ(f.cyDlgFrame, 1);
+    EXPECT_EQ(f.cyCaption, 41);
+    EXPECT_EQ(window_->GetClientRect().Width(), 640);
+    EXPECT_EQ(window_->GetClientRect().Height(), 477);
+    EXPECT_EQ(window_->GetWindowRect().Width(), 642);
+    EXPECT_EQ(window_->GetWindowRect().Height(), 520);
+    Drain();
+    EXPECT_FALSE(window_->ConsumeFrameChange()) << "nothing changed since";
+
+    window_->SetScreenMode(ScreenMode::FullScreenDesktop, 0, 0);
+    Drain();
+    EXPECT_FALSE(window_->ConsumeFrameChange()) << "a full-screen window has no frame";
+    window_->SetScreenMode(ScreenMode::Windowed, 0, 0);
+    Drain();
+    EXPECT_TRUE(window_->ConsumeFrameChange()) << "the frame came back";
+
+    window_->InjectFrameExtents(2, 2, 30, 2);
+    Drain();
+    EXPECT_TRUE(window_->ConsumeFrameChange()) << "other sizes";
+    EXPECT_EQ(Window::GetFrameMetrics().cyCaption, 28);
 }
 
 TEST_F(WindowTest, InjectedMotionGivesDeltasAndButtons) {
@@ -183,6 +220,37 @@ TEST(WindowDesktop, OverridesReplaceTheDisplay) {
     ASSERT_TRUE(Window::GetDesktopMode(w, h));
     EXPECT_EQ(w, 1920);
     EXPECT_EQ(h, 1080);
+    Window::SetDesktopModeOverride(0, 0);
+}
+
+// A mode is offered when the system lists one of that width and that height,
+// or the desktop is that size; a listed mode sharing only one of the two is
+// another mode. The list comes from the tests or the environment.
+TEST(WindowDesktop, ADisplayModeIsOfferedOnlyAtItsWidthAndHeight) {
+    struct Case {
+        int width, height;
+        bool offered;
+    };
+    const Case cases[] = {
+        {1024, 600, true},    // listed
+        {1024, 768, false},   // a listed width, and a listed height, but no such mode
+        {1280, 600, false},
+        {1920, 1080, true},   // the desktop's own
+        {1920, 768, false},
+    };
+    Window::SetDesktopModeOverride(1920, 1080);
+    const std::vector<DisplaySize> modes = {{1024, 600}, {1280, 768}};
+    Window::SetDisplayModesOverride(&modes);
+    for (const Case& c : cases) {
+        EXPECT_EQ(Window::OffersDisplayMode(c.width, c.height), c.offered) << c.width << " x " << c.height;
+    }
+    Window::SetDisplayModesOverride(nullptr);
+    ::setenv("MORVALENE_DISPLAY_MODES", "1024x600,1280x768", 1);
+    for (const Case& c : cases) {
+        EXPECT_EQ(Window::OffersDisplayMode(c.width, c.height), c.offered)
+            << c.width << " x " << c.height << " from the environment";
+    }
+    ::unsetenv("MORVALENE_DISPLAY_MODES");
     Window::SetDesktopModeOverride(0, 0);
 }
 

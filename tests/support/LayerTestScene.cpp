@@ -66,6 +66,10 @@ LayerTestScene::LayerTestScene(const Options& options) {
                    std::to_string(client.Height());
         return;
     }
+    if (options.frameLeft != 0 || options.frameRight != 0 || options.frameTop != 0 || options.frameBottom != 0) {
+        window_->InjectFrameExtents(options.frameLeft, options.frameRight, options.frameTop, options.frameBottom);
+        frameSaid_ = true;
+    }
     {
         ScopedRenderDriver driver(options.device == Device::Software ? "software" : nullptr);
         manager_ = std::make_unique<LayerManager>(*window_, options.fullScreen,
@@ -90,6 +94,9 @@ LayerTestScene::~LayerTestScene() {
     }
     if (modesOverridden_) {
         Window::SetDisplayModesOverride(nullptr);
+    }
+    if (frameSaid_) {
+        Window::ForgetFrameMetrics();
     }
 }
 

@@ -35,6 +35,10 @@ public:
         std::vector<DisplaySize> modes;
         // The software device's compositor, no wider than this.
         CompositorWidth compositorWidth = CompositorWidth::Widest;
+        // The frame the window manager says it drew once the window is shown
+        // (left, right, top, bottom); none while all are 0. Forgotten again
+        // when the scene goes.
+        int frameLeft = 0, frameRight = 0, frameTop = 0, frameBottom = 0;
     };
 
     explicit LayerTestScene(const Options& options);
@@ -77,4 +81,5 @@ private:
     std::string problem_;
     bool desktopOverridden_ = false;
     bool modesOverridden_ = false;
+    bool frameSaid_ = false;
 };
