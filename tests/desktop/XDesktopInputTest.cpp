@@ -12,6 +12,7 @@
 
 #include "game/Game.h"
 #include "game/ProfileManager.h"
+#include "tests/desktop/DesktopPicture.h"
 #include "tests/desktop/XDesktop.h"
 #include "tests/support/DemoFolder.h"
 #include "tests/support/ScratchFolder.h"
@@ -102,18 +103,38 @@ TEST(XDesktopInput, ATapOnOptionsWithThePointerRestingOnExitOpensTheOptions) {
     }
     ASSERT_TRUE(title) << "the title screen did not show\n" << Log(log);
 
+    // Whether the options show, looked at every 250 ms for up to ten seconds.
+    const WindowRect picture{ScreenX(0), ScreenY(0), ScreenX(1024), ScreenY(768)};
+    const auto optionsBecome = [&](bool shown) {
+        for (int i = 0; i < 40 && desktop.Running(); ++i) {
+            Image shot;
+            if (desktop.Grab(shot) && DesktopPicture::OptionsShown(shot, picture) == shown) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+        return false;
+    };
+
     desktop.MoveTo(ScreenX(kExitX), ScreenY(kButtonsY));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     int status = -1;
     desktop.Tap(ScreenX(kOptionsX), ScreenY(kButtonsY));
-    ASSERT_FALSE(desktop.WaitForExit(3000, status)) << "the tap on Options ended the game\n" << Log(log);
+    ASSERT_TRUE(optionsBecome(true)) << "the tap on Options did not open the options\n" << Log(log);
+    ASSERT_FALSE(desktop.WaitForExit(0, status)) << "the tap on Options ended the game\n" << Log(log);
     desktop.Tap(ScreenX(kExitX), ScreenY(kButtonsY));
     ASSERT_FALSE(desktop.WaitForExit(3000, status)) << "no options screen: Exit was still there\n" << Log(log);
 
-    desktop.Tap(ScreenX(kCloseX), ScreenY(kCloseY));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    desktop.Tap(ScreenX(kExitX), ScreenY(kButtonsY));
-    ASSERT_TRUE(desktop.WaitForExit(10000, status)) << "Exit on the title again did not end the game\n" << Log(log);
+    bool closed = false;
+    for (int i = 0; i < 5 && !closed; ++i) {
+        desktop.Tap(ScreenX(kCloseX), ScreenY(kCloseY));
+        closed = optionsBecome(false);
+    }
+    ASSERT_TRUE(closed) << "the close button did not close the options\n" << Log(log);
+    bool ended = false;
+    for (int i = 0; i < 10 && !ended; ++i) {
+        desktop.Tap(ScreenX(kExitX), ScreenY(kButtonsY));
+        ended = desktop.WaitForExit(2000, status);
+    }
+    ASSERT_TRUE(ended) << "Exit on the title again did not end the game\n" << Log(log);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << Log(log);
 }
 

@@ -15,6 +15,7 @@
 #include "game/Game.h"
 #include "game/Profile.h"
 #include "game/ProfileManager.h"
+#include "tests/desktop/DesktopPicture.h"
 #include "tests/desktop/XDesktop.h"
 #include "tests/support/DemoFolder.h"
 #include "tests/support/DemoPlayer.h"
@@ -344,6 +345,58 @@ bool SwitchFromTheOptions(XDesktop& desktop, const WindowRect& picture, int x, i
     return false;
 }
 
+// The game's window, whatever its form: SDL may make it anew for its GL
+// renderer, and for a moment there is none.
+bool WaitForAnyWindow(XDesktop& desktop, WindowRect& client, WindowRect& frame) {
+    return WaitForWindowThat(desktop, client, frame, [](const WindowRect&, const WindowRect&) { return true; });
+}
+
+// Grabs the screen every 250 ms until what the windowed picture shows is as
+// asked; false when it was not within the time given.
+template <typename Shows>
+bool WaitForPicture(XDesktop& desktop, int timeoutMs, Shows shows) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    Image shot;
+    WindowRect client;
+    WindowRect frame;
+    while (desktop.Running()) {
+        if (desktop.Grab(shot) && desktop.FindWindow(kTitle, client, frame) && shows(shot, client)) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    return false;
+}
+
+// In a window, taps "Options" until its window shows, then the switch at
+// (x, y) until the options go: a display switch makes the menu anew at the
+// title screen. The switch before it may not have made the menu anew yet
+// (the window takes its form first): its options go first. False, and why,
+// when that did not happen within two minutes.
+bool SwitchInTheWindow(XDesktop& desktop, int x, int y, std::string& why) {
+    const auto options = [](const Image& shot, const WindowRect& c) { return DesktopPicture::OptionsShown(shot, c); };
+    const auto title = [&](const Image& shot, const WindowRect& c) { return !options(shot, c); };
+    if (!WaitForPicture(desktop, 30000, title)) {
+        why = "the options of the switch before stayed";
+        return false;
+    }
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (std::chrono::steady_clock::now() < giveUp && desktop.Running()) {
+        WindowRect client;
+        WindowRect frame;
+        if (!WaitForAnyWindow(desktop, client, frame)) break;
+        if (!WaitForPicture(desktop, 0, options)) {
+            if (!PointAndTapAt(desktop, client, kOptionsX, kOptionsY)) break;
+            if (!WaitForPicture(desktop, 3000, options)) continue;
+        }
+        if (!WaitForAnyWindow(desktop, client, frame) || !PointAndTapAt(desktop, client, x, y)) break;
+        if (WaitForPicture(desktop, 8000, title)) return true;
+    }
+    why = !desktop.Problem().empty() ? desktop.Problem()
+          : desktop.Running()        ? "the options did not open, or the switch did not take"
+                                     : "the game ended";
+    return false;
+}
+
 struct FrameCase {
     const char* name;
     XDesktopSetup setup;
@@ -376,7 +429,7 @@ TEST_P(XDesktopWindow, TheWindowFitsKeepsItsSizeAndATapJustInsideExitEndsTheGame
     WindowRect frame;
     // On: a window placed otherwise is still played, to see what it does.
     EXPECT_TRUE(WaitForPlacedWindow(desktop, client, frame)) << Describe(client, frame) << "\n" << ReadText(log);
-    ASSERT_TRUE(desktop.FindWindow(kTitle, client, frame)) << ReadText(log);
+    ASSERT_TRUE(WaitForAnyWindow(desktop, client, frame)) << ReadText(log);
     // The rule centres the client: one as wide as the screen allows leaves
     // the frame's right side past the edge.
     EXPECT_GE(frame.left, 0) << Describe(client, frame);
@@ -398,15 +451,10 @@ TEST_P(XDesktopWindow, TheWindowFitsKeepsItsSizeAndATapJustInsideExitEndsTheGame
     EXPECT_EQ(client.Width(), placed.Width()) << "after full screen";
     EXPECT_EQ(client.Height(), placed.Height()) << "after full screen";
 
-    // The window is placed before the device is reset (half a second at
-    // least) and the menu made anew at the title screen: given time, taps
-    // find the title screen, then the options.
-    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
-    ASSERT_TRUE(PointAndTapAt(desktop, client, kOptionsX, kOptionsY)) << desktop.Problem();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    ASSERT_TRUE(PointAndTapAt(desktop, client, kWidescreenX, kWidescreenY)) << desktop.Problem();
-    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
-    ASSERT_TRUE(desktop.FindWindow(kTitle, client, frame));
+    // The widescreen switch shows nothing in a window but the menu made anew.
+    ASSERT_TRUE(SwitchInTheWindow(desktop, kWidescreenX, kWidescreenY, why))
+        << "widescreen: " << why << "\n" << ReadText(log);
+    EXPECT_TRUE(WaitForPlacedWindow(desktop, client, frame)) << Describe(client, frame);
     EXPECT_EQ(client.Width(), placed.Width()) << "after the widescreen switch";
     EXPECT_EQ(client.Height(), placed.Height()) << "after the widescreen switch";
 
@@ -414,8 +462,10 @@ TEST_P(XDesktopWindow, TheWindowFitsKeepsItsSizeAndATapJustInsideExitEndsTheGame
     bool ended = false;
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!ended && std::chrono::steady_clock::now() < giveUp) {
-        ASSERT_TRUE(desktop.FindWindow(kTitle, client, frame));
-        ASSERT_TRUE(PointAndTapAt(desktop, client, kExitCornerX, kExitCornerY)) << desktop.Problem();
+        // None when the last tap has just ended the game.
+        if (WaitForAnyWindow(desktop, client, frame)) {
+            ASSERT_TRUE(PointAndTapAt(desktop, client, kExitCornerX, kExitCornerY)) << desktop.Problem();
+        }
         ended = desktop.WaitForExit(1500, status);
     }
     ASSERT_TRUE(ended) << "a tap just inside the corner of Exit did not end the game\n" << ReadText(log);

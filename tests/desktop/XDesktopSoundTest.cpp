@@ -13,6 +13,7 @@
 #include "game/Game.h"
 #include "game/Profile.h"
 #include "game/ProfileManager.h"
+#include "tests/desktop/DesktopPicture.h"
 #include "tests/desktop/XDesktop.h"
 #include "tests/support/DemoFolder.h"
 #include "tests/support/DemoPlayer.h"
@@ -37,9 +38,6 @@ constexpr Point kClose{860, 170};
 // The three volume numbers of the options screen (at x 530, y 215, 275 and
 // 335), clear of the "-" buttons and of where the pointer rests.
 constexpr int kNumbersLeft = 520, kNumbersTop = 205, kNumbersRight = 592, kNumbersBottom = 365;
-// A patch of the options window with nothing drawn over it, left of the
-// volume labels.
-constexpr int kPanelLeft = 160, kPanelTop = 280, kPanelRight = 240, kPanelBottom = 320;
 
 struct Volumes {
     int music, effects, voice;
@@ -81,27 +79,6 @@ Volumes SavedVolumes(const ScratchFolder& scratch) {
     }
     Game::DeleteGame();
     return volumes;
-}
-
-// A part of the logical screen as the window shows it: its pixels row by row.
-std::vector<uint32_t> Crop(const Image& shot, const WindowRect& client, int left, int top, int right, int bottom) {
-    std::vector<uint32_t> pixels;
-    const int x0 = client.left + left * client.Width() / 1024, x1 = client.left + right * client.Width() / 1024;
-    const int y0 = client.top + top * client.Height() / 768, y1 = client.top + bottom * client.Height() / 768;
-    for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x) pixels.push_back(shot.texels[static_cast<size_t>(y) * shot.width + x]);
-    }
-    return pixels;
-}
-
-// The options window's blue panel, which nothing of the title screen (the
-// dusk video below a dark title) comes near.
-bool OptionsShown(const Image& shot, const WindowRect& client) {
-    for (uint32_t argb : Crop(shot, client, kPanelLeft, kPanelTop, kPanelRight, kPanelBottom)) {
-        const int red = (argb >> 16) & 0xFF, blue = argb & 0xFF;
-        if (blue < 0x80 || blue < red + 0x30) return false;
-    }
-    return true;
 }
 
 // With MORVALENE_KEEP_SCRATCH=1 the grabs are kept in the scratch folder.
@@ -153,19 +130,28 @@ protected:
         WindowRect frame;
         const auto framed = [&] { return desktop.FindWindow(kTitle, client, frame) && frame.top < client.top; };
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (!framed() && desktop.Running() && std::chrono::steady_clock::now() < deadline) {
+        // Framed once: SDL may make the window anew for its GL renderer, which
+        // openbox frames again a moment later.
+        bool shown = false;
+        while (!(shown = framed()) && desktop.Running() && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        ASSERT_TRUE(framed()) << ReadText(log);
+        int status = -1;
+        ASSERT_TRUE(shown) << (desktop.WaitForExit(0, status) ? "ended with " + std::to_string(status) : "")
+                           << "\n" << ReadText(log);
+        // The window is placed again once openbox has said its frame: where
+        // it is is read anew for every tap and every grab.
         const auto tap = [&](Point p) {
+            desktop.FindWindow(kTitle, client, frame);
             desktop.Tap(client.left + p.x * client.Width() / 1024, client.top + p.y * client.Height() / 768);
         };
         Image shot;
+        const auto look = [&] { return desktop.Grab(shot) && desktop.FindWindow(kTitle, client, frame); };
         const auto numbers = [&] {
-            return Crop(shot, client, kNumbersLeft, kNumbersTop, kNumbersRight, kNumbersBottom);
+            return DesktopPicture::Crop(shot, client, kNumbersLeft, kNumbersTop, kNumbersRight, kNumbersBottom);
         };
         const auto grab = [&](const std::string& name) {
-            EXPECT_TRUE(desktop.Grab(shot));
+            EXPECT_TRUE(look());
             KeepGrab(scratch, shot, name);
             return numbers();
         };
@@ -176,7 +162,7 @@ protected:
             for (int i = 0; i < 40 && desktop.Running(); ++i) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(250));
                 std::vector<uint32_t> now = grab(name);
-                if (now == last && OptionsShown(shot, client)) return now;
+                if (now == last && DesktopPicture::OptionsShown(shot, client)) return now;
                 last = std::move(now);
             }
             ADD_FAILURE() << name << ": the options did not settle\n" << ReadText(log);
@@ -190,7 +176,7 @@ protected:
                 tap(p);
                 for (int waited = 0; waited < waitMs; waited += 250) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(250));
-                    if (!desktop.Grab(shot)) return false;
+                    if (!look()) return false;
                     if (done()) return true;
                 }
             }
@@ -198,15 +184,14 @@ protected:
         };
 
         // Taps skip the logos and the intro until the title screen shows.
-        ASSERT_TRUE(tapUntil(kOptions, 60, 1500, [&] { return OptionsShown(shot, client); }))
+        ASSERT_TRUE(tapUntil(kOptions, 60, 1500, [&] { return DesktopPicture::OptionsShown(shot, client); }))
             << "the options did not open\n" << ReadText(log);
         run.shownBefore = settled(drivers + "-before");
         EXPECT_TRUE(tapUntil(kMusicUp, 5, 5000, [&] { return numbers() != run.shownBefore; }))
             << "the music volume did not step\n" << ReadText(log);
         run.shownAfter = settled(drivers + "-after");
-        EXPECT_TRUE(tapUntil(kClose, 5, 2000, [&] { return !OptionsShown(shot, client); }))
+        EXPECT_TRUE(tapUntil(kClose, 5, 2000, [&] { return !DesktopPicture::OptionsShown(shot, client); }))
             << "the options did not close\n" << ReadText(log);
-        int status = -1;
         bool ended = false;
         for (int i = 0; !ended && i < 20; ++i) {
             tap(kExit);
