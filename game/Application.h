@@ -42,7 +42,6 @@ public:
     void SetPacing(bool on) { pacing_ = on; }
 
     Window* GetWindow() const { return window_.get(); }
-    bool IsWindowActive() const { return windowActive_; }
 
 private:
     void SetSilent(bool silent);
