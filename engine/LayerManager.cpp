@@ -305,6 +305,9 @@ WindowPlacement LayerManager::ComputeWindowPlacement(const WindowRect& workArea,
     p.width = static_cast<int>(static_cast<float>(2 * metrics.cxDlgFrame) + clientWidth);
     p.height = static_cast<int>(
         static_cast<float>(2 * metrics.cyDlgFrame + metrics.cyCaption) + clientHeight);
+    // The rule centres the client, not the frame: a frame that would reach
+    // past the work area's right edge that way moves back inside it.
+    p.x = std::max(workArea.left, std::min(p.x, workArea.right - p.width));
     return p;
 }
 

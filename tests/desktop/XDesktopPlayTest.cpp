@@ -430,11 +430,10 @@ TEST_P(XDesktopWindow, TheWindowFitsKeepsItsSizeAndATapJustInsideExitEndsTheGame
     // On: a window placed otherwise is still played, to see what it does.
     EXPECT_TRUE(WaitForPlacedWindow(desktop, client, frame)) << Describe(client, frame) << "\n" << ReadText(log);
     ASSERT_TRUE(WaitForAnyWindow(desktop, client, frame)) << ReadText(log);
-    // The rule centres the client: one as wide as the screen allows leaves
-    // the frame's right side past the edge.
+    // The whole frame lies on the screen.
     EXPECT_GE(frame.left, 0) << Describe(client, frame);
     EXPECT_GE(frame.top, 0) << Describe(client, frame);
-    EXPECT_LE(frame.right, desktop.Width() + frame.right - client.right) << Describe(client, frame);
+    EXPECT_LE(frame.right, desktop.Width()) << Describe(client, frame);
     EXPECT_LE(frame.bottom, desktop.Height()) << Describe(client, frame);
     const WindowRect placed = client;
 

@@ -85,12 +85,15 @@ struct PlacementCase {
 TEST(LayerManagerWindow, PlacesA4To3ClientInTheWorkArea) {
     const PlacementCase cases[] = {
         // aW 1274, aH 994: ratio 1.2817 takes the width; client 1274 x 955.5.
-        {"1280 x 1024", {0, 0, 1280, 1024}, {3, 5, 1280, 980, 1274, 955}},
-        {"1280 x 1024 moved", {100, 40, 1380, 1064}, {103, 45, 1280, 980, 1274, 955}},
+        // Centred, the client would start at 3 and its frame end at 1283:
+        // the frame is moved back to lie on the work area.
+        {"1280 x 1024", {0, 0, 1280, 1024}, {0, 5, 1280, 980, 1274, 955}},
+        {"1280 x 1024 moved", {100, 40, 1380, 1064}, {100, 45, 1280, 980, 1274, 955}},
         // aW 1360, aH 698: the height decides; client 930.67 x 698.
         {"1366 x 728", {0, 0, 1366, 728}, {218, 5, 936, 723, 930, 698}},
-        // aW / aH is exactly 1.32 (1320 / 1000): the height branch.
-        {"exactly 1.32", {0, 0, 1326, 1030}, {-3, 5, 1339, 1025, 1333, 1000}},
+        // aW / aH is exactly 1.32 (1320 / 1000): the height branch, whose
+        // frame is wider than the work area: it starts at its left edge.
+        {"exactly 1.32", {0, 0, 1326, 1030}, {0, 5, 1339, 1025, 1333, 1000}},
     };
     const FrameMetrics metrics;  // 3, 3 and 19
     for (const PlacementCase& c : cases) {
@@ -380,7 +383,7 @@ TEST(LayerManagerWindow, PlaceWindowUsesTheWorkArea) {
     scene.Manager().PlaceWindow();
     Window::SetWorkAreaOverride(nullptr);
     const WindowRect outer = scene.GetWindow().GetWindowRect();
-    EXPECT_EQ(outer.left, 3);
+    EXPECT_EQ(outer.left, 0);
     EXPECT_EQ(outer.top, 5);
     EXPECT_EQ(outer.Width(), 1280);
     EXPECT_EQ(outer.Height(), 980);
