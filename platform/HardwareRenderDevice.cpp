@@ -26,17 +26,6 @@ bool SoftwareRendererAllowed() {
     return value && std::strcmp(value, "1") == 0;
 }
 
-bool SoftwareRendererRequested() {
-    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    return driver && SDL_strcasecmp(driver, "software") == 0;
-}
-
-// Once a GL renderer was tried, the GL library stays loaded until the process
-// ends: Mesa's drivers leave allocations behind each time they are unloaded.
-void KeepGlLoaded() {
-    static const bool kept = SDL_GL_LoadLibrary(nullptr) == 0;  // without GL the renderers do without
-    (void)kept;
-}
 
 // Direct3D's SRCALPHA / INVSRCALPHA blends the alpha channel with the same
 // factors as the colour; SDL's own blend mode does not.
@@ -62,7 +51,7 @@ std::unique_ptr<HardwareRenderDevice> HardwareRenderDevice::Create(Window& windo
     if (!window.NativeHandle() || !render_support::ValidSize(params.backBufferWidth, params.backBufferHeight)) {
         return nullptr;
     }
-    if (SoftwareRendererRequested() && !SoftwareRendererAllowed()) {
+    if (Window::SoftwareRenderingAsked() && !SoftwareRendererAllowed()) {
         return nullptr;
     }
     std::unique_ptr<HardwareRenderDevice> device(new (std::nothrow) HardwareRenderDevice(window));
@@ -91,7 +80,7 @@ bool HardwareRenderDevice::Build(const PresentParameters& params) {
     if (params.vsync) {
         flags |= SDL_RENDERER_PRESENTVSYNC;
     }
-    KeepGlLoaded();
+    Window::KeepGlLoaded();  // without GL the renderers do without
     renderer_ = SDL_CreateRenderer(static_cast<SDL_Window*>(window_.NativeHandle()), -1, flags);
     if (!renderer_) {
         return false;

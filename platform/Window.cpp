@@ -149,9 +149,18 @@ std::unique_ptr<Window> Window::Create(const std::string& title, int x, int y, i
     const FrameMetrics f = GetFrameMetrics();
     const int clientWidth = std::max(1, outerWidth - 2 * f.cxDlgFrame);
     const int clientHeight = std::max(1, outerHeight - f.cyCaption - 2 * f.cyDlgFrame);
-    // SDL places and sizes the client area.
-    SDL_Window* sdl = SDL_CreateWindow(title.c_str(), x + f.cxDlgFrame, y + f.cyCaption + f.cyDlgFrame, clientWidth,
-                                       clientHeight, SDL_WINDOW_HIDDEN);
+    // SDL places and sizes the client area. The window is made for GL from
+    // the start where the accelerated device will be tried: SDL would make it
+    // anew for its renderer, and the window manager frame and place it twice.
+    SDL_Window* sdl = nullptr;
+    if (!SoftwareRenderingAsked() && KeepGlLoaded()) {
+        sdl = SDL_CreateWindow(title.c_str(), x + f.cxDlgFrame, y + f.cyCaption + f.cyDlgFrame, clientWidth,
+                               clientHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    }
+    if (!sdl) {
+        sdl = SDL_CreateWindow(title.c_str(), x + f.cxDlgFrame, y + f.cyCaption + f.cyDlgFrame, clientWidth,
+                               clientHeight, SDL_WINDOW_HIDDEN);
+    }
     if (!sdl) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
@@ -165,6 +174,7 @@ std::unique_ptr<Window> Window::Create(const std::string& title, int x, int y, i
     window->clientHeight_ = clientHeight;
     window->placedWith_ = f;
     window->awaitingFrame_ = true;
+    window->madeForGl_ = window->HasGl();
     window->input_.SetCapsLock((SDL_GetModState() & KMOD_CAPS) != 0);
     ApplyCursorVisibility();
     return window;
@@ -207,6 +217,17 @@ void Window::ReapplyState() {
         // The window manager puts the new frame where the client was.
         awaitingFrame_ = true;
     }
+}
+
+bool Window::SoftwareRenderingAsked() {
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    return driver && SDL_strcasecmp(driver, "software") == 0;
+}
+
+bool Window::KeepGlLoaded() {
+    // Mesa's drivers leave allocations behind each time they are unloaded.
+    static const bool kept = SDL_GL_LoadLibrary(nullptr) == 0;
+    return kept;
 }
 
 bool Window::HasGl() const { return (SDL_GetWindowFlags(Sdl(sdlWindow_)) & SDL_WINDOW_OPENGL) != 0; }

@@ -113,8 +113,12 @@ public:
     // Nothing is done to a window without GL. False when the new window
     // cannot be made (the old one stays). No renderer may live on it then.
     bool RecreateWithoutGl();
-    // The window is made for GL (a GL renderer was made on it).
+    // The window is made for GL (made so, or a GL renderer was made on it).
     bool HasGl() const;
+    // Loads the GL library for the rest of the process; false without one.
+    static bool KeepGlLoaded();
+    // SDL_RENDER_DRIVER asks for SDL's software renderer.
+    static bool SoftwareRenderingAsked();
 
     // Injection for the headless runner and tests: pushes real SDL events.
     void InjectPointer(int clientX, int clientY);

@@ -276,6 +276,8 @@ bool XDesktop::Start(const XDesktopSetup& setup) {
         problem_ = "cannot connect to " + display_;
         return false;
     }
+    // Told of every window the window manager frames from now on.
+    XSelectInput(Connection(connection_), DefaultRootWindow(Connection(connection_)), SubstructureNotifyMask);
     if (!Spawn({"openbox"}, {}, "", "", manager_) || !WaitFor(60000, [this] { return WindowManagerReady(); })) {
         problem_ = "openbox did not start";
         return false;
@@ -323,9 +325,26 @@ bool XDesktop::WaitForExit(int timeoutMs, int& status) {
 
 bool XDesktop::Running() { return program_ > 0 && !ProgramEnded(); }
 
-bool XDesktop::FindWindow(const std::string& title, WindowRect& client, WindowRect& frame) {
+void XDesktop::TakeEvents() {
     ::Display* display = Connection(connection_);
     XSync(display, False);
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == ReparentNotify && event.xreparent.parent != DefaultRootWindow(display)) {
+            ++framed_;
+        }
+    }
+}
+
+int XDesktop::FramedWindows() {
+    TakeEvents();
+    return framed_;
+}
+
+bool XDesktop::FindWindow(const std::string& title, WindowRect& client, WindowRect& frame) {
+    ::Display* display = Connection(connection_);
+    TakeEvents();
     ::Window window = 0;
     if (!FindNamed(display, DefaultRootWindow(display), title, window)) {
         return false;

@@ -59,6 +59,9 @@ public:
     // The top-level client window of that title: its client area and the
     // frame the window manager put around it, in screen pixels.
     bool FindWindow(const std::string& title, WindowRect& client, WindowRect& frame);
+    // How many times the window manager has put a frame around a client
+    // window since the start: a window made anew is framed again.
+    int FramedWindows();
     // The whole screen as ARGB.
     bool Grab(Image& out);
     // False (and Problem() says why) when xdotool failed.
@@ -79,6 +82,8 @@ private:
                const std::string& folder, const std::string& log, pid_t& pid);
     bool RunTool(const std::vector<std::string>& argv);
     bool WindowManagerReady();
+    // Reads the events the server sent, counting the frames put around.
+    void TakeEvents();
     // Takes the program's status once it has ended; true from then on.
     bool ProgramEnded();
     // openbox's configuration for the setup in the scratch home; its path,
@@ -92,6 +97,7 @@ private:
     pid_t manager_ = 0;
     pid_t program_ = 0;
     bool programEnded_ = false;
+    int framed_ = 0;
     int programStatus_ = 0;
     std::string display_;
     std::string problem_;

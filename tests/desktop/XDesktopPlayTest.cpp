@@ -474,6 +474,9 @@ TEST_P(XDesktopWindow, TheWindowFitsKeepsItsSizeAndATapJustInsideExitEndsTheGame
     ASSERT_TRUE(ReadDisplay(scratch, fullScreen, desktopResolution));
     EXPECT_FALSE(fullScreen);
     EXPECT_TRUE(desktopResolution) << "the widescreen switch was not pressed";
+    // One window all along: one made anew would be framed and placed again
+    // where the old client was, for a moment off the screen.
+    EXPECT_EQ(desktop.FramedWindows(), 1);
 }
 
 XDesktopSetup Setup(int width, int height, int titleFontPoints) {
