@@ -75,6 +75,13 @@ bool BuildPngPixels(const Image& image, ImageWriter::PngKind kind, PngWork& work
     } else if (kind == Kind::Grey1) {
         bitDepth = 1;
     }
+    const size_t bytesPerTexel = kind == Kind::Rgba16 ? 8
+                                 : kind == Kind::Rgb16  ? 6
+                                 : kind == Kind::Rgba8  ? 4
+                                 : kind == Kind::Rgb8   ? 3
+                                 : kind == Kind::GreyAlpha8 || kind == Kind::Grey16 ? 2
+                                                                                     : 1;
+    px.reserve(w * static_cast<size_t>(image.height) * bytesPerTexel);
     std::map<uint32_t, uint8_t> index;
     for (int y = 0; y < image.height; ++y) {
         uint8_t bits = 0;
@@ -196,6 +203,11 @@ std::vector<uint8_t> ImageWriter::EncodePng(const Image& image, const PngOptions
                              nullptr);
             }
         }
+        // The pictures are mostly flat colour, and every scene fixture of the
+        // tests writes its own: unfiltered rows at deflate's fastest level
+        // halve a fixture's start for files three times larger.
+        png_set_filter(png, 0, PNG_FILTER_NONE);
+        png_set_compression_level(png, 1);
         png_write_info(png, info);
         png_set_interlace_handling(png);
         png_write_image(png, work->rows.data());
