@@ -53,21 +53,27 @@ FrameRect FitFrame(int frameWidth, int frameHeight, int windowWidth, int windowH
 
 void ShowFrame(SDL_Renderer* renderer, SDL_Texture* frame) {
     SDL_SetRenderTarget(renderer, nullptr);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
     int frameWidth = 0;
     int frameHeight = 0;
     int windowWidth = 0;
     int windowHeight = 0;
-    if (SDL_QueryTexture(frame, nullptr, nullptr, &frameWidth, &frameHeight) == 0 &&
-        SDL_GetRendererOutputSize(renderer, &windowWidth, &windowHeight) == 0) {
-        // A window that is not the frame's size (a screen that only scales,
-        // a window manager's own size) still shows the picture undistorted.
-        const FrameRect fit = FitFrame(frameWidth, frameHeight, windowWidth, windowHeight);
+    const bool sized = SDL_QueryTexture(frame, nullptr, nullptr, &frameWidth, &frameHeight) == 0 &&
+                       SDL_GetRendererOutputSize(renderer, &windowWidth, &windowHeight) == 0;
+    // A window that is not the frame's size (a screen that only scales, a
+    // window manager's own size) still shows the picture undistorted.
+    const FrameRect fit = FitFrame(frameWidth, frameHeight, windowWidth, windowHeight);
+    if (!sized || fit.width != windowWidth || fit.height != windowHeight) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+    }
+    if (!sized) {
+        SDL_RenderCopy(renderer, frame, nullptr, nullptr);
+    } else {
+        // A frame shown at its own size is copied texel for texel.
+        SDL_SetTextureScaleMode(frame, fit.width == frameWidth && fit.height == frameHeight ? SDL_ScaleModeNearest
+                                                                                            : SDL_ScaleModeLinear);
         const SDL_Rect target{fit.x, fit.y, fit.width, fit.height};
         SDL_RenderCopy(renderer, frame, nullptr, &target);
-    } else {
-        SDL_RenderCopy(renderer, frame, nullptr, nullptr);
     }
     SDL_RenderPresent(renderer);
 }
