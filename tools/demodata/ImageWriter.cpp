@@ -35,10 +35,11 @@ void PngFlush(png_structp) {}
 [[noreturn]] void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void PngWarning(png_structp, png_const_charp) {}
 
-void Put16(std::vector<uint8_t>& px, uint8_t v) {
+uint8_t* Put16(uint8_t* out, uint8_t v) {
     const unsigned wide = v * 257u;
-    px.push_back(static_cast<uint8_t>(wide >> 8));
-    px.push_back(static_cast<uint8_t>(wide));
+    *out++ = static_cast<uint8_t>(wide >> 8);
+    *out++ = static_cast<uint8_t>(wide);
+    return out;
 }
 
 // Fills work.pixels with the rows of the kind; false when a palette would
@@ -75,51 +76,52 @@ bool BuildPngPixels(const Image& image, ImageWriter::PngKind kind, PngWork& work
     } else if (kind == Kind::Grey1) {
         bitDepth = 1;
     }
-    const size_t bytesPerTexel = kind == Kind::Rgba16 ? 8
-                                 : kind == Kind::Rgb16  ? 6
-                                 : kind == Kind::Rgba8  ? 4
-                                 : kind == Kind::Rgb8   ? 3
-                                 : kind == Kind::GreyAlpha8 || kind == Kind::Grey16 ? 2
-                                                                                     : 1;
-    px.reserve(w * static_cast<size_t>(image.height) * bytesPerTexel);
+    // The rows are sized first and written in place: a texel at a time
+    // through insert was most of a test fixture's start.
+    rowBytes = kind == Kind::Rgba16 ? 8 * w
+               : kind == Kind::Rgb16  ? 6 * w
+               : kind == Kind::Rgba8  ? 4 * w
+               : kind == Kind::Rgb8   ? 3 * w
+               : kind == Kind::GreyAlpha8 || kind == Kind::Grey16 ? 2 * w
+               : kind == Kind::Grey1 ? (w + 7) / 8
+                                     : w;
+    px.assign(rowBytes * static_cast<size_t>(image.height), 0);
     std::map<uint32_t, uint8_t> index;
     for (int y = 0; y < image.height; ++y) {
-        uint8_t bits = 0;
+        uint8_t* out = px.data() + static_cast<size_t>(y) * rowBytes;
+        const uint32_t* row = image.texels.data() + static_cast<size_t>(y) * w;
         for (size_t x = 0; x < w; ++x) {
-            const uint32_t t = image.texels[static_cast<size_t>(y) * w + x];
+            const uint32_t t = row[x];
             switch (kind) {
                 case Kind::Rgba8:
-                    px.insert(px.end(), {R(t), G(t), B(t), A(t)});
+                    *out++ = R(t);
+                    *out++ = G(t);
+                    *out++ = B(t);
+                    *out++ = A(t);
                     break;
                 case Kind::Rgb8:
-                    px.insert(px.end(), {R(t), G(t), B(t)});
+                    *out++ = R(t);
+                    *out++ = G(t);
+                    *out++ = B(t);
                     break;
                 case Kind::Grey8:
-                    px.push_back(G(t));
+                    *out++ = G(t);
                     break;
                 case Kind::GreyAlpha8:
-                    px.insert(px.end(), {G(t), A(t)});
+                    *out++ = G(t);
+                    *out++ = A(t);
                     break;
                 case Kind::Rgba16:
-                    Put16(px, R(t));
-                    Put16(px, G(t));
-                    Put16(px, B(t));
-                    Put16(px, A(t));
+                    out = Put16(Put16(Put16(Put16(out, R(t)), G(t)), B(t)), A(t));
                     break;
                 case Kind::Rgb16:
-                    Put16(px, R(t));
-                    Put16(px, G(t));
-                    Put16(px, B(t));
+                    out = Put16(Put16(Put16(out, R(t)), G(t)), B(t));
                     break;
                 case Kind::Grey16:
-                    Put16(px, G(t));
+                    out = Put16(out, G(t));
                     break;
                 case Kind::Grey1:
-                    bits = static_cast<uint8_t>(bits | ((G(t) >= 128 ? 1u : 0u) << (7 - x % 8)));
-                    if (x % 8 == 7 || x + 1 == w) {
-                        px.push_back(bits);
-                        bits = 0;
-                    }
+                    out[x / 8] = static_cast<uint8_t>(out[x / 8] | ((G(t) >= 128 ? 1u : 0u) << (7 - x % 8)));
                     break;
                 case Kind::Palette8: {
                     auto found = index.find(t);
@@ -131,13 +133,12 @@ bool BuildPngPixels(const Image& image, ImageWriter::PngKind kind, PngWork& work
                         work.palette.push_back(png_color{R(t), G(t), B(t)});
                         work.paletteAlpha.push_back(A(t));
                     }
-                    px.push_back(found->second);
+                    *out++ = found->second;
                     break;
                 }
             }
         }
     }
-    rowBytes = image.height > 0 ? px.size() / static_cast<size_t>(image.height) : 0;
     return true;
 }
 
