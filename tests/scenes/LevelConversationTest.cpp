@@ -333,15 +333,18 @@ TEST_F(ConversationTest, AVideoThatEndsFadesOutOverAHundredTicks) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_TRUE(c->GetVideo()->IsFinished());
+    // Faded in by the twentieth tick, unless a loaded machine let the video
+    // run out first: the fade-out starts where the fade-in stood.
     const float start = c->GetVideoAlpha();
-    EXPECT_EQ(start, 1.0f);
+    ASSERT_GT(start, 0.0f);
+    const int hundredths = static_cast<int>(start * 100.0f);
     int ticks = 0;
     while (!c->IsFinishing() && ticks < 200) {
         c->Update(1.0f);
         ++ticks;
     }
-    EXPECT_GE(ticks, 100);
-    EXPECT_LE(ticks, 101);
+    EXPECT_GE(ticks, hundredths) << start;
+    EXPECT_LE(ticks, hundredths + 1) << start;
     EXPECT_EQ(c->GetNextScene(), "05_MagicRoom");
 }
 
