@@ -12,6 +12,7 @@
 
 #include "game/Game.h"
 #include "game/ProfileManager.h"
+#include "tests/desktop/DesktopGame.h"
 #include "tests/desktop/DesktopPicture.h"
 #include "tests/desktop/XDesktop.h"
 #include "tests/support/DemoFolder.h"
@@ -81,14 +82,8 @@ TEST(XDesktopInput, ATapOnOptionsWithThePointerRestingOnExitOpensTheOptions) {
     ASSERT_TRUE(WriteGame(scratch));
     XDesktop desktop;
     ASSERT_TRUE(desktop.Start()) << desktop.Problem();
-    // SDL's X11 video loads libdbus, whose one buffer the sanitized tree's
-    // leak report would list at exit.
-    const std::string suppressions = scratch / "lsan.supp";
-    std::ofstream(suppressions) << "leak:libdbus-1.so\n";
     const std::string log = scratch / "stderr.txt";
-    ASSERT_TRUE(desktop.Run(std::string(MORVALENE_BUILD_DIR) + "/morvalene", scratch / "game", log,
-                            {"XDG_DATA_HOME=" + scratch / "user", "SDL_VIDEODRIVER=x11",
-                             "LSAN_OPTIONS=suppressions=" + suppressions}));
+    ASSERT_TRUE(desktop.Run(DesktopGame::Program(), scratch / "game", log, DesktopGame::Environment(scratch)));
 
     // Taps on an empty place of the title skip the logos and the intro.
     bool title = false;

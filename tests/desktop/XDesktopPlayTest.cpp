@@ -15,6 +15,7 @@
 #include "game/Game.h"
 #include "game/Profile.h"
 #include "game/ProfileManager.h"
+#include "tests/desktop/DesktopGame.h"
 #include "tests/desktop/DesktopPicture.h"
 #include "tests/desktop/XDesktop.h"
 #include "tests/support/DemoFolder.h"
@@ -40,8 +41,6 @@ constexpr int kFullScreenX = 255;
 constexpr int kFullScreenY = 445;
 constexpr int kWidescreenX = 555;
 constexpr int kWidescreenY = 445;
-
-std::string Program() { return std::string(MORVALENE_BUILD_DIR) + "/morvalene"; }
 
 std::string ReadText(const std::string& path) {
     std::ifstream in(path);
@@ -103,15 +102,6 @@ bool ReadDisplay(const ScratchFolder& scratch, bool& fullScreen, bool& desktopRe
     }
     Game::DeleteGame();
     return read;
-}
-
-// The program's variables on the X desktop. SDL's X11 video loads libdbus,
-// which keeps one buffer LeakSanitizer reports at exit in the sanitized tree:
-// a system library's, not the game's.
-std::vector<std::string> ProgramEnvironment(const ScratchFolder& scratch) {
-    const std::string suppressions = scratch / "lsan.supp";
-    std::ofstream(suppressions) << "leak:libdbus-1.so\n";
-    return {"XDG_DATA_HOME=" + scratch / "user", "SDL_VIDEODRIVER=x11", "LSAN_OPTIONS=suppressions=" + suppressions};
 }
 
 WindowRect Screen(const XDesktop& desktop) { return WindowRect{0, 0, desktop.Width(), desktop.Height()}; }
@@ -230,12 +220,12 @@ TEST_P(XDesktopPlay, ThePictureKeepsItsShapeAndATapOnExitEndsTheGame) {
     ASSERT_TRUE(WriteGame(scratch, c.fullScreen, c.desktopResolution, true));
     XDesktop desktop;
     ASSERT_TRUE(desktop.Start()) << desktop.Problem();
-    std::vector<std::string> environment = ProgramEnvironment(scratch);
+    std::vector<std::string> environment = DesktopGame::Environment(scratch);
     if (c.modes) {
         environment.push_back(std::string("MORVALENE_DISPLAY_MODES=") + c.modes);
     }
     const std::string log = scratch / "stderr.txt";
-    ASSERT_TRUE(desktop.Run(Program(), scratch / "game", log, environment));
+    ASSERT_TRUE(desktop.Run(DesktopGame::Program(), scratch / "game", log, environment));
 
     WindowRect client;
     WindowRect frame;
@@ -284,7 +274,7 @@ TEST(XDesktopTyping, TappedKeysTypeANewPlayer) {
     XDesktop desktop;
     ASSERT_TRUE(desktop.Start()) << desktop.Problem();
     const std::string log = scratch / "stderr.txt";
-    ASSERT_TRUE(desktop.Run(Program(), scratch / "game", log, ProgramEnvironment(scratch)));
+    ASSERT_TRUE(desktop.Run(DesktopGame::Program(), scratch / "game", log, DesktopGame::Environment(scratch)));
     // A first run is full screen at the desktop's size.
     WindowRect client;
     WindowRect frame;
@@ -423,7 +413,7 @@ TEST_P(XDesktopWindow, TheWindowFitsKeepsItsSizeAndATapJustInsideExitEndsTheGame
     XDesktop desktop;
     ASSERT_TRUE(desktop.Start(c.setup)) << desktop.Problem();
     const std::string log = scratch / "stderr.txt";
-    ASSERT_TRUE(desktop.Run(Program(), scratch / "game", log, ProgramEnvironment(scratch)));
+    ASSERT_TRUE(desktop.Run(DesktopGame::Program(), scratch / "game", log, DesktopGame::Environment(scratch)));
 
     WindowRect client;
     WindowRect frame;

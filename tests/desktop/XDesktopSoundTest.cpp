@@ -13,6 +13,7 @@
 #include "game/Game.h"
 #include "game/Profile.h"
 #include "game/ProfileManager.h"
+#include "tests/desktop/DesktopGame.h"
 #include "tests/desktop/DesktopPicture.h"
 #include "tests/desktop/XDesktop.h"
 #include "tests/support/DemoFolder.h"
@@ -117,14 +118,10 @@ protected:
         ASSERT_EQ(SavedVolumes(scratch), kStart);
         XDesktop desktop;
         ASSERT_TRUE(desktop.Start()) << desktop.Problem();
-        // SDL's X11 video loads libdbus, which keeps one buffer LeakSanitizer
-        // reports at exit in the sanitized tree: a system library's.
-        const std::string suppressions = scratch / "lsan.supp";
-        std::ofstream(suppressions) << "leak:libdbus-1.so\n";
         const std::string log = scratch / "stderr.txt";
-        ASSERT_TRUE(desktop.Run(std::string(MORVALENE_BUILD_DIR) + "/morvalene", scratch / "game", log,
-                                {"XDG_DATA_HOME=" + scratch / "user", "SDL_VIDEODRIVER=x11",
-                                 "LSAN_OPTIONS=suppressions=" + suppressions, "ALSOFT_DRIVERS=" + drivers}));
+        std::vector<std::string> environment = DesktopGame::Environment(scratch);
+        environment.push_back("ALSOFT_DRIVERS=" + drivers);
+        ASSERT_TRUE(desktop.Run(DesktopGame::Program(), scratch / "game", log, environment));
 
         WindowRect client;
         WindowRect frame;
